@@ -1,0 +1,114 @@
+#pragma once
+// The image library's picture record and its nine operations.
+// Free of Windows headers: BitmapInfoHeader and LogPalette have the layout of
+// the Windows BITMAPINFOHEADER and LOGPALETTE, so a Win32 caller can hand them
+// straight to GDI.
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#if defined(BILDKIT_BUILDING)
+#define BILDKIT_API __declspec(dllexport)
+#else
+#define BILDKIT_API __declspec(dllimport)
+#endif
+#else
+#define BILDKIT_API __attribute__((visibility("default")))
+#endif
+
+extern "C" {
+
+#pragma pack(push, 1)
+struct BitmapInfoHeader {
+    uint32_t biSize;
+    int32_t biWidth;
+    int32_t biHeight;  // positive: rows bottom-up
+    uint16_t biPlanes;
+    uint16_t biBitCount;
+    uint32_t biCompression;
+    uint32_t biSizeImage;
+    int32_t biXPelsPerMeter;
+    int32_t biYPelsPerMeter;
+    uint32_t biClrUsed;
+    uint32_t biClrImportant;
+};
+
+// Colour-table entry behind the header, as the Windows RGBQUAD.
+struct RgbQuad {
+    uint8_t rgbBlue;
+    uint8_t rgbGreen;
+    uint8_t rgbRed;
+    uint8_t rgbReserved;
+};
+
+// As the Windows PALETTEENTRY.
+struct PaletteEntry {
+    uint8_t peRed;
+    uint8_t peGreen;
+    uint8_t peBlue;
+    uint8_t peFlags;
+};
+
+// As the Windows LOGPALETTE with room for 256 entries.
+struct LogPalette {
+    uint16_t palVersion;
+    uint16_t palNumEntries;
+    PaletteEntry palPalEntry[256];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(BitmapInfoHeader) == 40);
+static_assert(sizeof(LogPalette) == 1028);
+
+// The picture record. Fields in their documented order; pointer fields are
+// pointer-sized. Fields named Reserved belong to the library.
+struct TDib {
+    BitmapInfoHeader* Header;  // colour table (RgbQuad) follows the header
+    void* Memory;              // non-null when the record holds a picture
+    void* Reserved1;
+    uint8_t* Bits;        // pixel rows, bottom-up, B G R at 24 bits; null = no picture
+    int32_t BytesPerRow;  // row stride, a multiple of 4
+    uint8_t UsePalette;   // 1 when Palette is to be selected for drawing
+    uint8_t Reserved2;
+    LogPalette Palette;  // entry i is the colour of index i for 4- and 8-bit pictures
+    uint8_t Reserved3[2];
+    void* PaletteHandle;  // HPALETTE of Palette (Windows only; null elsewhere)
+    uint8_t Reserved4[28];
+};
+
+// Reads a picture file, recognised by its content. Failure leaves Bits null.
+// mode: 0 from the viewer, -1 for thumbnails and export. owner: a window handle or null.
+BILDKIT_API void OpenDib(TDib* dib, const char* fileName, int32_t mode, void* owner);
+
+// A new picture whose pixel bytes are all 0. colorSource is another picture's
+// header whose first colorCount table entries are copied, or null with count 0.
+// Failure leaves the record empty (Memory and Bits null).
+BILDKIT_API void newdib(TDib* dib, int32_t width, int32_t height, int32_t bitCount,
+                        const BitmapInfoHeader* colorSource, int32_t colorCount);
+
+// Frees what the other operations made; an all-zero record is left alone.
+BILDKIT_API void deldib(TDib dib);
+
+// x is the column, y the row as stored (0 = bottom row). Indexed pictures:
+// the colour index; 24-bit pictures: a colour 0x00BBGGRR.
+BILDKIT_API uint32_t getpixel(TDib dib, int32_t x, int32_t y);
+BILDKIT_API void setpixel(TDib dib, int32_t x, int32_t y, uint32_t value);
+
+// Halftoned copies of a 24-bit picture for displays of at most 8 bits per pixel.
+BILDKIT_API void DIBHalftoneDIB(TDib* result, TDib source);
+BILDKIT_API void DIBHalftoneDIBXY(TDib* result, TDib source, int32_t width, int32_t height);
+
+// Quality (1..100) of later JPEG saves.
+BILDKIT_API void SetJPEGQual(int32_t quality);
+
+// format 7: baseline JPEG, three 8-bit components. Returns 1 on success.
+BILDKIT_API int32_t SaveDib(TDib dib, const char* fileName, int32_t format, int32_t reserved);
+
+}  // extern "C"
+
+namespace bildkit {
+// Pictures whose pixel memory would exceed this are refused before allocating.
+inline constexpr uint64_t kMaxPixelBytes = uint64_t{1} << 30;  // 1 GiB
+inline constexpr int32_t kMaxDimension = 65535;
+inline constexpr int32_t kJpegFormat = 7;
+}  // namespace bildkit

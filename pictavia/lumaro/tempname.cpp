@@ -1,0 +1,17 @@
+#include "lumaro/tempname.h"
+
+#include "lumaro/system.h"
+
+namespace lumaro {
+
+std::string UniqueTempFileName(const std::string& prefix, const std::string& suffix) {
+    const std::string folder = TempFolder();
+    for (unsigned long long k = 0;; ++k) {
+        std::string name = folder + prefix + std::to_string(k) + suffix;
+        if (!FileExists(name)) {
+            return name;
+        }
+    }
+}
+
+}  // namespace lumaro
