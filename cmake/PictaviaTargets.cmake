@@ -22,16 +22,13 @@ endif()
 # One GoogleTest program. Natively every case becomes its own CTest entry; under
 # Wine the program runs once (each Wine process start costs about a second).
 function(pictavia_test name)
-  cmake_parse_arguments(T "NEEDS_DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main pictavia_options)
   target_compile_definitions(${name} PRIVATE
     PICTAVIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PICTAVIA_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp")
   if(WIN32)
-    if(T_NEEDS_DISPLAY)
-      target_link_options(${name} PRIVATE -mwindows -mconsole)
-    endif()
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   else()

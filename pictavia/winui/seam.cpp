@@ -1,0 +1,49 @@
+#include "winui/seam.h"
+
+#include <utility>
+
+namespace winui {
+namespace {
+
+MessageBoxHook& MessageHook() {
+    static MessageBoxHook hook;
+    return hook;
+}
+FileDialogHook& OpenHook() {
+    static FileDialogHook hook;
+    return hook;
+}
+FileDialogHook& SaveHook() {
+    static FileDialogHook hook;
+    return hook;
+}
+PrintDialogHook& PrintHook() {
+    static PrintDialogHook hook;
+    return hook;
+}
+
+}  // namespace
+
+int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+    if (MessageHook()) {
+        return MessageHook()(owner, text, caption, type);
+    }
+    return MessageBoxA(owner, text, caption, type);
+}
+
+bool RunOpenDialog(OPENFILENAMEA& ofn) {
+    return OpenHook() ? OpenHook()(ofn) : GetOpenFileNameA(&ofn) != FALSE;
+}
+
+bool RunSaveDialog(OPENFILENAMEA& ofn) {
+    return SaveHook() ? SaveHook()(ofn) : GetSaveFileNameA(&ofn) != FALSE;
+}
+
+bool RunPrintDialog(PRINTDLGA& pd) { return PrintHook() ? PrintHook()(pd) : PrintDlgA(&pd) != FALSE; }
+
+void SetMessageBoxHook(MessageBoxHook hook) { MessageHook() = std::move(hook); }
+void SetOpenDialogHook(FileDialogHook hook) { OpenHook() = std::move(hook); }
+void SetSaveDialogHook(FileDialogHook hook) { SaveHook() = std::move(hook); }
+void SetPrintDialogHook(PrintDialogHook hook) { PrintHook() = std::move(hook); }
+
+}  // namespace winui
