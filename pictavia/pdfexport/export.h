@@ -1,0 +1,47 @@
+#pragma once
+// The PDF slideshow export, callable from the editor and from pictavia-cli.
+// The save dialog stays with the caller; everything the export itself needs
+// from the window system goes through ExportHost.
+
+#include <cstdint>
+#include <string>
+
+namespace pictavia {
+class TSlideshow;
+}
+
+namespace pdfexport {
+
+// What the program running the export provides: the editor shows message boxes
+// and asks the shell to open the file, the command-line tool prints to stderr.
+class ExportHost {
+public:
+    virtual ~ExportHost() = default;
+    // An error that ends the export (the file cannot be created, a write error,
+    // "error" when compression fails). One line, names the file where there is one.
+    virtual void ShowError(const std::string& message) = 0;
+    // Called only after the file was completely written and closed, and only when
+    // ShowPdfAfterCreation is set (the editor: ShortPathOf + ShellExecuteA "open").
+    virtual void OpenInViewer(const std::string& pdfPath) = 0;
+    // Before picture n (1-based) of count is converted; the editor may ignore it.
+    virtual void Progress(int32_t /*n*/, int32_t /*count*/, const std::string& /*fileName*/) {}
+    // The window handle given to OpenDib as owner (the editor's main window).
+    virtual void* OwnerWindow() { return nullptr; }
+};
+
+enum class ExportResult {
+    Done,            // written and closed (and opened when asked)
+    CreateFailed,    // the file could not be created; nothing written
+    WriteFailed,     // a write, read of a temporary picture or close failed; file left partly written
+    CompressFailed,  // zlib refused the SVG text ("error")
+};
+
+// Writes the slideshow to pdfPath as the PDF presentation. Reports every
+// failure through host.ShowError exactly once. Walks doc.PicList with
+// First/Next, so CurPic is the last picture afterwards.
+ExportResult ExportSlideshow(pictavia::TSlideshow& doc, const std::string& pdfPath, ExportHost& host);
+
+// "The file <path> can not be created. Close the file in Acrobat Reader ..."
+std::string CreateErrorMessage(const std::string& pdfPath);
+
+}  // namespace pdfexport
