@@ -1,0 +1,53 @@
+#pragma once
+// A picture that behaves as a push button: the normal picture, a second one
+// while a mouse button is held down on it, and a click event.
+
+#include <windows.h>
+
+#include <functional>
+
+namespace pictavia {
+
+class TImageBtn {
+  public:
+    // A child window of parent at (x, y); it takes the size of its picture.
+    TImageBtn(HWND parent, int x, int y);
+    ~TImageBtn();
+    TImageBtn(const TImageBtn&) = delete;
+    TImageBtn& operator=(const TImageBtn&) = delete;
+
+    // The normal picture; the control keeps its own copy and resizes to it.
+    void SetPicture(HBITMAP picture);
+    // The picture of the pressed state; the control keeps its own copy.
+    void SetPicture2(HBITMAP picture);
+
+    HWND Handle() const { return Wnd; }
+    // The picture on screen now (owned by the control).
+    HBITMAP DisplayedPicture() const { return Picture; }
+    bool IsMouseHeld() const { return MouseHeld; }
+    bool IsShowingPicture2() const { return ShowingPicture2; }
+
+    std::function<void()> OnClick;
+    std::function<void(UINT button, int x, int y)> OnMouseDown;
+
+  private:
+    static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void MouseDown(UINT button, int x, int y);
+    void MouseMove(int x, int y);
+    void MouseUp(bool leftOverControl);
+    void Click();
+    void ShowPicture2();
+    void RestorePicture();
+    void Paint();
+    void AutoSize();
+
+    HWND Wnd = nullptr;
+    HBITMAP Picture = nullptr;       // displayed
+    HBITMAP Picture2 = nullptr;      // pressed state
+    HBITMAP SavedPicture = nullptr;  // normal picture while Picture2 shows
+    bool MouseHeld = false;
+    bool ShowingPicture2 = false;
+};
+
+}  // namespace pictavia
