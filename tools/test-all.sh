@@ -18,7 +18,7 @@ status=0
 echo "=== native tests (ASan + UBSan) ==="
 ctest --preset native-debug || status=1
 
-echo "=== Windows tests under $(wine --version) ==="
+echo "=== Windows tests under $(wine --version 2>/dev/null) ==="
 tools/with-wine.sh ctest --preset windows || status=1
 log=build/windows/Testing/Temporary/LastTest.log
 if [ -f "$log" ]; then
