@@ -23,9 +23,10 @@ void PaintDib(HDC dc, int x, int y, int destWidth, int destHeight, const TDib& d
               HPALETTE palette);
 
 // The program's own nearest-neighbour row paths; srcTopRow counts from the top.
-void StretchDibRows24(HDC dc, int x, int y, int destWidth, int destHeight, const TDib& dib,
+// False when the one-row buffer could not be made (nothing was drawn).
+bool StretchDibRows24(HDC dc, int x, int y, int destWidth, int destHeight, const TDib& dib,
                       int srcX, int srcTopRow, int srcWidth, int srcHeight);
-void StretchDibRows8(HDC dc, int x, int y, int destWidth, int destHeight, const TDib& dib, int srcX,
+bool StretchDibRows8(HDC dc, int x, int y, int destWidth, int destHeight, const TDib& dib, int srcX,
                      int srcTopRow, int srcWidth, int srcHeight);
 
 // The drawing path PaintDib takes for a picture on a device.

@@ -1,0 +1,195 @@
+#include "display/imagebtn.h"
+
+#include <windowsx.h>
+
+namespace pictavia {
+
+namespace {
+
+constexpr const char* kClassName = "PictaviaImageBtn";
+
+HBITMAP CopyPicture(HBITMAP picture) {
+    return picture == nullptr ? nullptr
+                              : static_cast<HBITMAP>(CopyImage(picture, IMAGE_BITMAP, 0, 0, 0));
+}
+
+void FreePicture(HBITMAP& picture) {
+    if (picture != nullptr) {
+        DeleteObject(picture);
+        picture = nullptr;
+    }
+}
+
+void RegisterClassOnce() {
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;  // replaced per window in WndProc's creation path
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_HAND);
+        wc.lpszClassName = kClassName;
+        wc.hbrBackground = nullptr;
+        return RegisterClassA(&wc) != 0;
+    }();
+    (void)registered;
+}
+
+}  // namespace
+
+TImageBtn::TImageBtn(HWND parent, int x, int y) {
+    RegisterClassOnce();
+    Wnd = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE, x, y, 0, 0, parent, nullptr,
+                          GetModuleHandleA(nullptr), nullptr);
+    SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TImageBtn::WndProc));
+}
+
+TImageBtn::~TImageBtn() {
+    FreePicture(Picture);
+    FreePicture(Picture2);
+    FreePicture(SavedPicture);
+    if (Wnd != nullptr) {
+        SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
+        DestroyWindow(Wnd);
+    }
+}
+
+void TImageBtn::SetPicture(HBITMAP picture) {
+    HBITMAP& normal = ShowingPicture2 ? SavedPicture : Picture;
+    FreePicture(normal);
+    normal = CopyPicture(picture);
+    AutoSize();
+    InvalidateRect(Wnd, nullptr, TRUE);
+}
+
+void TImageBtn::SetPicture2(HBITMAP picture) {
+    FreePicture(Picture2);
+    Picture2 = CopyPicture(picture);
+}
+
+void TImageBtn::AutoSize() {
+    HBITMAP normal = ShowingPicture2 ? SavedPicture : Picture;
+    BITMAP info{};
+    if (normal != nullptr && GetObjectA(normal, sizeof info, &info) != 0) {
+        SetWindowPos(Wnd, nullptr, 0, 0, info.bmWidth, info.bmHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// The displayed picture is kept aside whole rather than copied: the state
+// change is what matters, and moving it costs nothing.
+void TImageBtn::ShowPicture2() {
+    if (ShowingPicture2) {
+        return;
+    }
+    ShowingPicture2 = true;
+    FreePicture(SavedPicture);
+    SavedPicture = Picture;
+    Picture = CopyPicture(Picture2);
+    InvalidateRect(Wnd, nullptr, TRUE);
+}
+
+void TImageBtn::RestorePicture() {
+    if (!ShowingPicture2) {
+        return;
+    }
+    FreePicture(Picture);
+    Picture = SavedPicture;
+    SavedPicture = nullptr;
+    ShowingPicture2 = false;
+    InvalidateRect(Wnd, nullptr, TRUE);
+}
+
+void TImageBtn::MouseDown(UINT button, int x, int y) {
+    ShowPicture2();
+    MouseHeld = true;
+    SetCapture(Wnd);  // keeps the moves coming while the pointer is outside
+    if (OnMouseDown) {
+        OnMouseDown(button, x, y);
+    }
+}
+
+void TImageBtn::MouseMove(int x, int y) {
+    if (!MouseHeld) {
+        return;
+    }
+    RECT client{};
+    GetClientRect(Wnd, &client);
+    if (x < 0 || x >= client.right || y < 0 || y >= client.bottom) {
+        RestorePicture();
+    } else {
+        ShowPicture2();
+    }
+}
+
+void TImageBtn::MouseUp(bool leftOverControl) {
+    if (leftOverControl && MouseHeld) {
+        Click();
+    }
+    RestorePicture();
+    MouseHeld = false;
+    if (GetCapture() == Wnd) {
+        ReleaseCapture();
+    }
+}
+
+void TImageBtn::Click() {
+    RestorePicture();
+    if (OnClick) {
+        OnClick();
+    }
+}
+
+void TImageBtn::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(Wnd, &ps);
+    RECT client{};
+    GetClientRect(Wnd, &client);
+    if (Picture == nullptr) {
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+    } else {
+        HDC memory = CreateCompatibleDC(dc);
+        HGDIOBJ previous = SelectObject(memory, Picture);
+        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+    }
+    EndPaint(Wnd, &ps);
+}
+
+LRESULT CALLBACK TImageBtn::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<TImageBtn*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    return self != nullptr ? self->HandleMessage(msg, wp, lp) : DefWindowProcA(wnd, msg, wp, lp);
+}
+
+LRESULT TImageBtn::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const int x = GET_X_LPARAM(lp);
+    const int y = GET_Y_LPARAM(lp);
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+            MouseDown(msg, x, y);
+            return 0;
+        case WM_MOUSEMOVE:
+            MouseMove(x, y);
+            return 0;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: {
+            RECT client{};
+            GetClientRect(Wnd, &client);
+            const bool inside = x >= 0 && x < client.right && y >= 0 && y < client.bottom;
+            MouseUp(msg == WM_LBUTTONUP && inside);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT:
+            Paint();
+            return 0;
+        default:
+            return DefWindowProcA(Wnd, msg, wp, lp);
+    }
+}
+
+}  // namespace pictavia
