@@ -1,0 +1,124 @@
+#include "app_win.h"
+
+#include <objbase.h>
+
+#include <cstdio>
+
+#include "base_folder.h"
+#include "controls_win.h"
+#include "hooks_win.h"
+#include "install_log.h"
+#include "progress_win.h"
+#include "run_state_win.h"
+#include "wizard_win.h"
+
+namespace setupkit {
+namespace {
+
+class ComSession {
+  public:
+    ComSession() {
+        const HRESULT result = CoInitialize(nullptr);
+        if (FAILED(result)) {
+            char message[64];
+            std::snprintf(message, sizeof message, "CoInitialize failed (0x%.8lx)",
+                          static_cast<unsigned long>(result));
+            throw SetupError(message);
+        }
+    }
+    ComSession(const ComSession&) = delete;
+    ComSession& operator=(const ComSession&) = delete;
+    ~ComSession() { CoUninitialize(); }
+};
+
+std::string QueryWindowsFolder() {
+    char folder[256] = {};
+    const UINT length = GetWindowsDirectoryA(folder, sizeof folder);
+    return WithTrailingBackslash(std::string(folder, length < sizeof folder ? length : 0));
+}
+
+void ReportCorruptedDescription() {
+    ShowMessageBox(nullptr, "The file Install.log is corrupted! The installation can not be done!",
+                   "Installation canceled!", MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+RunState& TheRun() {
+    static RunState run;
+    return run;
+}
+
+bool StartSetup(HINSTANCE instance, const std::string& installerFolder, const Registry& registry) {
+    RunState& run = TheRun();
+    run = RunState{};
+    run.Instance = instance;
+    run.Registry = &registry;
+    run.WindowsFolder = QueryWindowsFolder();
+    auto description = ReadInstallDescription(installerFolder, registry);
+    if (!description) {
+        ReportCorruptedDescription();
+        return false;
+    }
+    run.Description = std::move(*description);
+    run.SourceFolder = installerFolder;
+    GetWindowRect(GetDesktopWindow(), &run.Desktop);
+    run.BackgroundBrush.reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+    if (!RegisterSetupClass(kWizardClass, WizardWndProc)) {
+        ReportClassRegistrationFailure();
+        return false;
+    }
+    if (!CreateWizardWindow()) {
+        return false;
+    }
+    ShowWindow(run.Wizard.Window, SW_SHOW);
+    UpdateWindow(run.Wizard.Window);
+    return true;
+}
+
+void RunMessageLoop() {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    if (auto error = TheRun().PendingError) {
+        TheRun().PendingError = nullptr;
+        std::rethrow_exception(error);
+    }
+}
+
+void EndSetup() {
+    RunState& run = TheRun();
+    DestroyProgressWindow();
+    if (HWND wizard = run.Wizard.Window) {
+        run.Wizard = {};  // destroyed by the program itself: no quit message
+        DestroyWindow(wizard);
+    }
+    UnregisterClassA(kWizardClass, run.Instance);
+    run.TitleFont.reset();
+    run.NormalFont.reset();
+    run.BackgroundBrush.reset();
+}
+
+void ReportApplicationError(const char* message) {
+    ShowMessageBox(nullptr, message, "Application Error", MB_ICONERROR | MB_TASKMODAL);
+}
+
+int RunSetup(HINSTANCE instance, const std::string& installerFolder, const Registry& registry) {
+    try {
+        ComSession com;
+        struct Teardown {
+            ~Teardown() { EndSetup(); }
+        } teardown;
+        if (StartSetup(instance, installerFolder, registry)) {
+            RunMessageLoop();
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        ReportApplicationError(error.what());
+        return 1;
+    }
+}
+
+}  // namespace setupkit

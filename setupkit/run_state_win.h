@@ -1,0 +1,71 @@
+#pragma once
+// The one program-wide state of a setup run, shared by the window procedures.
+
+#include <windows.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "install_log.h"
+#include "registry.h"
+
+namespace setupkit {
+
+struct GdiObjectDeleter {
+    void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+template <typename Handle>
+using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
+
+struct WizardWindow {
+    HWND Window = nullptr;
+    HWND WelcomeLine = nullptr;
+    HWND SourceLabel = nullptr;
+    HWND DestinationLabel = nullptr;
+    HWND UninstallerNote = nullptr;
+    HWND SourceField = nullptr;
+    HWND DestinationField = nullptr;
+    HWND BrowseButton = nullptr;
+    HWND LowerRule = nullptr;
+    HWND UpperRule = nullptr;
+    HWND NextButton = nullptr;
+    HWND CancelButton = nullptr;
+};
+
+struct ProgressWindow {
+    HWND Window = nullptr;
+    HWND Heading = nullptr;
+    HWND ProgressText = nullptr;
+    HWND LowerRule = nullptr;
+    HWND UpperRule = nullptr;
+    HWND NextButton = nullptr;
+    HWND CancelButton = nullptr;
+};
+
+struct RunState {
+    HINSTANCE Instance = nullptr;
+    const Registry* Registry = nullptr;
+    InstallDescription Description;
+    std::string WindowsFolder;
+    std::string SourceFolder;
+    std::string DestinationFolder;
+    RECT Desktop{};
+    GdiObject<HBRUSH> BackgroundBrush;
+    GdiObject<HFONT> TitleFont;
+    GdiObject<HFONT> NormalFont;
+    WizardWindow Wizard;
+    ProgressWindow Progress;
+    // An error raised inside a window procedure; the message loop stops and it is
+    // raised again once the loop has ended, for the top-level report.
+    std::exception_ptr PendingError;
+};
+
+RunState& TheRun();
+
+inline constexpr const char* kWizardClass = "LumaroClass";
+inline constexpr const char* kProgressClass = "SetupkitWndclass";
+inline constexpr const char* kWindowTitle = "Lumaro Install";
+
+}  // namespace setupkit

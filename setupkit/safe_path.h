@@ -1,0 +1,15 @@
+#pragma once
+// Names from Install.log become paths below the destination and the Start-menu
+// folders; a name that could reach outside its folder is refused.
+
+#include <string_view>
+
+namespace setupkit {
+
+// True for a relative path that stays inside the folder it is appended to: no drive
+// or stream colon, no leading separator, no component made only of dots and spaces
+// (Windows reads "..", ". ." and "..." as climbing or as the folder itself), no
+// control characters. An empty name is inside its folder.
+bool StaysInsideFolder(std::string_view relativePath);
+
+}  // namespace setupkit

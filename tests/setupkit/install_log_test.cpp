@@ -1,0 +1,364 @@
+#include "install_log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fake_registry.h"
+
+namespace {
+
+using setupkit::InstallDescription;
+using setupkit::InstallEntry;
+using setupkit_test::AdministratorRegistry;
+using setupkit_test::FakeRegistry;
+
+const std::string kHeader = "Lumaro Setupkit 2.0 - Install.log";
+const std::string kKeep = "Nicht ver\xE4ndern, nicht l\xF6schen!";
+
+// Lines 1 to 6 of a usual description.
+std::vector<std::string> Head(const std::string& productFolder = "C:\\PROGRAMME\\Pictavia") {
+    return {kHeader, kKeep, "Pictavia 1.0", productFolder, "Pictavia", "unused"};
+}
+
+std::string Join(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+    std::string data;
+    for (const std::string& line : lines) {
+        data += line + end;
+    }
+    return data;
+}
+
+// A whole description: head, count, entry lines, and the closing empty line.
+std::string Description(const std::vector<std::string>& entryLines, const std::string& count,
+                        const std::vector<std::string>& head = Head()) {
+    std::vector<std::string> lines = head;
+    lines.push_back(count);
+    lines.insert(lines.end(), entryLines.begin(), entryLines.end());
+    lines.push_back("");
+    return Join(lines);
+}
+
+std::optional<InstallDescription> Parse(const std::string& data) {
+    const FakeRegistry registry = AdministratorRegistry();
+    return setupkit::ParseInstallDescription(data, registry);
+}
+
+struct ReadCase {
+    const char* Name;
+    std::string Data;
+    bool Valid;
+    std::vector<InstallEntry> Entries;  // when valid
+};
+
+class ReadInstallDescriptionTable : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadInstallDescriptionTable, ReadsOrRefuses) {
+    const ReadCase& c = GetParam();
+    const auto description = Parse(c.Data);
+    ASSERT_EQ(description.has_value(), c.Valid);
+    if (!description)
+        return;
+    ASSERT_EQ(description->Entries.size(), c.Entries.size());
+    for (std::size_t i = 0; i < c.Entries.size(); ++i) {
+        EXPECT_EQ(description->Entries[i].FileName, c.Entries[i].FileName) << "entry " << i;
+        EXPECT_EQ(description->Entries[i].Marker, c.Entries[i].Marker) << "entry " << i;
+    }
+}
+
+const std::string k120(120, 'f');
+const std::string k99(99, 'f');
+
+std::string WithoutFinalEmptyLine(std::string data) {
+    return data.substr(0, data.size() - 2);
+}
+
+std::vector<std::string> ManyEntryLines(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back("file" + std::to_string(i) + ".txt");
+        lines.push_back("NEIN!");
+    }
+    return lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadInstallDescriptionTable,
+    testing::Values(
+        ReadCase{"NoEntries", Description({}, "0"), true, {}},
+        ReadCase{"EntriesInFileOrder",
+                 Description({"Pictavia.exe", "Pictavia", "help\\readme.txt", "EXEC!", "Uninst.exe",
+                              "DEINST!"},
+                             "3"),
+                 true,
+                 {{"Pictavia.exe", "Pictavia"},
+                  {"help\\readme.txt", "EXEC!"},
+                  {"Uninst.exe", "DEINST!"}}},
+        ReadCase{"LastMarkerLineEndsData",
+                 WithoutFinalEmptyLine(Description({"a.exe", "A"}, "1")),
+                 false,
+                 {}},
+        ReadCase{"LastMarkerWithoutLineEnd",
+                 WithoutFinalEmptyLine(WithoutFinalEmptyLine(Description({"a.exe", "A"}, "1"))),
+                 false,
+                 {}},
+        ReadCase{"OneMoreEmptyLine", Description({"a.exe", "A"}, "1"), true, {{"a.exe", "A"}}},
+        ReadCase{"MissingEntryLines", Description({"a.exe", "A"}, "2"), false, {}},
+        ReadCase{
+            "LfOnlyLineEnds", Join({kHeader, kKeep, "P", "F", "M", "x", "0", ""}, "\n"), false, {}},
+        ReadCase{"LoneCrLineEnds",
+                 Join({kHeader, kKeep, "P", "F", "M", "x", "1", "a.exe", "NEIN!", ""}, "\r"),
+                 true,
+                 {{"a.exe", "NEIN!"}}},
+        ReadCase{"LfInsideNameIsNoLineEnd", Description({"a.exe", "Start\nIt"}, "1"), false, {}},
+        ReadCase{"EndOfDataByteBeforeClosingLine",
+                 WithoutFinalEmptyLine(Description({"a.exe", "A"}, "1")) + "\x1A\r\nmore\r\n",
+                 false,
+                 {}},
+        ReadCase{"EndOfDataByteAfterClosingLine",
+                 Description({"a.exe", "A"}, "1") + "\x1A" + "garbage",
+                 true,
+                 {{"a.exe", "A"}}},
+        ReadCase{"EndOfDataByteInsideMarker",
+                 Join(Head()) + "1\r\na.exe\r\nA\x1A" + "B\r\n\r\n",
+                 false,
+                 {}},
+        ReadCase{"EmptyFile", "", false, {}},
+        ReadCase{
+            "WrongHeader",
+            Description({}, "0", {"Lumaro Setupkit 2.0 - Install.log ", kKeep, "P", "F", "M", "x"}),
+            false,
+            {}},
+        ReadCase{"SecondLineInUtf8",
+                 Description({}, "0",
+                             {kHeader, "Nicht ver\xC3\xA4ndern, nicht l\xC3\xB6schen!", "P", "F",
+                              "M", "x"}),
+                 false,
+                 {}},
+        ReadCase{"LongNamesCutTo99", Description({k120, k120}, "1"), true, {{k99, k99}}},
+        ReadCase{"KeywordsKeptExactly",
+                 Description({"a.exe", "nein!", "b.exe", "NEIN! ", "c.exe", "Exec!"}, "3"),
+                 true,
+                 {{"a.exe", "nein!"}, {"b.exe", "NEIN! "}, {"c.exe", "Exec!"}}},
+        ReadCase{
+            "CountWithLeadingSpaces", Description({"a.exe", "A"}, "   1"), true, {{"a.exe", "A"}}},
+        ReadCase{"CountWithTrailingSpace", Description({"a.exe", "A"}, "1 "), false, {}},
+        ReadCase{"CountWithLetter", Description({"a.exe", "A"}, "1a"), false, {}},
+        ReadCase{"EmptyCount", Description({}, ""), false, {}},
+        ReadCase{"Count65536IsZero", Description({}, "65536"), true, {}},
+        ReadCase{"Count65537IsOne", Description({"a.exe", "A"}, "65537"), true, {{"a.exe", "A"}}},
+        ReadCase{"MoreThanTwoHundredEntries", Description(ManyEntryLines(201), "201"), false, {}},
+        // names that would reach outside the destination or the menu folder
+        ReadCase{"FileNameClimbsOut", Description({"..\\evil.exe", "NEIN!"}, "1"), false, {}},
+        ReadCase{
+            "FileNameWithDrive", Description({"C:\\Windows\\evil.dll", "NEIN!"}, "1"), false, {}},
+        ReadCase{"FileNameRooted", Description({"\\evil.exe", "NEIN!"}, "1"), false, {}},
+        ReadCase{"LaterEntryClimbsOut",
+                 Description({"a.exe", "NEIN!", "sub\\..\\..\\evil.exe", "NEIN!"}, "2"),
+                 false,
+                 {}},
+        ReadCase{
+            "MarkerClimbsOut", Description({"a.exe", "..\\..\\Startup\\Pictavia"}, "1"), false, {}},
+        ReadCase{"MarkerWithDrive", Description({"a.exe", "C:\\Users\\Pictavia"}, "1"), false, {}},
+        ReadCase{"SubfolderNamesStayInside",
+                 Description({"help\\a.txt", "Help\\Read me"}, "1"),
+                 true,
+                 {{"help\\a.txt", "Help\\Read me"}}},
+        ReadCase{"MenuFolderClimbsOut",
+                 Description({}, "0", {kHeader, kKeep, "P", "Pictavia", "..\\Startup", "x"}),
+                 false,
+                 {}}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.Name); });
+
+TEST(ReadInstallDescription, TwoHundredEntriesAreAllKept) {
+    const auto description = Parse(Description(ManyEntryLines(200), "200"));
+    ASSERT_TRUE(description);
+    ASSERT_EQ(description->Entries.size(), 200u);
+    EXPECT_EQ(description->Entries[199].FileName, "file199.txt");
+}
+
+struct FolderCase {
+    const char* Line4;
+    const char* ProgramFolder;
+};
+
+class ProgramFolderTable : public testing::TestWithParam<FolderCase> {};
+
+TEST_P(ProgramFolderTable, DropsOnlyTheProgrammePrefix) {
+    const auto description = Parse(Description({}, "0", Head(GetParam().Line4)));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->ProgramFolder, GetParam().ProgramFolder);
+    EXPECT_EQ(description->DefaultDestination,
+              std::string("C:\\Program Files\\") + GetParam().ProgramFolder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramFolderTable,
+                         testing::Values(FolderCase{"C:\\PROGRAMME\\Foo", "Foo"},
+                                         FolderCase{"c:\\programme\\Foo", "Foo"},
+                                         FolderCase{"c:\\PrograMME\\Foo\\Bar", "Foo\\Bar"},
+                                         FolderCase{"Foo", "Foo"}, FolderCase{"D:\\Foo", "D:\\Foo"},
+                                         FolderCase{"C:\\PROGRAMMEFoo", "C:\\PROGRAMMEFoo"},
+                                         FolderCase{"C:\\PROGRAMME\\", ""}));
+
+TEST(ReadInstallDescription, FillsTheHeadFields) {
+    const auto description = Parse(Description({}, "0"));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->ProductName, "Pictavia 1.0");
+    EXPECT_EQ(description->MenuFolder, "Pictavia");
+    EXPECT_FALSE(description->PerUserMode);
+}
+
+TEST(ReadInstallDescription, LfInsideLineIsText) {
+    const auto description =
+        Parse(Description({}, "0", {kHeader, kKeep, "Pic\ntavia", "F", "M", "x"}));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->ProductName, "Pic\ntavia");
+}
+
+TEST(ReadInstallDescription, PerUserModeAndBaseFromUserKey) {
+    FakeRegistry registry;
+    registry.AddKey(setupkit::RegistryRoot::CurrentUser, setupkit_test::kVolatileKey,
+                    {{"APPDATA", {"C:\\Users\\ann\\AppData"}}});
+    const auto description = setupkit::ParseInstallDescription(Description({}, "0"), registry);
+    ASSERT_TRUE(description);
+    EXPECT_TRUE(description->PerUserMode);
+    EXPECT_EQ(description->DefaultDestination, "C:\\Users\\ann\\AppData\\Pictavia");
+}
+
+TEST(ReadInstallDescription, MachineKeyWithoutValueGivesBareProgramFolder) {
+    FakeRegistry registry;
+    registry.AddKey(setupkit::RegistryRoot::LocalMachine, setupkit_test::kMachineKey);
+    const auto description = setupkit::ParseInstallDescription(Description({}, "0"), registry);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->DefaultDestination, "Pictavia");
+}
+
+TEST(ReadInstallDescription, NoKeyGivesDefaultBase) {
+    const FakeRegistry registry;
+    const auto description = setupkit::ParseInstallDescription(Description({}, "0"), registry);
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->DefaultDestination, "c:\\programs\\Pictavia");
+}
+
+TEST(ReadInstallDescription, LongTextsAreCutToWhatTheWindowsHold) {
+    const std::string longName(300, 'n');
+    const std::string longFolder(300, 'd');
+    const auto description =
+        Parse(Description({}, "0", {kHeader, kKeep, longName, longFolder, "M", "x"}));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->ProductName, longName.substr(0, setupkit::kMaxProductName));
+    EXPECT_EQ(description->ProgramFolder, longFolder);
+    EXPECT_EQ(description->DefaultDestination.size(), setupkit::kMaxFolderText);
+}
+
+TEST(ReadInstallDescription, RegistryErrorIsRaisedAfterLineFour) {
+    FakeRegistry registry;
+    registry.AddKey(setupkit::RegistryRoot::LocalMachine, setupkit_test::kMachineKey,
+                    {{"ProgramFilesDir", {"", false}}});
+    EXPECT_THROW(setupkit::ParseInstallDescription(Description({}, "0"), registry),
+                 setupkit::SetupError);
+    // A file refused at its first line never reaches the registry.
+    EXPECT_FALSE(setupkit::ParseInstallDescription("Not an Install.log\r\n", registry));
+    EXPECT_EQ(registry.OpenCount(), 1);
+}
+
+struct CountCase {
+    const char* Line;
+    std::optional<int32_t> Value;
+};
+
+class ParseEntryCountTable : public testing::TestWithParam<CountCase> {};
+
+TEST_P(ParseEntryCountTable, ParsesOrRefuses) {
+    EXPECT_EQ(setupkit::ParseEntryCount(GetParam().Line), GetParam().Value)
+        << "line: '" << GetParam().Line << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParseEntryCountTable,
+    testing::Values(
+        CountCase{"0", 0}, CountCase{"12", 12}, CountCase{"  7", 7}, CountCase{"+3", 3},
+        CountCase{"-1", -1}, CountCase{"-0", 0}, CountCase{"007", 7}, CountCase{"$A", 10},
+        CountCase{"$a", 10}, CountCase{"0xA", 10}, CountCase{"0X1f", 31}, CountCase{"xA", 10},
+        CountCase{"X10", 16}, CountCase{" $ff", 255}, CountCase{"2147483647", 2147483647},
+        CountCase{"-2147483648", INT32_MIN}, CountCase{"$FFFFFFFF", -1},
+        CountCase{"$80000000", INT32_MIN}, CountCase{"0x000000010", 16},
+        CountCase{"", std::nullopt}, CountCase{"   ", std::nullopt}, CountCase{"1 ", std::nullopt},
+        CountCase{"1a", std::nullopt}, CountCase{"a", std::nullopt}, CountCase{"\t1", std::nullopt},
+        CountCase{"+", std::nullopt}, CountCase{"-", std::nullopt}, CountCase{"$", std::nullopt},
+        CountCase{"0x", std::nullopt}, CountCase{"+$A", std::nullopt},
+        CountCase{"-0x1", std::nullopt}, CountCase{"$G", std::nullopt},
+        CountCase{"1.0", std::nullopt}, CountCase{"2147483648", std::nullopt},
+        CountCase{"-2147483649", std::nullopt}, CountCase{"$100000000", std::nullopt},
+        CountCase{"99999999999999999999", std::nullopt}));
+
+struct ShortcutCase {
+    const char* Marker;
+    bool PerUserMode;
+    const char* LinkName;
+};
+
+class ShortcutNameTable : public testing::TestWithParam<ShortcutCase> {};
+
+TEST_P(ShortcutNameTable, NamesTheLink) {
+    const InstallEntry entry{"a.exe", GetParam().Marker};
+    EXPECT_EQ(setupkit::ShortcutNameFor(entry, GetParam().PerUserMode), GetParam().LinkName);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShortcutNameTable,
+    testing::Values(ShortcutCase{"NEIN!", false, ""}, ShortcutCase{"NEIN!", true, ""},
+                    ShortcutCase{"EXEC!", false, ""}, ShortcutCase{"DEINST!", false, ""},
+                    ShortcutCase{"DEINST!", true, "Uninstall.lnk"},
+                    ShortcutCase{"Pictavia", false, "Pictavia.lnk"},
+                    ShortcutCase{"nein!", false, "nein!.lnk"},
+                    ShortcutCase{"DEINST! ", true, "DEINST! .lnk"},
+                    ShortcutCase{"Help\\Read me", false, "Help\\Read me.lnk"}));
+
+// The file itself: the folder path ends with its separator, as the program's own does.
+class InstallLogFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::path(PICTAVIA_TEST_TMP) /
+                  ("setupkit-" +
+                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void Write(const std::string& data) {
+        std::ofstream(folder_ / "Install.log", std::ios::binary) << data;
+    }
+    std::optional<InstallDescription> Read() {
+        const FakeRegistry registry = AdministratorRegistry();
+        return setupkit::ReadInstallDescription((folder_ / "").string(), registry);
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(InstallLogFile, MissingFileFails) {
+    EXPECT_FALSE(Read());
+}
+
+TEST_F(InstallLogFile, ReadsTheFile) {
+    Write(Description({"a.exe", "A"}, "1"));
+    const auto description = Read();
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->Entries.at(0).Marker, "A");
+}
+
+TEST_F(InstallLogFile, OversizedFileFails) {
+    std::string data = Description({"a.exe", "A"}, "1");
+    data.resize(setupkit::kMaxInstallLogSize + 1, 'x');
+    Write(data);
+    EXPECT_FALSE(Read());
+    data.resize(setupkit::kMaxInstallLogSize);
+    Write(data);
+    EXPECT_TRUE(Read());
+}
+
+}  // namespace
