@@ -11,7 +11,7 @@ namespace pictavia {
 // The editor shows each message in a modal box (error icon, OK, default title);
 // the command-line tool prints it.
 class MessageSink {
-public:
+  public:
     virtual ~MessageSink() = default;
     virtual void ShowError(const std::string& message) = 0;
 };
@@ -22,10 +22,14 @@ inline constexpr const char* kCreateErrorText = "Can not create the file...";
 inline constexpr const char* kOpenErrorText = "Can not open the file...";
 inline constexpr const char* kInvalidFileText = "This is not an valid Pictavia file...";
 // A file that ends early or holds an impossible length.
-inline constexpr const char* kDamagedFileText = "This Pictavia file is damaged and could not be read completely...";
+inline constexpr const char* kDamagedFileText =
+    "This Pictavia file is damaged and could not be read completely...";
 // The new file could not be written completely or could not replace the old one.
 inline constexpr const char* kSaveFailedText =
     "Can not save the file... The previous version of the file was left unchanged.";
+
+// The bytes of the project file for the document.
+std::string ProjectFileBytes(TSlideshow& doc);
 
 // Writes the document beside path and then replaces path in one step, so a
 // failure leaves any previous file untouched. True on success.

@@ -15,7 +15,7 @@ namespace pdfexport {
 // What the program running the export provides: the editor shows message boxes
 // and asks the shell to open the file, the command-line tool prints to stderr.
 class ExportHost {
-public:
+  public:
     virtual ~ExportHost() = default;
     // An error that ends the export (the file cannot be created, a write error,
     // "error" when compression fails). One line, names the file where there is one.
@@ -30,16 +30,17 @@ public:
 };
 
 enum class ExportResult {
-    Done,            // written and closed (and opened when asked)
-    CreateFailed,    // the file could not be created; nothing written
-    WriteFailed,     // a write, read of a temporary picture or close failed; file left partly written
+    Done,          // written and closed (and opened when asked)
+    CreateFailed,  // the file could not be created; nothing written
+    WriteFailed,   // a write, read of a temporary picture or close failed; file left partly written
     CompressFailed,  // zlib refused the SVG text ("error")
 };
 
 // Writes the slideshow to pdfPath as the PDF presentation. Reports every
 // failure through host.ShowError exactly once. Walks doc.PicList with
 // First/Next, so CurPic is the last picture afterwards.
-ExportResult ExportSlideshow(pictavia::TSlideshow& doc, const std::string& pdfPath, ExportHost& host);
+ExportResult ExportSlideshow(pictavia::TSlideshow& doc, const std::string& pdfPath,
+                             ExportHost& host);
 
 // "The file <path> can not be created. Close the file in Acrobat Reader ..."
 std::string CreateErrorMessage(const std::string& pdfPath);

@@ -58,7 +58,8 @@ TEST(Slideshow, FreeAllPicsReleasesThumbnailsAndResetsSelection) {
     EXPECT_EQ(doc.SelectedPic, 1);
 
     doc.AppendEntry("a", "x");
-    newdib(&doc.CurPic->Thumbnail, 80, 60, 24, nullptr, 0);  // LeakSanitizer would report a missed deldib
+    newdib(&doc.CurPic->Thumbnail, 80, 60, 24, nullptr,
+           0);  // LeakSanitizer would report a missed deldib
     ASSERT_NE(doc.CurPic->Thumbnail.Bits, nullptr);
     doc.AppendEntry("b", nullptr);  // never-made thumbnail still goes to deldib
     doc.SelectedPic = 2;
@@ -122,8 +123,8 @@ TEST(Slideshow, ClampDurationHoldsRange) {
         int64_t in;
         int32_t out;
     };
-    for (Case c : {Case{0, 1}, Case{-5, 1}, Case{1, 1}, Case{1000000, 1000000}, Case{1000001, 1000000},
-                   Case{int64_t{1} << 40, 1000000}}) {
+    for (Case c : {Case{0, 1}, Case{-5, 1}, Case{1, 1}, Case{1000000, 1000000},
+                   Case{1000001, 1000000}, Case{int64_t{1} << 40, 1000000}}) {
         EXPECT_EQ(pictavia::ClampDuration(c.in), c.out) << c.in;
     }
 }

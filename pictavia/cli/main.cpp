@@ -1,0 +1,21 @@
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/platform.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    cli::Environment env{std::cout, std::cerr};
+    env.progress = cli::StderrIsTerminal();
+    env.fullPath = cli::FullPathOf;
+    env.openViewer = cli::OpenWithDefaultViewer;
+    try {
+        return cli::Run(args, env);
+    } catch (const std::exception& error) {
+        std::cerr << "pictavia-cli: " << error.what() << '\n';
+        return cli::kExitError;
+    }
+}

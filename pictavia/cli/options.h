@@ -1,0 +1,49 @@
+#pragma once
+// Parsing of the command lines' values and of the settings options.
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "document/slideshow.h"
+
+namespace cli {
+
+// Wrong usage: a missing or unknown argument, or a value that is not allowed.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A whole number in [min, max]; anything else is a UsageError naming the option.
+int32_t ParseInteger(const std::string& option, const std::string& text, int64_t min, int64_t max);
+// RRGGBB (upper or lower case) as a colour 0x00BBGGRR.
+uint32_t ParseColor(const std::string& option, const std::string& text);
+
+// The settings options given on a command line; unset ones are not touched.
+struct SettingsChanges {
+    std::optional<int32_t> fade, stop, textX, textY, fontSize;
+    std::optional<uint32_t> background, textColor, borderColor;
+    std::optional<bool> bleeding, fullScreen;
+
+    bool Any() const;
+    void ApplyTo(pictavia::TShowSettings& settings) const;
+};
+
+// Splits args into options and the other arguments ("--" ends the options).
+// Settings options land in changes; flags listed in allowed (e.g. "--open")
+// are returned in flags; anything else starting with "--" is a UsageError.
+struct ParsedArgs {
+    SettingsChanges changes;
+    std::vector<std::string> flags;
+    std::vector<std::string> positional;
+};
+ParsedArgs ParseArgs(const std::vector<std::string>& args, bool settingsAllowed,
+                     const std::vector<std::string>& allowedFlags);
+
+// The text of the settings options for --help.
+const char* SettingsHelp();
+
+}  // namespace cli

@@ -1,0 +1,18 @@
+#pragma once
+// What pictavia-cli asks of the operating system. One implementation per
+// platform: platform_posix.cpp and platform_win.cpp.
+
+#include <string>
+
+namespace cli {
+
+// True when standard error is a terminal (progress lines go there only then).
+bool StderrIsTerminal();
+
+// The absolute form of a path given on the command line.
+std::string FullPathOf(const std::string& path);
+
+// Opens the file in the default viewer; the outcome is not checked.
+void OpenWithDefaultViewer(const std::string& path);
+
+}  // namespace cli

@@ -1,0 +1,28 @@
+#pragma once
+// Each picture becomes one JPEG image object: opened through the image
+// library (a black placeholder when it cannot be read), brought to 24 bits,
+// saved as a temporary JPEG file and copied unchanged into the PDF.
+
+#include <cstdint>
+
+#include "bildkit/bildkit.h"
+
+namespace pdfexport {
+
+class PdfFile;
+class ObjectOffsets;
+
+inline constexpr int32_t kPlaceholderWidth = 320;
+inline constexpr int32_t kPlaceholderHeight = 200;
+
+// Replaces a 1-, 4- or 8-bit picture by a 24-bit copy; other pictures, and a
+// picture whose copy cannot be made, stay as they are.
+void ConvertTo24Bit(TDib& dib);
+
+// Writes picture n (1-based) as object n + 19 and records its offset. When the
+// image library cannot save the JPEG or the temporary file cannot be opened,
+// nothing is written and the number is recorded as missing; returns false then.
+bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
+                        void* owner);
+
+}  // namespace pdfexport

@@ -1,0 +1,52 @@
+#pragma once
+// The output file of the export: every byte goes through here and is counted,
+// so object offsets and stream lengths come from the counter, never from
+// arithmetic over the texts.
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace pdfexport {
+
+// A write, read or close that failed; the message names the file.
+class WriteError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class PdfFile {
+  public:
+    PdfFile() = default;
+    ~PdfFile();
+    PdfFile(const PdfFile&) = delete;
+    PdfFile& operator=(const PdfFile&) = delete;
+
+    // Creates or truncates the file. False when it cannot be created.
+    bool Create(const std::string& path);
+
+    void Write(const void* data, size_t size);
+    void Write(std::string_view text) { Write(text.data(), text.size()); }
+    void WriteLineCR(std::string_view text);
+    void WriteLineLF(std::string_view text);
+    void WriteLineCRLF(std::string_view text);
+
+    // Bytes written so far: the offset of the next byte.
+    int64_t Position() const { return position_; }
+    const std::string& Path() const { return path_; }
+
+    // Flushes and closes; a failure here is a write error.
+    void Close();
+
+    // The message of a failed write or close on this file.
+    std::string FailureText(int errorNumber) const;
+
+  private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+    int64_t position_ = 0;
+};
+
+}  // namespace pdfexport

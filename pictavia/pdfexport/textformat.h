@@ -1,0 +1,24 @@
+#pragma once
+// Number and text formatting for the PDF and SVG output. Nothing here depends
+// on the user's locale: the file formats want "." and plain ASCII digits.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pdfexport {
+
+// Seconds in the general decimal format with at most 15 significant digits,
+// no exponent, no trailing zeros, "." as the decimal point: 0, 1, 1.5, 0.25.
+std::string SecondsText(double seconds);
+
+// A Windows colour 0x00BBGGRR as upper-case RRGGBB.
+std::string ColorText(uint32_t color);
+
+// Prepends "0" until the text is at least width characters long.
+std::string ZeroPad(std::string_view text, size_t width);
+
+// "&", "<" and ">" as XML entities; every other byte as it is.
+std::string XmlEscape(std::string_view text);
+
+}  // namespace pdfexport

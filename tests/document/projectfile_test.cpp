@@ -1,0 +1,300 @@
+#include "document/projectfile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "testfiles.h"
+
+namespace {
+
+using pictavia::TSlideshow;
+namespace fs = std::filesystem;
+
+struct RecordingSink : pictavia::MessageSink {
+    std::vector<std::string> messages;
+    void ShowError(const std::string& message) override { messages.push_back(message); }
+};
+
+std::string Int32Bytes(int32_t v) {
+    std::string b;
+    for (int s = 0; s < 32; s += 8) {
+        b += char(uint8_t(uint32_t(v) >> s));
+    }
+    return b;
+}
+
+const std::string kDefaultSettingsBytes = std::string(
+    "\x01"
+    "\xE8\x03\x00\x00"
+    "\xB8\x0B\x00\x00"
+    "\xFF\xFF\xFF\x00"
+    "\x00\x00\x00\x00"
+    "\xFF\xFF\x00\x00"
+    "\x02\x00\x00\x00"
+    "\x5F\x00\x00\x00"
+    "\x28\x00\x00\x00"
+    "\x01"
+    "\x00",
+    35);
+
+std::string Header(int32_t count) {
+    return std::string("\xAD\xCD\x00\x00", 4) + Int32Bytes(count);
+}
+
+std::string Picture(const std::string& name, const std::string& caption) {
+    return Int32Bytes(int32_t(name.size())) + name + Int32Bytes(int32_t(caption.size())) + caption;
+}
+
+TEST(ProjectFile, EmptyDocumentIs43BytesWithDefaultSettings) {
+    TSlideshow doc;
+    const std::string bytes = pictavia::ProjectFileBytes(doc);
+    ASSERT_EQ(bytes.size(), 43u);
+    EXPECT_EQ(bytes, Header(0) + kDefaultSettingsBytes);
+
+    const auto folder = testfiles::ScratchFolder();
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, (folder / "empty.pdi").string(), sink));
+    EXPECT_EQ(testfiles::ReadBytes(folder / "empty.pdi"), bytes);
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST(ProjectFile, PicturesInOrderWithNullCaptionAsLengthZero) {
+    TSlideshow doc;
+    doc.AppendEntry("C:\\a.jpg", nullptr);
+    doc.AppendEntry("b.png", "two\r\nlines");
+    doc.Settings.BackgroundColor = 0x00112233;
+    doc.Settings.TextBorderColor = 0x00445566;
+    doc.Settings.TextColor = 0x00778899;
+    doc.Settings.TextPosX = -7;
+    const std::string bytes = pictavia::ProjectFileBytes(doc);
+    const std::string expected =
+        Header(2) + Picture("C:\\a.jpg", "") + Picture("b.png", "two\r\nlines");
+    ASSERT_EQ(bytes.substr(0, expected.size()), expected);
+    const std::string settings = bytes.substr(expected.size());
+    ASSERT_EQ(settings.size(), 35u);
+    // Background, then border, then text colour; then the positions.
+    EXPECT_EQ(settings.substr(9, 12),
+              std::string("\x33\x22\x11\x00\x66\x55\x44\x00\x99\x88\x77\x00", 12));
+    EXPECT_EQ(settings.substr(21, 4), Int32Bytes(-7));
+}
+
+TEST(ProjectFile, SaveAndOpenGiveTheSameDocument) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "show.pdi").string();
+    TSlideshow doc;
+    doc.AppendEntry("/pics/one.jpg", nullptr);
+    doc.AppendEntry("/pics/two \xE9.gif", "caption & <more>\r\nline 2");
+    doc.AppendEntry("/pics/one.jpg", "");
+    doc.Settings = {123, 4567, 0x010203, 0x040506, 0x070809, -3, 150, 12, false, true, false, true};
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+
+    TSlideshow loaded;
+    loaded.Settings.FileNameAsDefaultText = false;
+    ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
+    EXPECT_TRUE(sink.messages.empty());
+    ASSERT_EQ(loaded.Count(), 3);
+    const char* names[] = {"/pics/one.jpg", "/pics/two \xE9.gif", "/pics/one.jpg"};
+    const char* captions[] = {"", "caption & <more>\r\nline 2", ""};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(loaded.Entry(i)->FileName, names[i]);
+        ASSERT_NE(loaded.Entry(i)->Caption, nullptr) << "loaded captions are never null";
+        EXPECT_STREQ(loaded.Entry(i)->Caption, captions[i]);
+        EXPECT_EQ(loaded.Entry(i)->Thumbnail.Bits, nullptr);
+    }
+    const auto& s = loaded.Settings;
+    EXPECT_EQ(s.FadeDuration, 123);
+    EXPECT_EQ(s.StopTime, 4567);
+    EXPECT_EQ(s.BackgroundColor, 0x010203u);
+    EXPECT_EQ(s.TextColor, 0x040506u);
+    EXPECT_EQ(s.TextBorderColor, 0x070809u);
+    EXPECT_EQ(s.TextPosX, -3);
+    EXPECT_EQ(s.TextPosY, 150);
+    EXPECT_EQ(s.FontSize, 12);
+    EXPECT_FALSE(s.Bleeding);
+    EXPECT_TRUE(s.FullScreen);
+    EXPECT_FALSE(s.ShowPdfAfterCreation);
+    EXPECT_FALSE(s.FileNameAsDefaultText) << "not stored, so not loaded";
+    EXPECT_EQ(pictavia::ProjectFileBytes(loaded), pictavia::ProjectFileBytes(doc));
+}
+
+// Settings bytes as read: which stored byte patterns give which values.
+struct SettingsCase {
+    const char* what;
+    size_t offset;       // within the 35 settings bytes
+    std::string stored;  // bytes put there
+    void (*check)(const pictavia::TShowSettings&);
+};
+
+TEST(ProjectFile, SettingsBytesLoadAsTheControlsHoldThem) {
+    const SettingsCase cases[] = {
+        {"Bleeding byte 2 selects cross fade", 33, "\x02",
+         [](const pictavia::TShowSettings& s) { EXPECT_FALSE(s.Bleeding); }},
+        {"Bleeding byte 1 selects bleeding", 33, "\x01",
+         [](const pictavia::TShowSettings& s) { EXPECT_TRUE(s.Bleeding); }},
+        {"full screen byte 7 counts as true", 34, "\x07",
+         [](const pictavia::TShowSettings& s) { EXPECT_TRUE(s.FullScreen); }},
+        {"show byte 0 is false", 0, std::string("\x00", 1),
+         [](const pictavia::TShowSettings& s) { EXPECT_FALSE(s.ShowPdfAfterCreation); }},
+        {"fade 0 loads as 1", 1, Int32Bytes(0),
+         [](const pictavia::TShowSettings& s) { EXPECT_EQ(s.FadeDuration, 1); }},
+        {"negative stop loads as 1", 5, Int32Bytes(-50),
+         [](const pictavia::TShowSettings& s) { EXPECT_EQ(s.StopTime, 1); }},
+        {"huge fade loads as 1000000", 1, Int32Bytes(2000000000),
+         [](const pictavia::TShowSettings& s) { EXPECT_EQ(s.FadeDuration, 1000000); }},
+        {"font size taken as read", 29, Int32Bytes(-1),
+         [](const pictavia::TShowSettings& s) { EXPECT_EQ(s.FontSize, -1); }},
+    };
+    const auto folder = testfiles::ScratchFolder();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string settings = kDefaultSettingsBytes;
+        settings.replace(c.offset, c.stored.size(), c.stored);
+        testfiles::WriteBytes(folder / "s.pdi", Header(0) + settings);
+        TSlideshow doc;
+        RecordingSink sink;
+        ASSERT_TRUE(pictavia::OpenFileNow(doc, (folder / "s.pdi").string(), sink));
+        c.check(doc.Settings);
+    }
+}
+
+TEST(ProjectFile, MissingFileLeavesTheDocumentUntouched) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow doc;
+    doc.AppendEntry("keep.jpg", nullptr);
+    doc.SelectedPic = 1;
+    RecordingSink sink;
+    EXPECT_FALSE(pictavia::OpenFileNow(doc, (folder / "none.pdi").string(), sink));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"Can not open the file..."});
+    ASSERT_EQ(doc.Count(), 1);
+    EXPECT_STREQ(doc.Entry(0)->FileName, "keep.jpg");
+}
+
+// A file that is not a project, or is cut or corrupt, empties the document,
+// keeps the settings, and says so. Every case must stay inside the file.
+struct DamagedCase {
+    const char* what;
+    std::string bytes;
+    const char* message;
+};
+
+std::vector<DamagedCase> DamagedCases() {
+    const std::string tail = kDefaultSettingsBytes;
+    const std::string valid = Header(1) + Picture("a.jpg", "x") + tail;
+    std::vector<DamagedCase> cases = {
+        {"empty file", "", pictavia::kInvalidFileText},
+        {"wrong identifier", std::string("\xAD\xCD\x00\x01", 4) + Int32Bytes(0) + tail,
+         pictavia::kInvalidFileText},
+        {"identifier only", std::string("\xAD\xCD\x00\x00", 4), pictavia::kDamagedFileText},
+        {"negative name length", Header(1) + Int32Bytes(-1) + tail + tail,
+         pictavia::kDamagedFileText},
+        {"name length past the end", Header(1) + Int32Bytes(0x7FFFFFFF) + tail + tail,
+         pictavia::kDamagedFileText},
+        {"caption length past the end", Header(1) + Int32Bytes(1) + "a" + Int32Bytes(1000) + tail,
+         pictavia::kDamagedFileText},
+        {"negative caption length", Header(1) + Int32Bytes(1) + "a" + Int32Bytes(INT32_MIN) + tail,
+         pictavia::kDamagedFileText},
+        {"more pictures than the file can hold", Header(0x7FFFFFFF) + tail,
+         pictavia::kDamagedFileText},
+        {"settings cut short", Header(0) + tail.substr(0, 34), pictavia::kDamagedFileText},
+    };
+    for (size_t cut = 4; cut < valid.size(); ++cut) {
+        cases.push_back({"valid file cut short", valid.substr(0, cut), pictavia::kDamagedFileText});
+    }
+    return cases;
+}
+
+TEST(ProjectFile, DamagedFilesAreRejectedAndLeaveAnEmptyDocument) {
+    const auto folder = testfiles::ScratchFolder();
+    for (const auto& c : DamagedCases()) {
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.bytes.size()) + " bytes");
+        testfiles::WriteBytes(folder / "bad.pdi", c.bytes);
+        TSlideshow doc;
+        doc.AppendEntry("old.jpg", "old");
+        doc.SelectedPic = 1;
+        doc.Settings.FontSize = 77;
+        RecordingSink sink;
+        EXPECT_FALSE(pictavia::OpenFileNow(doc, (folder / "bad.pdi").string(), sink));
+        EXPECT_EQ(sink.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(doc.Count(), 0);
+        EXPECT_EQ(doc.CurPic, nullptr);
+        EXPECT_EQ(doc.SelectedPic, 1);
+        EXPECT_EQ(doc.Settings.FontSize, 77) << "settings of a rejected file are not applied";
+    }
+}
+
+TEST(ProjectFile, NegativeCountMeansNoPictures) {
+    const auto folder = testfiles::ScratchFolder();
+    testfiles::WriteBytes(folder / "neg.pdi", Header(-5) + kDefaultSettingsBytes);
+    TSlideshow doc;
+    RecordingSink sink;
+    EXPECT_TRUE(pictavia::OpenFileNow(doc, (folder / "neg.pdi").string(), sink));
+    EXPECT_EQ(doc.Count(), 0);
+}
+
+TEST(ProjectFile, SaveThatCannotCreateTellsTheUser) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow doc;
+    RecordingSink sink;
+    EXPECT_FALSE(
+        pictavia::WriteProjectFile(doc, (folder / "no-such-dir" / "x.pdi").string(), sink));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{"Can not create the file..."});
+}
+
+TEST(ProjectFile, FailedReplaceKeepsTheOldFileAndLeavesNoSideFile) {
+    const auto folder = testfiles::ScratchFolder();
+    // A folder in the project's place cannot be replaced by a file.
+    fs::create_directory(folder / "taken.pdi");
+    testfiles::WriteBytes(folder / "taken.pdi" / "inside", "old");
+    TSlideshow doc;
+    doc.AppendEntry("a.jpg", nullptr);
+    RecordingSink sink;
+    EXPECT_FALSE(pictavia::WriteProjectFile(doc, (folder / "taken.pdi").string(), sink));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{pictavia::kSaveFailedText});
+    EXPECT_EQ(testfiles::ReadBytes(folder / "taken.pdi" / "inside"), "old");
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "the new file beside the project was removed";
+}
+
+TEST(ProjectFile, SavingOverAnExistingProjectReplacesIt) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "p.pdi").string();
+    testfiles::WriteBytes(path, std::string(500, 'x'));
+    TSlideshow doc;
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    EXPECT_EQ(testfiles::ReadBytes(path).size(), 43u) << "no tail of the old, longer file remains";
+}
+
+#if !defined(_WIN32)
+// The disk fills up while saving (a file size limit gives the same error as a
+// full disk): the previous project must survive byte for byte.
+TEST(ProjectFile, FullDiskWhileSavingKeepsThePreviousProject) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "full.pdi").string();
+    TSlideshow old;
+    old.AppendEntry("old.jpg", "old caption");
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(old, path, sink));
+    const std::string before = testfiles::ReadBytes(path);
+
+    const bool failedAndTold = testfiles::InChildWithFileLimit(40, [&] {
+        TSlideshow doc;
+        doc.AppendEntry(std::string(300, 'n').c_str(), "new");
+        RecordingSink childSink;
+        const bool saved = pictavia::WriteProjectFile(doc, path, childSink);
+        return !saved && childSink.messages == std::vector<std::string>{pictavia::kSaveFailedText};
+    });
+    EXPECT_TRUE(failedAndTold) << "the save failed and said so";
+    EXPECT_EQ(testfiles::ReadBytes(path), before);
+    EXPECT_FALSE(fs::exists(path + ".saving"));
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,240 @@
+#include "pdfexport/export.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "document/slideshow.h"
+#include "pdfexport/objects.h"
+#include "pdfparse.h"
+#include "../document/testfiles.h"
+
+namespace {
+
+using pictavia::TSlideshow;
+namespace fs = std::filesystem;
+
+struct RecordingHost : pdfexport::ExportHost {
+    std::vector<std::string> errors;
+    std::vector<std::string> opened;
+    std::vector<std::string> progress;
+    void ShowError(const std::string& message) override { errors.push_back(message); }
+    void OpenInViewer(const std::string& path) override { opened.push_back(path); }
+    void Progress(int32_t n, int32_t count, const std::string& fileName) override {
+        progress.push_back(std::to_string(n) + "/" + std::to_string(count) + " " + fileName);
+    }
+};
+
+struct Exported {
+    pdfexport::ExportResult result;
+    std::string bytes;
+    RecordingHost host;
+};
+
+Exported Export(TSlideshow& doc, const fs::path& pdf) {
+    Exported e;
+    e.result = pdfexport::ExportSlideshow(doc, pdf.string(), e.host);
+    e.bytes = testfiles::ReadBytes(pdf);
+    return e;
+}
+
+// The value of the one-number length object n.
+int64_t LengthObject(const std::string& pdf, int n) {
+    return std::stoll(pdfparse::ObjectBody(pdf, n));
+}
+
+TEST(Export, EmptyDocumentGivesObjectsOneToNineteen) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    Exported e = Export(doc, folder / "empty.pdf");
+    ASSERT_EQ(e.result, pdfexport::ExportResult::Done);
+    EXPECT_TRUE(e.host.errors.empty());
+    EXPECT_TRUE(e.host.opened.empty());
+    const std::string& pdf = e.bytes;
+    EXPECT_EQ(pdf.substr(0, 15), "%PDF-1.4\r%\xE2\xE3\xCF\xD3\r");
+
+    int64_t xref = 0;
+    const auto entries = pdfparse::XrefEntries(pdf, &xref);
+    ASSERT_EQ(entries.size(), 20u);
+    EXPECT_EQ(pdf.substr(size_t(xref), 31), "xref\r0 20\r\n0000000000 65535 f\r\n");
+    const int64_t fixed[] = {15, 105, 154, 217, 401};
+    for (int n = 1; n <= 19; ++n) {
+        SCOPED_TRACE("object " + std::to_string(n));
+        EXPECT_EQ(entries[size_t(n)].kind, 'n');
+        EXPECT_EQ(entries[size_t(n)].offset, int64_t(pdfparse::ObjectStart(pdf, n)));
+        if (n <= 5) {
+            EXPECT_EQ(entries[size_t(n)].offset, fixed[n - 1]);
+        }
+    }
+    EXPECT_EQ(pdf.substr(size_t(xref) + 5 + 6 + 20 * 20),
+              "trailer\r<< /Size 20\r   /Root 1 0 R\r>>\rstartxref\r" + std::to_string(xref) +
+                  "\r%%EOF\r");
+    EXPECT_EQ(pdfparse::ObjectBody(pdf, 13), "<<\r    /Names [ (MySVGFile.svg) 14 0 R ]\r>>\r");
+}
+
+TEST(Export, StreamLengthsComeFromTheBytesWritten) {
+    const auto folder = testfiles::ScratchFolder();
+    for (const bool fullScreen : {true, false}) {
+        TSlideshow doc;
+        doc.Settings.ShowPdfAfterCreation = false;
+        doc.Settings.FullScreen = fullScreen;
+        doc.AppendEntry((folder / "missing.jpg").string().c_str(), "a caption");
+        Exported e = Export(doc, folder / "s.pdf");
+        ASSERT_EQ(e.result, pdfexport::ExportResult::Done);
+        const std::string content = pdfparse::StreamData(e.bytes, 5);
+        const std::string script = pdfparse::StreamData(e.bytes, 10);
+        const std::string svg = pdfparse::StreamData(e.bytes, 16);
+        EXPECT_EQ(LengthObject(e.bytes, 17), int64_t(content.size()));
+        EXPECT_EQ(LengthObject(e.bytes, 18), fullScreen ? 147 : 148);
+        EXPECT_EQ(LengthObject(e.bytes, 18), int64_t(script.size()));
+        EXPECT_EQ(LengthObject(e.bytes, 19), int64_t(svg.size()));
+        EXPECT_EQ(content.substr(content.size() - 7), "    ET\n");
+        EXPECT_EQ(script.substr(script.size() - 2), "}\n");
+        EXPECT_EQ(svg.back(), '\n');
+        EXPECT_NE(content.find(std::string("        (") + pdfexport::kVendorAddress +
+                               " to view the slideshow!) Tj\r"),
+                  std::string::npos);
+    }
+}
+
+TEST(Export, ResourceNamesFollowPictureOrder) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    for (int i = 0; i < 11; ++i) {
+        doc.AppendEntry((folder / ("p" + std::to_string(i) + ".png")).string().c_str(), nullptr);
+    }
+    Exported e = Export(doc, folder / "names.pdf");
+    std::string expected = "    /Names [ (MySVGFile.svg) 14 0 R ";
+    for (int n = 1; n <= 11; ++n) {
+        expected += "(image" + std::to_string(n) + ".jpg) " + std::to_string(n + 19) + " 0 R ";
+    }
+    EXPECT_EQ(pdfparse::ObjectBody(e.bytes, 13), "<<\r" + expected + "]\r>>\r");
+    EXPECT_EQ(doc.CurPic, doc.Entry(10)) << "the last walk leaves the last picture current";
+    ASSERT_EQ(e.host.progress.size(), 11u);
+    EXPECT_EQ(e.host.progress[0], "1/11 " + (folder / "p0.png").string());
+}
+
+// A missing picture becomes the black 320 x 200 placeholder.
+TEST(Export, MissingPictureBecomesTheBlackPlaceholder) {
+    const auto folder = testfiles::ScratchFolder();
+    const auto temp = folder / "tmp";
+    fs::create_directory(temp);
+    testfiles::ScopedTempFolder useTemp(temp);
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    doc.AppendEntry((folder / "deleted.jpg").string().c_str(), "still captioned");
+    doc.AppendEntry((folder / "deleted too.bmp").string().c_str(), nullptr);
+    Exported e = Export(doc, folder / "placeholder.pdf");
+    ASSERT_EQ(e.result, pdfexport::ExportResult::Done);
+    const auto entries = pdfparse::XrefEntries(e.bytes);
+    ASSERT_EQ(entries.size(), 22u);
+    for (int n = 20; n <= 21; ++n) {
+        SCOPED_TRACE("object " + std::to_string(n));
+        ASSERT_EQ(entries[size_t(n)].kind, 'n');
+        EXPECT_EQ(entries[size_t(n)].offset, int64_t(pdfparse::ObjectStart(e.bytes, n)));
+        const std::string body = pdfparse::ObjectBody(e.bytes, n);
+        const std::string jpeg = pdfparse::StreamData(e.bytes, n);
+        EXPECT_EQ(body.substr(0, body.find("stream\n")),
+                  "<< /Type /XObject /Subtype /Image /Width 320 /Height 200 /BitsPerComponent 8 "
+                  "/ColorSpace /DeviceRGB /Length " +
+                      std::to_string(jpeg.size()) + " /Filter /DCTDecode >>\r");
+        EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+        EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9")
+            << "endstream follows the JPEG's last byte";
+    }
+    EXPECT_TRUE(fs::is_empty(temp)) << "the temporary JPEG files are deleted";
+}
+
+// When the image library cannot write the temporary JPEG, the picture gets no
+// object; its number becomes a free entry so numbers and table agree.
+TEST(Export, PictureWithoutImageObjectGetsAFreeEntry) {
+    const auto folder = testfiles::ScratchFolder();
+    testfiles::ScopedTempFolder useTemp(folder / "no such folder");
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    doc.AppendEntry("a.jpg", nullptr);
+    doc.AppendEntry("b.jpg", nullptr);
+    Exported e = Export(doc, folder / "free.pdf");
+    ASSERT_EQ(e.result, pdfexport::ExportResult::Done);
+    EXPECT_TRUE(e.host.errors.empty()) << "the export finishes without a message";
+    const auto entries = pdfparse::XrefEntries(e.bytes);
+    ASSERT_EQ(entries.size(), 22u);
+    EXPECT_EQ(pdfparse::ObjectStart(e.bytes, 20), std::string::npos);
+    // Free list: 0 -> 20 -> 21 -> 0.
+    EXPECT_EQ(entries[0].kind, 'f');
+    EXPECT_EQ(entries[0].offset, 20);
+    EXPECT_EQ(entries[0].generation, 65535);
+    EXPECT_EQ(entries[20].kind, 'f');
+    EXPECT_EQ(entries[20].offset, 21);
+    EXPECT_EQ(entries[21].kind, 'f');
+    EXPECT_EQ(entries[21].offset, 0);
+    EXPECT_NE(e.bytes.find("<< /Size 22\r"), std::string::npos);
+}
+
+TEST(Export, OpensTheFileOnlyWhenAskedAndOnlyWhenComplete) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = true;
+    const std::string pdf = (folder / "open.pdf").string();
+    RecordingHost host;
+    ASSERT_EQ(pdfexport::ExportSlideshow(doc, pdf, host), pdfexport::ExportResult::Done);
+    EXPECT_EQ(host.opened, std::vector<std::string>{pdf});
+
+    doc.Settings.ShowPdfAfterCreation = false;
+    RecordingHost quiet;
+    ASSERT_EQ(pdfexport::ExportSlideshow(doc, pdf, quiet), pdfexport::ExportResult::Done);
+    EXPECT_TRUE(quiet.opened.empty());
+}
+
+TEST(Export, FileThatCannotBeCreatedIsReportedWithItsName) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string pdf = (folder / "no such folder" / "x.pdf").string();
+    TSlideshow doc;
+    RecordingHost host;
+    EXPECT_EQ(pdfexport::ExportSlideshow(doc, pdf, host), pdfexport::ExportResult::CreateFailed);
+    EXPECT_EQ(host.errors,
+              std::vector<std::string>{"The file " + pdf +
+                                       " can not be created. Close the file in Acrobat Reader if "
+                                       "it is opened there."});
+    EXPECT_TRUE(host.opened.empty());
+}
+
+#if !defined(_WIN32)
+TEST(Export, FullDeviceStopsWithAnErrorNamingTheFile) {
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = true;
+    doc.AppendEntry("nothing.jpg", "x");
+    RecordingHost host;
+    EXPECT_EQ(pdfexport::ExportSlideshow(doc, "/dev/full", host),
+              pdfexport::ExportResult::WriteFailed);
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_NE(host.errors[0].find("/dev/full"), std::string::npos) << host.errors[0];
+    EXPECT_TRUE(host.opened.empty()) << "a partly written file is never opened";
+}
+
+// The disk fills midway (a file size limit fails writes as a full disk does):
+// the export stops, the partial file stays, nothing is opened.
+TEST(Export, DiskFullMidwayLeavesThePartialFileUnopened) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string pdf = (folder / "partial.pdf").string();
+    const bool stoppedAndTold = testfiles::InChildWithFileLimit(3000, [&] {
+        TSlideshow doc;
+        doc.Settings.ShowPdfAfterCreation = true;
+        for (int i = 0; i < 50; ++i) {
+            doc.AppendEntry("missing.jpg", "a caption long enough to need a few bytes of space");
+        }
+        RecordingHost host;
+        const auto result = pdfexport::ExportSlideshow(doc, pdf, host);
+        const bool named = host.errors.size() == 1 && host.errors[0].find(pdf) != std::string::npos;
+        return result == pdfexport::ExportResult::WriteFailed && named && host.opened.empty();
+    });
+    EXPECT_TRUE(stoppedAndTold);
+    EXPECT_TRUE(fs::exists(pdf));
+    EXPECT_LE(fs::file_size(pdf), 3000u);
+}
+#endif
+
+}  // namespace

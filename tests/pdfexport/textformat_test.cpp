@@ -1,0 +1,82 @@
+#include "pdfexport/textformat.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <string>
+
+namespace {
+
+using pdfexport::SecondsText;
+
+TEST(SecondsText, GeneralFormatWithoutTrailingZeros) {
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {1, "1"},
+        {1.5, "1.5"},
+        {0.25, "0.25"},
+        {0.001, "0.001"},
+        {5, "5"},
+        {2.3, "2.3"},
+        {1000, "1000"},
+        {0.1 + 0.2, "0.3"},  // rounded to 15 significant digits
+        {2000001.999, "2000001.999"},
+        {123456789.012, "123456789.012"},
+        {-4, "-4"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(SecondsText(c.value), c.text) << c.value;
+    }
+}
+
+// A decimal comma in the user's locale must not reach the file.
+class CommaDecimal : public std::numpunct<char> {
+  protected:
+    char do_decimal_point() const override { return ','; }
+};
+
+TEST(SecondsText, PointEvenUnderADecimalCommaLocale) {
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    const std::string cLocale = std::setlocale(LC_ALL, nullptr);
+    // A real comma locale for the C library too, where the machine has one.
+    const char* const names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "German_Germany.1252",
+                                 "fr_FR.UTF-8"};
+    for (const char* name : names) {
+        if (std::setlocale(LC_ALL, name) != nullptr) {
+            break;
+        }
+    }
+    EXPECT_EQ(SecondsText(1.5), "1.5");
+    EXPECT_EQ(SecondsText(0.25), "0.25");
+    EXPECT_EQ(SecondsText(12.125), "12.125");
+    std::setlocale(LC_ALL, cLocale.c_str());
+    std::locale::global(previous);
+}
+
+TEST(ColorText, RedGreenBlueInUpperCase) {
+    EXPECT_EQ(pdfexport::ColorText(0xFFFFFF), "FFFFFF");
+    EXPECT_EQ(pdfexport::ColorText(0x00FFFF), "FFFF00") << "yellow is 0x00BBGGRR = 00FFFF";
+    EXPECT_EQ(pdfexport::ColorText(0), "000000");
+    EXPECT_EQ(pdfexport::ColorText(0x00ABCDEF), "EFCDAB");
+    EXPECT_EQ(pdfexport::ColorText(0x7F0A0B0C), "0C0B0A") << "the top byte is not a colour";
+}
+
+TEST(ZeroPad, PadsToWidthButNeverCuts) {
+    EXPECT_EQ(pdfexport::ZeroPad("15", 10), "0000000015");
+    EXPECT_EQ(pdfexport::ZeroPad("", 3), "000");
+    EXPECT_EQ(pdfexport::ZeroPad("12345678901", 10), "12345678901");
+}
+
+TEST(XmlEscape, OnlyTheThreeMarkupCharacters) {
+    EXPECT_EQ(pdfexport::XmlEscape("Tom & Jerry <3> \"q\" 'a'"),
+              "Tom &amp; Jerry &lt;3&gt; \"q\" 'a'");
+    EXPECT_EQ(pdfexport::XmlEscape("caf\xE9\r\nline"), "caf\xE9\r\nline");
+    EXPECT_EQ(pdfexport::XmlEscape("&amp;"), "&amp;amp;");
+}
+
+}  // namespace
