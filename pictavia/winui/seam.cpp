@@ -1,5 +1,7 @@
 #include "winui/seam.h"
 
+#include <shellapi.h>
+
 #include <utility>
 
 namespace winui {
@@ -22,6 +24,15 @@ PrintDialogHook& PrintHook() {
     return hook;
 }
 
+ColorDialogHook& ColorHook() {
+    static ColorDialogHook hook;
+    return hook;
+}
+ShellOpenHook& ShellHook() {
+    static ShellOpenHook hook;
+    return hook;
+}
+
 }  // namespace
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
@@ -39,11 +50,39 @@ bool RunSaveDialog(OPENFILENAMEA& ofn) {
     return SaveHook() ? SaveHook()(ofn) : GetSaveFileNameA(&ofn) != FALSE;
 }
 
-bool RunPrintDialog(PRINTDLGA& pd) { return PrintHook() ? PrintHook()(pd) : PrintDlgA(&pd) != FALSE; }
+bool RunPrintDialog(PRINTDLGA& pd) {
+    return PrintHook() ? PrintHook()(pd) : PrintDlgA(&pd) != FALSE;
+}
 
-void SetMessageBoxHook(MessageBoxHook hook) { MessageHook() = std::move(hook); }
-void SetOpenDialogHook(FileDialogHook hook) { OpenHook() = std::move(hook); }
-void SetSaveDialogHook(FileDialogHook hook) { SaveHook() = std::move(hook); }
-void SetPrintDialogHook(PrintDialogHook hook) { PrintHook() = std::move(hook); }
+bool RunColorDialog(CHOOSECOLORA& cc) {
+    return ColorHook() ? ColorHook()(cc) : ChooseColorA(&cc) != FALSE;
+}
+
+void ShellOpen(HWND owner, const char* file, int show) {
+    if (ShellHook()) {
+        ShellHook()(owner, file, show);
+        return;
+    }
+    ShellExecuteA(owner, "open", file, nullptr, nullptr, show);
+}
+
+void SetMessageBoxHook(MessageBoxHook hook) {
+    MessageHook() = std::move(hook);
+}
+void SetOpenDialogHook(FileDialogHook hook) {
+    OpenHook() = std::move(hook);
+}
+void SetSaveDialogHook(FileDialogHook hook) {
+    SaveHook() = std::move(hook);
+}
+void SetPrintDialogHook(PrintDialogHook hook) {
+    PrintHook() = std::move(hook);
+}
+void SetColorDialogHook(ColorDialogHook hook) {
+    ColorHook() = std::move(hook);
+}
+void SetShellOpenHook(ShellOpenHook hook) {
+    ShellHook() = std::move(hook);
+}
 
 }  // namespace winui

@@ -9,9 +9,12 @@
 
 namespace winui {
 
-using MessageBoxHook = std::function<int(HWND owner, const char* text, const char* caption, UINT type)>;
+using MessageBoxHook =
+    std::function<int(HWND owner, const char* text, const char* caption, UINT type)>;
 using FileDialogHook = std::function<bool(OPENFILENAMEA& ofn)>;
 using PrintDialogHook = std::function<bool(PRINTDLGA& pd)>;
+using ColorDialogHook = std::function<bool(CHOOSECOLORA& cc)>;
+using ShellOpenHook = std::function<void(HWND owner, const char* file, int show)>;
 
 // MessageBoxA or the installed hook.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type);
@@ -20,11 +23,18 @@ bool RunOpenDialog(OPENFILENAMEA& ofn);
 bool RunSaveDialog(OPENFILENAMEA& ofn);
 // PrintDlgA (printer setup) or the installed hook.
 bool RunPrintDialog(PRINTDLGA& pd);
+// ChooseColorA or the installed hook.
+bool RunColorDialog(CHOOSECOLORA& cc);
+// ShellExecuteA with the verb "open" (no parameters, no folder) or the installed
+// hook; the result is not reported, as no caller acts on it.
+void ShellOpen(HWND owner, const char* file, int show);
 
 // For tests: install (or, with an empty function, remove) a hook.
 void SetMessageBoxHook(MessageBoxHook hook);
 void SetOpenDialogHook(FileDialogHook hook);
 void SetSaveDialogHook(FileDialogHook hook);
 void SetPrintDialogHook(PrintDialogHook hook);
+void SetColorDialogHook(ColorDialogHook hook);
+void SetShellOpenHook(ShellOpenHook hook);
 
 }  // namespace winui

@@ -1,0 +1,71 @@
+#include "winui/pagecontrol.h"
+
+namespace winui {
+
+TPageControl::~TPageControl() {
+    if (Icons != nullptr) {
+        ImageList_Destroy(Icons);
+    }
+}
+
+void TPageControl::Create(HWND parent, int id, HFONT font) {
+    Tab = CreateControl(WC_TABCONTROLA, "",
+                        WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | TCS_HOTTRACK, parent, id,
+                        font, WS_EX_CONTROLPARENT);
+    AttachReflected(Tab, this);
+    Icons = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
+    TabCtrl_SetImageList(Tab, Icons);
+}
+
+HWND TPageControl::AddPage(const char* caption, HICON icon, PaintHandler paint) {
+    TCITEMA item{};
+    item.mask = TCIF_TEXT | TCIF_IMAGE;
+    item.pszText = const_cast<char*>(caption);
+    item.iImage = icon != nullptr ? ImageList_AddIcon(Icons, icon) : -1;
+    SendMessageA(Tab, TCM_INSERTITEMA, WPARAM(Pages.size()), reinterpret_cast<LPARAM>(&item));
+    HWND page = CreatePanel(Tab, FaceColor(), std::move(paint));
+    Pages.push_back(page);
+    ShowOnly(ActivePageIndex());
+    return page;
+}
+
+void TPageControl::SetBounds(int x, int y, int width, int height) {
+    winui::SetBounds(Tab, x, y, width, height);
+    RECT area{0, 0, width, height};
+    TabCtrl_AdjustRect(Tab, FALSE, &area);
+    for (HWND page : Pages) {
+        winui::SetBounds(page, area.left, area.top, area.right - area.left, area.bottom - area.top);
+    }
+}
+
+int TPageControl::ActivePageIndex() const {
+    return TabCtrl_GetCurSel(Tab);
+}
+
+void TPageControl::SetActivePageIndex(int index) {
+    TabCtrl_SetCurSel(Tab, index);
+    ShowOnly(index);
+    if (OnChange) {
+        OnChange(index);
+    }
+}
+
+void TPageControl::ShowOnly(int index) {
+    for (size_t i = 0; i < Pages.size(); ++i) {
+        ShowWindow(Pages[i], int(i) == index ? SW_SHOW : SW_HIDE);
+    }
+}
+
+bool TPageControl::Reflect(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
+    if (msg != WM_NOTIFY || reinterpret_cast<const NMHDR*>(lp)->code != TCN_SELCHANGE) {
+        return false;
+    }
+    ShowOnly(ActivePageIndex());
+    if (OnChange) {
+        OnChange(ActivePageIndex());
+    }
+    result = 0;
+    return true;
+}
+
+}  // namespace winui
