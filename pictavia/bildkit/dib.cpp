@@ -74,7 +74,8 @@ void newdib(TDib* dib, int32_t width, int32_t height, int32_t bitCount,
     }
     const int32_t stride = RowStride(width, bitCount);
     const size_t pixelBytes = size_t(stride) * size_t(height);
-    auto* block = static_cast<uint8_t*>(std::calloc(1, sizeof(BitmapInfoHeader) + kColorTableBytes + pixelBytes));
+    auto* block = static_cast<uint8_t*>(
+        std::calloc(1, sizeof(BitmapInfoHeader) + kColorTableBytes + pixelBytes));
     if (block == nullptr) {
         return;
     }
@@ -108,12 +109,17 @@ uint32_t getpixel(TDib dib, int32_t x, int32_t y) {
     }
     const uint8_t* p = PixelAddress(dib, x, y);
     switch (dib.Header->biBitCount) {
-        case 1: return (*p >> (7 - x % 8)) & 1u;
-        case 4: return x % 2 == 0 ? *p >> 4 : *p & 0x0Fu;
-        case 8: return *p;
+        case 1:
+            return (*p >> (7 - x % 8)) & 1u;
+        case 4:
+            return x % 2 == 0 ? *p >> 4 : *p & 0x0Fu;
+        case 8:
+            return *p;
         case 24:
-        case 32: return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
-        default: return 0;
+        case 32:
+            return uint32_t(p[2]) | uint32_t(p[1]) << 8 | uint32_t(p[0]) << 16;
+        default:
+            return 0;
     }
 }
 
@@ -132,14 +138,17 @@ void setpixel(TDib dib, int32_t x, int32_t y, uint32_t value) {
             *p = x % 2 == 0 ? uint8_t((*p & 0x0F) | (value & 0x0F) << 4)
                             : uint8_t((*p & 0xF0) | (value & 0x0F));
             break;
-        case 8: *p = uint8_t(value); break;
+        case 8:
+            *p = uint8_t(value);
+            break;
         case 24:
         case 32:
             p[0] = uint8_t(value >> 16);
             p[1] = uint8_t(value >> 8);
             p[2] = uint8_t(value);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

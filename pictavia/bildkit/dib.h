@@ -21,7 +21,8 @@ void SyncLogicalPalette(TDib& dib);
 
 // Colour table behind the header.
 inline RgbQuad* ColorTable(const TDib& dib) {
-    return reinterpret_cast<RgbQuad*>(reinterpret_cast<uint8_t*>(dib.Header) + sizeof(BitmapInfoHeader));
+    return reinterpret_cast<RgbQuad*>(reinterpret_cast<uint8_t*>(dib.Header) +
+                                      sizeof(BitmapInfoHeader));
 }
 
 // Palette handle of the platform (HPALETTE on Windows; nothing elsewhere).

@@ -60,7 +60,8 @@ TEST(NewDib, RefusesImpossibleSizes) {
 TEST(NewDib, CopiesColoursFromSourceHeader) {
     TDib src;
     newdib(&src, 4, 4, 8, nullptr, 0);
-    auto* table = reinterpret_cast<RgbQuad*>(reinterpret_cast<uint8_t*>(src.Header) + src.Header->biSize);
+    auto* table =
+        reinterpret_cast<RgbQuad*>(reinterpret_cast<uint8_t*>(src.Header) + src.Header->biSize);
     table[0] = RgbQuad{1, 2, 3, 0};
     table[1] = RgbQuad{200, 100, 50, 0};
     TDib dib;

@@ -1,0 +1,27 @@
+#pragma once
+// Formats read and written through the platform's codecs: Debian's libjpeg-turbo,
+// libpng, giflib and libtiff natively, the Windows Imaging Component on Windows.
+//
+// What the codecs deliver, in both builds:
+// - palette pictures keep their colour table, at 1, 4 or 8 bits (2-bit data is
+//   widened to 4 bits); greyscale pictures become 8-bit (or 1-/4-bit) pictures
+//   with a grey ramp as colour table;
+// - everything else becomes 24-bit B G R;
+// - samples of 16 bits are reduced to 8;
+// - alpha is laid over white: translucent pixels blend with white, transparent
+//   palette entries become white (blended by their alpha).
+
+#include <cstdint>
+
+#include "bildkit/bildkit.h"
+#include "bildkit/formats.h"
+
+namespace bildkit {
+
+// Reads a JPEG, PNG, GIF or TIFF file; on failure `out` is all zero.
+bool DecodeWithCodec(FileKind kind, const char* fileName, TDib& out);
+
+// Writes a baseline JFIF file, three 8-bit components, at `quality` (1..100).
+bool WriteJpegFile(const TDib& dib, const char* fileName, int quality);
+
+}  // namespace bildkit

@@ -1,0 +1,29 @@
+#pragma once
+// The picture formats OpenDib recognises, and the library's own readers.
+// Each reader takes the whole file, checks every size before allocating and
+// on failure leaves `out` all zero.
+
+#include <cstdint>
+#include <span>
+
+#include "bildkit/bildkit.h"
+
+namespace bildkit {
+
+enum class FileKind { Unknown, Bmp, PackedDib, Pcx, Iff, Jpeg, Png, Gif, Tiff, Tga };
+
+// Recognises a file by its first bytes (at least 32 when the file has them).
+// TGA carries no signature and is never reported here: it is tried last.
+FileKind SniffKind(std::span<const uint8_t> head);
+
+bool ReadBmp(std::span<const uint8_t> file, TDib& out);
+// A DIB without the file header: info header, colours, pixels.
+bool ReadPackedDib(std::span<const uint8_t> file, TDib& out);
+bool ReadPcx(std::span<const uint8_t> file, TDib& out);
+bool ReadIff(std::span<const uint8_t> file, TDib& out);
+bool ReadTga(std::span<const uint8_t> file, TDib& out);
+
+// Largest file the library's own readers load into memory.
+inline constexpr uint64_t kMaxFileBytes = kMaxPixelBytes + (uint64_t{16} << 20);
+
+}  // namespace bildkit

@@ -1,0 +1,144 @@
+// OpenDib: recognising a picture file by its content and handing it to the
+// reader of its format.
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "bildkit/bildkit.h"
+#include "bildkit/codecs.h"
+#include "bildkit/formats.h"
+
+namespace bildkit {
+namespace {
+
+struct FileCloser {
+    void operator()(FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+bool IsInfoHeaderSize(uint32_t size) {
+    return size == 12 || size == 16 || size == 40 || size == 52 || size == 56 || size == 64 ||
+           size == 108 || size == 124;
+}
+
+uint32_t Le32(std::span<const uint8_t> b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
+}
+
+bool StartsWith(std::span<const uint8_t> head, const char* magic) {
+    const size_t n = std::strlen(magic);
+    return head.size() >= n && std::memcmp(head.data(), magic, n) == 0;
+}
+
+// Reads the whole file, refusing files larger than any picture we accept.
+bool ReadWholeFile(FILE* f, std::vector<uint8_t>& bytes) {
+    if (std::fseek(f, 0, SEEK_END) != 0) {
+        return false;
+    }
+    const long size = std::ftell(f);
+    if (size < 0 || uint64_t(size) > kMaxFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
+        return false;
+    }
+    bytes.resize(size_t(size));
+    return size == 0 || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
+}
+
+bool ReadOwnFormat(FileKind kind, FILE* f, TDib& out) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(f, bytes)) {
+        return false;
+    }
+    switch (kind) {
+        case FileKind::Bmp:
+            return ReadBmp(bytes, out);
+        case FileKind::PackedDib:
+            return ReadPackedDib(bytes, out);
+        case FileKind::Pcx:
+            return ReadPcx(bytes, out);
+        case FileKind::Iff:
+            return ReadIff(bytes, out);
+        default:
+            return ReadTga(bytes, out);
+    }
+}
+
+}  // namespace
+
+FileKind SniffKind(std::span<const uint8_t> head) {
+    if (StartsWith(head, "BM")) {
+        return FileKind::Bmp;
+    }
+    if (head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+        return FileKind::Jpeg;
+    }
+    if (StartsWith(head, "\x89PNG\r\n\x1a\n")) {
+        return FileKind::Png;
+    }
+    if (StartsWith(head, "GIF87a") || StartsWith(head, "GIF89a")) {
+        return FileKind::Gif;
+    }
+    // TIFF and BigTIFF in either byte order.
+    if (head.size() >= 4 &&
+        ((StartsWith(head, "II") && (head[2] == 42 || head[2] == 43) && head[3] == 0) ||
+         (StartsWith(head, "MM") && head[2] == 0 && (head[3] == 42 || head[3] == 43)))) {
+        return FileKind::Tiff;
+    }
+    if (head.size() >= 12 && StartsWith(head, "FORM") &&
+        (std::memcmp(head.data() + 8, "ILBM", 4) == 0 ||
+         std::memcmp(head.data() + 8, "PBM ", 4) == 0)) {
+        return FileKind::Iff;
+    }
+    // PCX: maker 10, a known version, encoding 0 or 1, a known bit depth.
+    if (head.size() >= 4 && head[0] == 0x0A && head[1] <= 5 && head[1] != 1 && head[2] <= 1 &&
+        (head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8)) {
+        return FileKind::Pcx;
+    }
+    if (head.size() >= 16 && IsInfoHeaderSize(Le32(head, 0))) {
+        return FileKind::PackedDib;
+    }
+    return FileKind::Unknown;
+}
+
+}  // namespace bildkit
+
+using namespace bildkit;
+
+extern "C" void OpenDib(TDib* dib, const char* fileName, int32_t, void*) {
+    std::memset(dib, 0, sizeof *dib);
+    if (fileName == nullptr) {
+        return;
+    }
+    FilePtr file(std::fopen(fileName, "rb"));
+    if (!file) {
+        return;
+    }
+    uint8_t head[32] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file.get());
+    const FileKind kind = SniffKind(std::span<const uint8_t>(head, got));
+    bool ok = false;
+    switch (kind) {
+        case FileKind::Jpeg:
+        case FileKind::Png:
+        case FileKind::Gif:
+        case FileKind::Tiff:
+            file.reset();
+            ok = DecodeWithCodec(kind, fileName, *dib);
+            break;
+        case FileKind::Unknown:
+            ok = ReadOwnFormat(FileKind::Tga, file.get(), *dib);
+            break;
+        default:
+            ok = ReadOwnFormat(kind, file.get(), *dib);
+            // A file that only looked like a packed DIB or PCX may still be a TGA.
+            if (!ok && (kind == FileKind::PackedDib || kind == FileKind::Pcx)) {
+                ok = ReadOwnFormat(FileKind::Tga, file.get(), *dib);
+            }
+            break;
+    }
+    if (!ok) {
+        std::memset(dib, 0, sizeof *dib);
+    }
+}

@@ -1,0 +1,10 @@
+#include <cstring>
+
+#include "bildkit/formats.h"
+
+namespace bildkit {
+bool ReadTga(std::span<const uint8_t>, TDib& out) {
+    std::memset(&out, 0, sizeof out);
+    return false;
+}
+}  // namespace bildkit
