@@ -95,9 +95,11 @@ class ExportTools : public ::testing::Test {
     void SetUp() override {
         folder = testfiles::ScratchFolder();
         const std::string f = folder.string();
+        // Three colours, so no writer stores it as a two-colour (1-bit) picture.
         Make("cd '" + f +
              "' && ppmmake rgb:ff/00/00 16 16 > red.ppm && ppmmake rgb:00/00/ff 16 16 > blue.ppm"
-             " && pnmcat -lr red.ppm blue.ppm > redblue.ppm");
+             " && ppmmake rgb:00/ff/00 1 16 > green.ppm && pnmcat -lr red.ppm green.ppm blue.ppm > "
+             "redblue.ppm");
     }
     fs::path Picture(const std::string& name, const std::string& pipeline) {
         Make("cd '" + folder.string() + "' && " + pipeline + " > '" + name + "'");
@@ -158,13 +160,13 @@ TEST_F(ExportTools, EveryImageObjectDecodesToItsPicture) {
         Rgb left, right;  // colours at the middle of each half
     };
     const Case cases[] = {
-        {"rgb24.png", "pnmtopng redblue.ppm", 32, 16, {255, 0, 0}, {0, 0, 255}},
-        {"rgb24.jpg", "cjpeg -quality 95 redblue.ppm", 32, 16, {255, 0, 0}, {0, 0, 255}},
-        {"pal8.bmp", "ppmtobmp -bpp 8 redblue.ppm", 32, 16, {255, 0, 0}, {0, 0, 255}},
-        {"pal8.gif", "ppmtogif redblue.ppm", 32, 16, {255, 0, 0}, {0, 0, 255}},
-        {"pal4.bmp", "ppmtobmp -bpp 4 redblue.ppm", 32, 16, {255, 0, 0}, {0, 0, 255}},
+        {"rgb24.png", "pnmtopng redblue.ppm", 33, 16, {255, 0, 0}, {0, 0, 255}},
+        {"rgb24.jpg", "cjpeg -quality 95 redblue.ppm", 33, 16, {255, 0, 0}, {0, 0, 255}},
+        {"pal8.bmp", "ppmtobmp -bpp 8 redblue.ppm", 33, 16, {255, 0, 0}, {0, 0, 255}},
+        {"pal8.gif", "ppmtogif redblue.ppm", 33, 16, {255, 0, 0}, {0, 0, 255}},
+        {"pal4.bmp", "ppmtobmp -bpp 4 redblue.ppm", 33, 16, {255, 0, 0}, {0, 0, 255}},
         {"pal4odd.bmp",
-         "pnmcut -left 1 redblue.ppm | ppmtobmp -bpp 4",
+         "pnmcut -left 2 redblue.ppm | ppmtobmp -bpp 4",
          31,
          16,
          {255, 0, 0},

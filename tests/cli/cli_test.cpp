@@ -1,0 +1,244 @@
+#include "cli/cli.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../document/testfiles.h"
+#include "document/projectfile.h"
+
+namespace {
+
+using pictavia::TSlideshow;
+namespace fs = std::filesystem;
+
+struct Result {
+    int code;
+    std::string out, err;
+    std::vector<std::string> opened;
+};
+
+Result RunCli(const std::vector<std::string>& args, bool progress = false) {
+    std::ostringstream out, err;
+    Result r{};
+    cli::Environment env{out, err};
+    env.progress = progress;
+    env.openViewer = [&](const std::string& path) { r.opened.push_back(path); };
+    r.code = cli::Run(args, env);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+size_t Lines(const std::string& text) {
+    return size_t(std::count(text.begin(), text.end(), '\n'));
+}
+
+struct Sink : pictavia::MessageSink {
+    void ShowError(const std::string& message) override { ADD_FAILURE() << message; }
+};
+
+void Load(TSlideshow& doc, const fs::path& project) {
+    Sink sink;
+    ASSERT_TRUE(pictavia::OpenFileNow(doc, project.string(), sink));
+}
+
+class Cli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = testfiles::ScratchFolder();
+        project = (folder / "show.pdi").string();
+        for (const char* name : {"a.jpg", "b.png"}) {
+            testfiles::WriteBytes(folder / name, "not really a picture");
+        }
+        a = (folder / "a.jpg").string();
+        b = (folder / "b.png").string();
+    }
+    fs::path folder;
+    std::string project, a, b;
+};
+
+TEST_F(Cli, HelpForTheToolAndEveryCommand) {
+    const Result tool = RunCli({"--help"});
+    EXPECT_EQ(tool.code, 0);
+    EXPECT_NE(tool.out.find("Usage: pictavia-cli COMMAND"), std::string::npos);
+    for (const char* command : {"new", "caption", "set", "info", "export"}) {
+        const Result r = RunCli({command, "--help"});
+        EXPECT_EQ(r.code, 0) << command;
+        EXPECT_EQ(r.out.find(std::string("Usage: pictavia-cli ") + command), 0u) << r.out;
+        EXPECT_TRUE(r.err.empty());
+    }
+    EXPECT_NE(RunCli({"set", "--help"}).out.find("--cross-fade"), std::string::npos);
+}
+
+TEST_F(Cli, WrongUsageExitsTwoWithOneLine) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"frobnicate"},
+        {"new", project},
+        {"new", project, "--fade", "0", a},
+        {"new", project, "--fade=1000001", a},
+        {"new", project, "--stop", "-5", a},
+        {"new", project, "--stop", "1.5", a},
+        {"new", project, "--background", "12345", a},
+        {"new", project, "--text-color", "GG0000", a},
+        {"new", project, "--text-x", "99999999999", a},
+        {"new", project, "--font-size"},
+        {"new", project, "--nope", a},
+        {"caption", project, "0", "text"},
+        {"caption", project, "x", "text"},
+        {"caption", project, "1"},
+        {"set", project},
+        {"set", project, "--open"},
+        {"info"},
+        {"info", project, "extra"},
+        {"export", project},
+        {"export", project, "out.pdf", "--fade", "10"},
+    };
+    for (const auto& args : cases) {
+        std::string joined;
+        for (const auto& arg : args) {
+            joined += arg + " ";
+        }
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.code, 2) << joined;
+        EXPECT_EQ(Lines(r.err), 1u) << joined << "\n" << r.err;
+        EXPECT_FALSE(fs::exists(project)) << "wrong usage writes nothing: " << joined;
+    }
+    EXPECT_EQ(RunCli({}).code, 2);
+    EXPECT_NE(RunCli({"new", project, "--fade", "0", a}).err.find("1..1000000"), std::string::npos);
+}
+
+TEST_F(Cli, NewMakesAProjectWithDefaultsOrTheGivenSettings) {
+    ASSERT_EQ(RunCli({"new", project, a, b, a}).code, 0);
+    TSlideshow doc;
+    Load(doc, project);
+    ASSERT_EQ(doc.Count(), 3);
+    EXPECT_STREQ(doc.Entry(0)->FileName, a.c_str());
+    EXPECT_STREQ(doc.Entry(1)->FileName, b.c_str());
+    EXPECT_STREQ(doc.Entry(1)->Caption, "");
+    TSlideshow defaults;
+    defaults.AppendEntry(a.c_str(), nullptr);
+    defaults.AppendEntry(b.c_str(), nullptr);
+    defaults.AppendEntry(a.c_str(), nullptr);
+    EXPECT_EQ(testfiles::ReadBytes(project), pictavia::ProjectFileBytes(defaults));
+
+    const Result r = RunCli({"new",      project,          "--fade",        "1500",
+                             "--stop=1", "--background",   "ff8000",        "--text-color",
+                             "00FF00",   "--border-color", "0000fF",        "--text-x",
+                             "-3",       "--text-y",       "110",           "--font-size",
+                             "12",       "--cross-fade",   "--full-screen", "--filename-captions",
+                             b});
+    ASSERT_EQ(r.code, 0) << r.err;
+    TSlideshow changed;
+    Load(changed, project);
+    const auto& s = changed.Settings;
+    EXPECT_EQ(s.FadeDuration, 1500);
+    EXPECT_EQ(s.StopTime, 1);
+    EXPECT_EQ(s.BackgroundColor, 0x0080FFu);
+    EXPECT_EQ(s.TextColor, 0x00FF00u);
+    EXPECT_EQ(s.TextBorderColor, 0xFF0000u);
+    EXPECT_EQ(s.TextPosX, -3);
+    EXPECT_EQ(s.TextPosY, 110);
+    EXPECT_EQ(s.FontSize, 12);
+    EXPECT_FALSE(s.Bleeding);
+    EXPECT_TRUE(s.FullScreen);
+    ASSERT_EQ(changed.Count(), 1);
+    EXPECT_STREQ(changed.Entry(0)->Caption, "b.png");
+}
+
+TEST_F(Cli, NewRefusesAMissingPicture) {
+    const std::string missing = (folder / "gone.jpg").string();
+    const Result r = RunCli({"new", project, a, missing});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Lines(r.err), 1u);
+    EXPECT_NE(r.err.find(missing), std::string::npos);
+    EXPECT_FALSE(fs::exists(project));
+}
+
+TEST_F(Cli, CaptionAndSetChangeOnlyWhatTheyName) {
+    ASSERT_EQ(RunCli({"new", project, "--font-size", "20", "--full-screen", a, b}).code, 0);
+    ASSERT_EQ(RunCli({"caption", project, "2", "first\nsecond & <third>"}).code, 0);
+    ASSERT_EQ(RunCli({"set", project, "--stop", "1000000", "--no-full-screen"}).code, 0);
+    TSlideshow doc;
+    Load(doc, project);
+    EXPECT_STREQ(doc.Entry(0)->Caption, "");
+    EXPECT_STREQ(doc.Entry(1)->Caption, "first\r\nsecond & <third>")
+        << "lines end in CR LF as in the editor";
+    EXPECT_EQ(doc.Settings.StopTime, 1000000);
+    EXPECT_FALSE(doc.Settings.FullScreen);
+    EXPECT_EQ(doc.Settings.FontSize, 20) << "kept its stored value";
+
+    const Result beyond = RunCli({"caption", project, "3", "x"});
+    EXPECT_EQ(beyond.code, 1);
+    EXPECT_EQ(Lines(beyond.err), 1u);
+    EXPECT_NE(beyond.err.find(project), std::string::npos);
+}
+
+TEST_F(Cli, InfoShowsPicturesCaptionsAndSettings) {
+    ASSERT_EQ(RunCli({"new", project, "--text-color", "123456", a, b}).code, 0);
+    ASSERT_EQ(RunCli({"caption", project, "1", "two\nlines"}).code, 0);
+    const Result r = RunCli({"info", project});
+    ASSERT_EQ(r.code, 0);
+    for (const std::string& expected : std::vector<std::string>{
+             "Pictures: 2", "1. " + a, "caption: \"two\\r\\nlines\"", "2. " + b,
+             "Fade duration:           1000 ms", "Stop time:               3000 ms",
+             "Transition:              bleeding", "Text colour:             123456",
+             "Background colour:       FFFFFF", "Text position y:         95 %",
+             "Full screen:             no"}) {
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    }
+}
+
+TEST_F(Cli, ErrorsOnTheProjectFileNameIt) {
+    const Result missing = RunCli({"info", project});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_EQ(missing.err, "pictavia-cli: " + project + ": Can not open the file...\n");
+
+    testfiles::WriteBytes(project, "GIF89a");
+    const Result invalid = RunCli({"export", project, (folder / "x.pdf").string()});
+    EXPECT_EQ(invalid.code, 1);
+    EXPECT_EQ(invalid.err,
+              "pictavia-cli: " + project + ": This is not an valid Pictavia file...\n");
+    EXPECT_FALSE(fs::exists(folder / "x.pdf"));
+}
+
+TEST_F(Cli, ExportWritesThePdfAndOpensItOnlyWithOpen) {
+    ASSERT_EQ(RunCli({"new", project, a, b}).code, 0);  // the stored "show after creation" is on
+    const std::string pdf = (folder / "show.pdf").string();
+    const Result quiet = RunCli({"export", project, pdf});
+    ASSERT_EQ(quiet.code, 0) << quiet.err;
+    EXPECT_TRUE(quiet.err.empty()) << "no progress lines when stderr is not a terminal";
+    EXPECT_TRUE(quiet.opened.empty());
+    EXPECT_EQ(testfiles::ReadBytes(pdf).substr(0, 9), "%PDF-1.4\r");
+
+    const Result open = RunCli({"export", "--open", project, pdf}, true);
+    ASSERT_EQ(open.code, 0);
+    EXPECT_EQ(open.opened, std::vector<std::string>{pdf});
+    EXPECT_EQ(Lines(open.err), 2u) << "one progress line per picture";
+    EXPECT_NE(open.err.find("picture 2 of 2: " + b), std::string::npos) << open.err;
+}
+
+TEST_F(Cli, ExportThatCannotCreateTheFileExitsOne) {
+    ASSERT_EQ(RunCli({"new", project, a}).code, 0);
+    const std::string pdf = (folder / "no such folder" / "x.pdf").string();
+    const Result r = RunCli({"export", project, pdf});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Lines(r.err), 1u);
+    EXPECT_NE(r.err.find(pdf), std::string::npos);
+}
+
+#if !defined(_WIN32)
+TEST_F(Cli, ExportOnAFullDiskExitsOneNamingTheFile) {
+    ASSERT_EQ(RunCli({"new", project, a}).code, 0);
+    const Result r = RunCli({"export", "--open", project, "/dev/full"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(Lines(r.err), 1u);
+    EXPECT_EQ(r.err.find("pictavia-cli: Write error on the file /dev/full"), 0u) << r.err;
+    EXPECT_TRUE(r.opened.empty());
+}
+#endif
+
+}  // namespace
