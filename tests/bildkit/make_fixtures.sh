@@ -6,7 +6,7 @@
 #   make_fixtures.sh OUTPUT_DIR
 set -euo pipefail
 
-out=$1
+out=$(realpath -m "$1")
 IM=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
 rm -rf "$out.tmp"
 mkdir -p "$out.tmp"
@@ -108,9 +108,10 @@ ppmtotga -rgb rgb.ppm >tga_rgb.tga 2>/dev/null; ref tga_rgb.tga rgb.ppm
 ppmtotga -rgb -norle rgb.ppm >tga_rgb_raw.tga 2>/dev/null; ref tga_rgb_raw.tga rgb.ppm
 ppmtotga -mono grey.ppm >tga_grey.tga 2>/dev/null; ref tga_grey.tga grey.ppm
 ppmtotga -mono -norle grey.ppm >tga_grey_raw.tga 2>/dev/null; ref tga_grey_raw.tga grey.ppm
-$IM rgb.ppm -compress None TGA:tga_im.tga; ref tga_im.tga rgb.ppm
-$IM rgb.ppm -compress RLE TGA:tga_im_rle.tga; ref tga_im_rle.tga rgb.ppm
-$IM alpha.png TGA:tga_alpha.tga; ref tga_alpha.tga alpha.ppm
+# ImageMagick labels the row order wrongly unless it is told the orientation.
+$IM rgb.ppm -orient TopLeft -compress None TGA:tga_im.tga; ref tga_im.tga rgb.ppm
+$IM rgb.ppm -orient TopLeft -compress RLE TGA:tga_im_rle.tga; ref tga_im_rle.tga rgb.ppm
+$IM alpha.png -orient TopLeft TGA:tga_alpha.tga; ref tga_alpha.tga alpha.ppm
 # The other origins: the same pixels with the descriptor's order bits set.
 origin() {  # origin FIXTURE DESCRIPTOR-BYTE REFERENCE
   cp tga_rgb_raw.tga "$1"

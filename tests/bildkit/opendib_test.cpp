@@ -28,6 +28,9 @@ void PrintTo(const Case& c, std::ostream* os) {
 // edges may differ this much, the picture as a whole hardly at all.
 constexpr int kJpegLargest = 24;
 constexpr double kJpegMean = 3.0;
+// Hold-and-modify data sets the high four bits of a channel; ilbmtoppm keeps
+// the low four of the pixel before, we widen the four bits as the colour map does.
+constexpr int kHamLowBits = 15;
 
 // Exact where the format is lossless; references of lossy files come from the
 // tool's own decoder (djpeg, ImageMagick).
@@ -74,6 +77,30 @@ const Case kCases[] = {
     {"tiff_palette.tif", 0, 8},
     {"tiff_grey.tif", 0, 8},
     {"tiff_1.tif", 0, 1},
+    {"pcx_1.pcx", 0, 1},
+    {"pcx_4planes.pcx", 0, 4},
+    {"pcx_4packed.pcx", 0, 4},
+    {"pcx_8.pcx", 0, 8},
+    {"pcx_256.pcx", 0, 8},
+    {"pcx_24.pcx", 0, 24},
+    {"pcx_im24.pcx", 0, 24},
+    {"iff_1.iff", 0, 1},
+    {"iff_4.lbm", 0, 4},
+    {"iff_8.iff", 0, 8},
+    {"iff_8raw.iff", 0, 8},
+    {"iff_24.iff", 0, 24},
+    {"iff_ham6.iff", kHamLowBits, 24},
+    {"tga_cmap.tga", 0, 8},
+    {"tga_cmap_raw.tga", 0, 8},
+    {"tga_rgb.tga", 0, 24},
+    {"tga_rgb_raw.tga", 0, 24},
+    {"tga_grey.tga", 0, 8},
+    {"tga_grey_raw.tga", 0, 8},
+    {"tga_im.tga", 0, 24},
+    {"tga_im_rle.tga", 0, 24},
+    {"tga_alpha.tga", 1, 24},
+    {"tga_topleft.tga", 0, 24},
+    {"tga_rightleft.tga", 0, 24},
 };
 
 class OpenDibFormats : public testing::TestWithParam<Case> {};
