@@ -55,6 +55,11 @@ bool CopyFileBytes(const std::string& source, const std::string& destination) {
     if (!in.IsOpen()) {
         return false;
     }
+    // A read-only file is never replaced, whatever the file system underneath allows.
+    const DWORD attributes = GetFileAttributesA(destination.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        return false;
+    }
     ScopedFile out(CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!out.IsOpen()) {

@@ -1,0 +1,349 @@
+// Install runs end to end inside the test's Wine prefix: real files, registry and shell
+// links; "Next >" clicked and the boxes answered through the hooks.
+
+#include <windows.h>
+#include <objbase.h>
+
+#include <gtest/gtest.h>
+
+#include "app_win.h"
+#include "install_run_win.h"
+#include "run_state_win.h"
+#include "win_support.h"
+
+namespace {
+
+using setupkit::TheRun;
+using setupkit_test::Exists;
+using setupkit_test::ReadFile;
+using setupkit_test::ScratchFolder;
+using setupkit_test::ScriptedUser;
+
+const char* const kUninstallKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const UINT kCopyErrorType = MB_ICONINFORMATION | MB_TASKMODAL;
+
+std::string WindowsFolder() {
+    char folder[MAX_PATH] = {};
+    GetWindowsDirectoryA(folder, MAX_PATH);
+    return std::string(folder) + "\\";
+}
+
+std::string CopyError(const std::string& source, const std::string& destination) {
+    return "Error while copying the file \r\n" + source + "\r\n to \r\n" + destination + " !";
+}
+
+class InstallRunTest : public testing::Test {
+  protected:
+    void SetUp() override { CoInitialize(nullptr); }
+    void TearDown() override {
+        setupkit::EndSetup();
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        }
+        RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + programFolder_).c_str());
+        RegDeleteKeyA(HKEY_LOCAL_MACHINE, (std::string(kUninstallKey) + programFolder_).c_str());
+        setupkit_test::RemoveTree(MenuFolder());
+        DeleteFileA((WindowsFolder() + uninstaller_).c_str());
+        CoUninitialize();
+    }
+
+    void Source(const std::string& name, const std::string& bytes) {
+        setupkit_test::WriteFile(source_.Path() + name, bytes);
+    }
+    std::string MenuFolder() const { return setupkit_test::ProgramsFolder() + menuFolder_ + "\\"; }
+
+    // Starts the program on the log, types the destination, clicks "Next >" and lets the
+    // message loop end.
+    void Install(const std::vector<std::pair<std::string, std::string>>& entries,
+                 const std::string& destination, const setupkit::Registry& registry) {
+        setupkit_test::WriteFile(
+            source_.Path() + "Install.log",
+            setupkit_test::InstallLog("Setupkit Test", programFolder_, menuFolder_, entries));
+        ASSERT_TRUE(setupkit::StartSetup(GetModuleHandleA(nullptr), source_.Path(), registry));
+        SetWindowTextA(TheRun().Wizard.DestinationField, destination.c_str());
+        SendMessageA(TheRun().Wizard.NextButton, BM_CLICK, 0, 0);
+        MSG message;
+        ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+        setupkit::RunMessageLoop();
+    }
+
+    std::string RegQuery(const std::string& value) {
+        return setupkit_test::RunAndCapture("reg.exe query \"HKLM\\" + std::string(kUninstallKey) +
+                                            programFolder_ + "\" /v " + value);
+    }
+
+    ScratchFolder source_{"source-" + setupkit_test::TestName()};
+    ScratchFolder target_{"target-" + setupkit_test::TestName()};
+    const std::string programFolder_ = "Setupkit Test " + setupkit_test::TestName();
+    const std::string menuFolder_ = "Setupkit Test Menu";
+    const std::string uninstaller_ = "SkUninst.exe";
+    ScriptedUser user_;
+    setupkit::WinRegistry registry_;
+};
+
+TEST_F(InstallRunTest, MachineWideRunCopiesRegistersLinksAndOpens) {
+    const std::string big(5000, 'b');
+    Source("Pictavia.exe", "program bytes");
+    CreateDirectoryA((source_.Path() + "docs").c_str(), nullptr);
+    CreateDirectoryA((source_.Path() + "docs\\more").c_str(), nullptr);
+    CreateDirectoryA((source_.Path() + "deep").c_str(), nullptr);
+    CreateDirectoryA((source_.Path() + "deep\\sub").c_str(), nullptr);
+    Source("docs\\guide.txt", "guide");
+    Source("docs\\more\\notes.txt", "notes");
+    Source("deep\\sub\\c.txt", "c");
+    Source("empty.dat", "");
+    Source("big.bin", big);
+    Source(uninstaller_, "uninstaller");
+    Source("readme.txt", "read me");
+    const std::string destination = target_.Path() + "Product";
+    const std::string d = destination + "\\";
+    const std::string s = source_.Path();
+    const std::vector<std::string> links = {MenuFolder() + "Pictavia.lnk",
+                                            MenuFolder() + "Notes.lnk"};
+    user_.ExpectedLinks = links;
+    std::string progressAtFinalMessage;
+    HWND progressWindow = nullptr;
+    user_.OnBox = [&](const setupkit_test::ShownBox& box) {
+        if (box.Caption == "Installation finished") {
+            progressWindow = TheRun().Progress.Window;
+            char text[1024] = {};
+            GetWindowTextA(TheRun().Progress.ProgressText, text, sizeof text);
+            progressAtFinalMessage = text;
+            EXPECT_TRUE(IsWindowVisible(progressWindow));
+            EXPECT_FALSE(IsWindowVisible(TheRun().Wizard.Window));
+        }
+    };
+
+    Install({{"Pictavia.exe", "Pictavia"},
+             {"docs\\guide.txt", "NEIN!"},
+             {"docs\\more\\notes.txt", "Notes"},
+             {"deep\\sub\\c.txt", "NEIN!"},
+             {"empty.dat", "NEIN!"},
+             {"big.bin", "NEIN!"},
+             {"missing.txt", "NEIN!"},
+             {uninstaller_, "DEINST!"},
+             {"readme.txt", "EXEC!"}},
+            destination, registry_);
+
+    // Files: the second level under docs exists because an earlier entry made docs.
+    EXPECT_EQ(ReadFile(d + "Pictavia.exe"), "program bytes");
+    EXPECT_EQ(ReadFile(d + "docs\\guide.txt"), "guide");
+    EXPECT_EQ(ReadFile(d + "docs\\more\\notes.txt"), "notes");
+    EXPECT_FALSE(Exists(d + "deep"));
+    EXPECT_EQ(ReadFile(d + "empty.dat"), "");
+    EXPECT_EQ(ReadFile(d + "big.bin"), big);
+    EXPECT_EQ(ReadFile(d + "readme.txt"), "read me");
+    EXPECT_EQ(ReadFile(WindowsFolder() + uninstaller_), "uninstaller");
+    EXPECT_FALSE(Exists(d + uninstaller_));
+
+    // One message per failed copy, in file order, then the final message.
+    ASSERT_EQ(user_.Boxes.size(), 3u);
+    EXPECT_EQ(user_.Boxes[0].Text, CopyError(s + "deep\\sub\\c.txt", d + "deep\\sub\\c.txt"));
+    EXPECT_EQ(user_.Boxes[1].Text, CopyError(s + "missing.txt", d + "missing.txt"));
+    for (int i : {0, 1}) {
+        EXPECT_EQ(user_.Boxes[i].Caption, "(default)");
+        EXPECT_EQ(user_.Boxes[i].Type, kCopyErrorType);
+        EXPECT_EQ(user_.Boxes[i].Owner, nullptr);
+    }
+    EXPECT_EQ(user_.Boxes[2].Text, "The installation is finished!");
+    EXPECT_EQ(user_.Boxes[2].Type, static_cast<UINT>(MB_ICONINFORMATION | MB_TASKMODAL));
+    EXPECT_EQ(user_.Boxes[2].Owner, progressWindow);
+    EXPECT_EQ(progressAtFinalMessage, "Copy " + s + "readme.txt\r to \r" + d + "readme.txt...");
+
+    // The uninstall entry, read back by Wine's own reg.exe and byte for byte.
+    EXPECT_NE(RegQuery("DisplayName").find("REG_SZ    " + programFolder_), std::string::npos)
+        << RegQuery("DisplayName");
+    const std::string uninstallString = WindowsFolder() + uninstaller_ + " \"" + d + "\"";
+    EXPECT_NE(RegQuery("UninstallString").find("REG_SZ    " + uninstallString), std::string::npos)
+        << RegQuery("UninstallString");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstallKey + programFolder_).c_str(), 0,
+                            KEY_READ, &key),
+              ERROR_SUCCESS);
+    DWORD size = 0;
+    RegQueryValueExA(key, "UninstallString", nullptr, nullptr, nullptr, &size);
+    RegCloseKey(key);
+    EXPECT_EQ(size, uninstallString.size() + 1);  // stored with its terminating zero
+
+    // Links point at the installed files; the uninstaller gets none in this mode.
+    EXPECT_EQ(setupkit_test::LinkTarget(links[0]), d + "Pictavia.exe");
+    EXPECT_EQ(setupkit_test::LinkTarget(links[1]), d + "docs\\more\\notes.txt");
+    EXPECT_FALSE(Exists(MenuFolder() + "Uninstall.lnk"));
+    EXPECT_FALSE(Exists(MenuFolder() + "EXEC!.lnk"));
+
+    // The marked file is opened once, after every link exists, owned by the progress window.
+    ASSERT_EQ(user_.Opened.size(), 1u);
+    EXPECT_EQ(user_.Opened[0].File, d + "readme.txt");
+    EXPECT_EQ(user_.Opened[0].LinksPresent, links);
+    EXPECT_EQ(user_.Opened[0].Owner, progressWindow);
+    EXPECT_FALSE(IsWindow(progressWindow));
+}
+
+TEST_F(InstallRunTest, PerUserModeKeepsUninstallerAndLinksIt) {
+    Source("App.exe", "app");
+    Source(uninstaller_, "uninstaller");
+    const setupkit_test::UserRegistry userRegistry;
+    const std::string destination = target_.Path() + "Product";
+    Install({{"App.exe", "App"}, {uninstaller_, "DEINST!"}}, destination, userRegistry);
+    ASSERT_TRUE(TheRun().Description.PerUserMode);
+    const std::string d = destination + "\\";
+    EXPECT_EQ(ReadFile(d + uninstaller_), "uninstaller");
+    EXPECT_FALSE(Exists(WindowsFolder() + uninstaller_));
+    EXPECT_EQ(setupkit_test::LinkTarget(MenuFolder() + "Uninstall.lnk"), d + uninstaller_);
+    EXPECT_EQ(setupkit_test::LinkTarget(MenuFolder() + "App.lnk"), d + "App.exe");
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstallKey + programFolder_).c_str(), 0,
+                            KEY_READ, &key),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegQuery("DisplayName").find("REG_SZ"), std::string::npos);
+    ASSERT_EQ(user_.Boxes.size(), 1u);
+    EXPECT_EQ(user_.Boxes[0].Text, "The installation is finished!");
+}
+
+TEST_F(InstallRunTest, PerUserDefaultDestinationIsBelowApplicationData) {
+    setupkit_test::WriteFile(source_.Path() + "Install.log",
+                             setupkit_test::InstallLog("P", "C:\\PROGRAMME\\Prod", "M", {}));
+    const setupkit_test::UserRegistry userRegistry;
+    ASSERT_TRUE(setupkit::StartSetup(GetModuleHandleA(nullptr), source_.Path(), userRegistry));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Volatile Environment", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    char appData[MAX_PATH] = {};
+    DWORD size = sizeof appData;
+    RegQueryValueExA(key, "APPDATA", nullptr, nullptr, reinterpret_cast<BYTE*>(appData), &size);
+    RegCloseKey(key);
+    char field[512] = {};
+    GetWindowTextA(TheRun().Wizard.DestinationField, field, sizeof field);
+    EXPECT_EQ(std::string(field), std::string(appData) + "\\Prod");
+}
+
+TEST_F(InstallRunTest, ExistingFilesOverwrittenUnlessReadOnly) {
+    Source("over.txt", "new");
+    Source("locked.txt", "new");
+    const std::string destination = target_.Path() + "Product";
+    const std::string d = destination + "\\";
+    CreateDirectoryA(destination.c_str(), nullptr);
+    setupkit_test::WriteFile(d + "over.txt", "old old old");
+    setupkit_test::WriteFile(d + "locked.txt", "old");
+    SetFileAttributesA((d + "locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    Install({{"over.txt", "NEIN!"}, {"locked.txt", "NEIN!"}}, destination, registry_);
+    EXPECT_EQ(ReadFile(d + "over.txt"), "new");
+    EXPECT_EQ(ReadFile(d + "locked.txt"), "old");
+    ASSERT_EQ(user_.Boxes.size(), 2u);
+    EXPECT_EQ(user_.Boxes[0].Text, CopyError(source_.Path() + "locked.txt", d + "locked.txt"));
+    EXPECT_EQ(user_.Boxes[1].Text, "The installation is finished!");
+}
+
+TEST_F(InstallRunTest, MissingParentFailsEveryCopyButTheRunGoesOn) {
+    Source("a.exe", "a");
+    Source("b.txt", "b");
+    const std::string destination = target_.Path() + "absent\\Product";
+    Install({{"a.exe", "A"}, {"b.txt", "EXEC!"}}, destination, registry_);
+    EXPECT_FALSE(Exists(destination));
+    ASSERT_EQ(user_.Boxes.size(), 3u);
+    EXPECT_EQ(user_.Boxes[0].Text, CopyError(source_.Path() + "a.exe", destination + "\\a.exe"));
+    EXPECT_EQ(user_.Boxes[1].Text, CopyError(source_.Path() + "b.txt", destination + "\\b.txt"));
+    EXPECT_EQ(user_.Boxes[2].Text, "The installation is finished!");
+    EXPECT_TRUE(Exists(MenuFolder() + "A.lnk"));
+    ASSERT_EQ(user_.Opened.size(), 1u);
+    EXPECT_EQ(user_.Opened[0].File, destination + "\\b.txt");
+}
+
+TEST_F(InstallRunTest, EditedSourceFieldIsWhereFilesComeFrom) {
+    ScratchFolder other("other-" + setupkit_test::TestName());
+    setupkit_test::WriteFile(other.Path() + "a.txt", "from the edited folder");
+    Source("a.txt", "from the installer folder");
+    const std::string destination = target_.Path() + "Product";
+    setupkit_test::WriteFile(
+        source_.Path() + "Install.log",
+        setupkit_test::InstallLog("P", programFolder_, menuFolder_, {{"a.txt", "NEIN!"}}));
+    ASSERT_TRUE(setupkit::StartSetup(GetModuleHandleA(nullptr), source_.Path(), registry_));
+    std::string typed = other.Path();
+    typed.pop_back();  // the run adds the backslash
+    SetWindowTextA(TheRun().Wizard.SourceField, typed.c_str());
+    SetWindowTextA(TheRun().Wizard.DestinationField, destination.c_str());
+    SendMessageA(TheRun().Wizard.NextButton, BM_CLICK, 0, 0);
+    setupkit::RunMessageLoop();
+    EXPECT_EQ(ReadFile(destination + "\\a.txt"), "from the edited folder");
+}
+
+TEST_F(InstallRunTest, LinkNamesFollowTheirMarkers) {
+    Source("one.exe", "1");
+    Source("two.exe", "2");
+    const std::string destination = target_.Path() + "Product";
+    const std::string d = destination + "\\";
+    Install({{"one.exe", "Twice"},
+             {"two.exe", "Twice"},
+             {"one.exe", "Sub\\Inner"},
+             {"two.exe", "nein!"}},
+            destination, registry_);
+    EXPECT_EQ(setupkit_test::LinkTarget(MenuFolder() + "Twice.lnk"), d + "two.exe");
+    EXPECT_FALSE(Exists(MenuFolder() + "Sub"));  // not created, the link is skipped silently
+    EXPECT_EQ(setupkit_test::LinkTarget(MenuFolder() + "nein!.lnk"), d + "two.exe");
+    ASSERT_EQ(user_.Boxes.size(), 1u);
+    EXPECT_EQ(user_.Boxes[0].Text, "The installation is finished!");
+}
+
+TEST_F(InstallRunTest, FailedUninstallEntryEndsWithApplicationError) {
+    // A key name longer than the registry allows: the key does not open, the first write fails.
+    const std::string longFolder(300, 'k');
+    Source(uninstaller_, "uninstaller");
+    setupkit_test::WriteFile(
+        source_.Path() + "Install.log",
+        setupkit_test::InstallLog("P", longFolder, menuFolder_, {{uninstaller_, "DEINST!"}}));
+    // The whole program this time: "Next >" is clicked from inside its own message loop.
+    SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        SendMessageA(TheRun().Wizard.NextButton, BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(setupkit::RunSetup(GetModuleHandleA(nullptr), source_.Path(), registry_), 1);
+    ASSERT_FALSE(user_.Boxes.empty());
+    EXPECT_EQ(user_.Boxes.back().Text, "Failed to set data for 'DisplayName'");
+    EXPECT_EQ(user_.Boxes.back().Caption, "Application Error");
+    EXPECT_EQ(FindWindowA("SetupkitWndclass", nullptr), nullptr);
+}
+
+TEST_F(InstallRunTest, UnsafeNamesRefuseTheWholeDescription) {
+    Source("evil.txt", "evil");
+    const std::string escaped = target_.Path() + "evil.txt";
+    const std::string destination = target_.Path() + "Product";
+    setupkit_test::WriteFile(
+        source_.Path() + "Install.log",
+        setupkit_test::InstallLog("P", programFolder_, menuFolder_, {{"..\\evil.txt", "NEIN!"}}));
+    EXPECT_FALSE(setupkit::StartSetup(GetModuleHandleA(nullptr), source_.Path(), registry_));
+    setupkit_test::WriteFile(source_.Path() + "Install.log",
+                             setupkit_test::InstallLog("P", programFolder_, menuFolder_,
+                                                       {{"evil.txt", "..\\..\\Evil"}}));
+    EXPECT_FALSE(setupkit::StartSetup(GetModuleHandleA(nullptr), source_.Path(), registry_));
+    ASSERT_EQ(user_.Boxes.size(), 2u);
+    EXPECT_EQ(user_.Boxes[1].Text,
+              "The file Install.log is corrupted! The installation can not be done!");
+    EXPECT_FALSE(Exists(escaped));
+    EXPECT_FALSE(Exists(setupkit_test::ProgramsFolder() + "..\\Evil.lnk"));
+}
+
+class CopyInstallFileTest : public testing::Test {
+  protected:
+    ScratchFolder folder_{"copy-" + setupkit_test::TestName()};
+    ScriptedUser user_;
+};
+
+TEST_F(CopyInstallFileTest, CopiesExactBytesOfEverySize) {
+    for (std::size_t size : {0u, 1u, 2047u, 2048u, 2049u, 4096u, 70001u}) {
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<char>(i * 7 + size);
+        setupkit_test::WriteFile(folder_.Path() + "in.bin", bytes);
+        setupkit::CopyInstallFile(folder_.Path() + "in.bin", folder_.Path() + "out.bin");
+        EXPECT_EQ(ReadFile(folder_.Path() + "out.bin"), bytes) << size;
+    }
+    EXPECT_TRUE(user_.Boxes.empty());
+}
+
+TEST(FolderOf, KeepsUpToTheLastBackslashOrColon) {
+    EXPECT_EQ(setupkit::FolderOf("C:\\a\\b\\c.txt"), "C:\\a\\b\\");
+    EXPECT_EQ(setupkit::FolderOf("C:c.txt"), "C:");
+    EXPECT_EQ(setupkit::FolderOf("c.txt"), "");
+}
+
+}  // namespace
