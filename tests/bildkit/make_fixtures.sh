@@ -121,6 +121,10 @@ origin() {  # origin FIXTURE DESCRIPTOR-BYTE REFERENCE
 origin tga_topleft.tga 20 rgb_flipped.ppm
 origin tga_rightleft.tga 10 rgb_mirrored.ppm
 
+# What libjpeg-turbo's own cjpeg -quality 90 and djpeg make of each source:
+# the yardstick for pictures that SaveDib wrote.
+for s in rgb pal256 pal16 mono grey; do cjpeg -quality 90 $s.ppm | djpeg -pnm >$s.q90.ppm; done
+
 # Broken files: cut short and damaged headers.
 for f in bmp_8.bmp bmp_rle8.rle packed.dib pcx_256.pcx pcx_24.pcx iff_8.iff iff_24.iff tga_rgb.tga tga_cmap.tga \
          png_rgb.png gif_8.gif tiff_lzw.tif jpeg_baseline.jpg; do
