@@ -37,9 +37,12 @@ export MAGICK_CONFIGURE_PATH=$PWD/magick
 sync
 
 echo "Export of $count pictures of 4000 x 3000 ($(du -sh pics | cut -f1) of JPEG files)"
-"$measure" "floor: djpeg | cjpeg -quality 90, each file" \
-  "for f in pics/*.jpg; do djpeg \"\$f\" | cjpeg -quality 90 > /dev/null; done"
-"$measure" "pictavia-cli export ($count pictures)" "'$cli' export show.pdi show.pdf"
+# Two rounds, alternating, so a busy machine shows as spread rather than bias.
+for round in 1 2; do
+  "$measure" "floor: djpeg | cjpeg -quality 90 (round $round)" \
+    "for f in pics/*.jpg; do djpeg \"\$f\" | cjpeg -quality 90 > /dev/null; done"
+  "$measure" "pictavia-cli export, $count pictures (round $round)" "'$cli' export show.pdi show.pdf"
+done
 "$measure" "pictavia-cli export (5 pictures, for memory)" "'$cli' export five.pdi five.pdf"
 "$measure" "img2pdf (copies the JPEG bytes)" "img2pdf pics/*.jpg -o img2pdf.pdf"
 if convert pics/p01.jpg -resize 1x1 im-test.pdf 2>/dev/null; then

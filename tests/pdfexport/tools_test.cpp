@@ -2,7 +2,9 @@
 // xmllint, djpeg; the pictures are made by netpbm at test time.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
+#include <locale>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -12,6 +14,13 @@
 #include "pdfexport/svg.h"
 #include "pdfparse.h"
 #include "../document/testfiles.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define PICTAVIA_WITH_LSAN 1
+#endif
+#endif
 
 namespace {
 
@@ -83,6 +92,18 @@ void ExpectNear(Rgb actual, Rgb expected, const std::string& where) {
     EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
     EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
 }
+
+// Allocations made while it lives are not reported as leaks.
+struct LeakCheckPause {
+#if defined(PICTAVIA_WITH_LSAN)
+    LeakCheckPause() {
+        __lsan_disable();
+    }
+    ~LeakCheckPause() {
+        __lsan_enable();
+    }
+#endif
+};
 
 struct NullHost : pdfexport::ExportHost {
     std::vector<std::string> errors;
@@ -211,6 +232,40 @@ TEST_F(ExportTools, FreeEntriesForMissingImageObjectsPassQpdf) {
     ExportTo(doc, pdf);
     ExpectQpdfAccepts(pdf);
     EXPECT_EQ(pdfparse::XrefEntries(testfiles::ReadBytes(pdf))[20].kind, 'f');
+}
+
+// A real decimal-comma locale, made with localedef: neither the C library's
+// nor the C++ library's number formatting may leak into the file.
+TEST_F(ExportTools, DecimalCommaLocaleKeepsPointsInTheFile) {
+    const fs::path locales = folder / "locales";
+    fs::create_directory(locales);
+    Make("localedef -i de_DE -f UTF-8 " + Quoted(locales / "de_DE.UTF-8"));
+    testfiles::ScopedEnv path("LOCPATH", locales.string());
+    LeakCheckPause pause;  // glibc keeps its LOCPATH list for the rest of the process
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
+
+    TSlideshow doc;
+    doc.Settings.FadeDuration = 1500;
+    doc.Settings.StopTime = 2250;
+    doc.AppendEntry((folder / "gone.jpg").string().c_str(), "x");
+    doc.AppendEntry((folder / "gone.jpg").string().c_str(), "y");
+    const fs::path pdf = folder / "comma.pdf";
+    ExportTo(doc, pdf);
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
+
+    const fs::path svg = folder / "comma.svg";
+    ASSERT_EQ(
+        Shell("qpdf --show-object=16 --filtered-stream-data " + Quoted(pdf) + " > " + Quoted(svg))
+            .status,
+        0);
+    const std::string text = testfiles::ReadBytes(svg);
+    EXPECT_NE(text.find("begin=\"5.25s\" dur=\"1.5s\""), std::string::npos) << text;
+    EXPECT_NE(text.find("dur=\"5.25s\""), std::string::npos);
+    EXPECT_EQ(text.find(','), std::string::npos) << "no decimal comma anywhere";
+    ExpectQpdfAccepts(pdf);
 }
 
 }  // namespace
