@@ -28,15 +28,19 @@ class TViewPicForm {
     // Returns whether the viewer was shown.
     bool ShowPictureFile(const char* fileName, HWND mainWindow);
 
-    // Window handles, for the program's tests.
+    // Window handles and state, for the program's tests. The paint box is
+    // the scroll box's content: its mouse messages arrive at the scroll box.
     HWND Handle() const;
     HWND ZoomEdHandle() const;
-    HWND PaintBoxHandle() const;
     HWND ScrollBoxHandle() const;
     HWND ReadyBtnHandle() const;
     HWND PrintBrnHandle() const;
     HWND OpenBtnHandle() const;
     int ZoomValue() const;
+    int PaintBoxWidth() const;
+    int PaintBoxHeight() const;
+    int HorzPosition() const;
+    int VertPosition() const;
 
     // The picture shown, while the window is open.
     TDib Dib{};

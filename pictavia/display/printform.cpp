@@ -1,0 +1,388 @@
+#include "display/printform.h"
+
+#include <cmath>
+
+#include "display/dibpaint.h"
+#include "display/modal.h"
+#include "display/printer.h"
+#include "display/printstore.h"
+#include "winui/controls.h"
+#include "winui/spinedit.h"
+#include "winui/window.h"
+
+namespace pictavia {
+
+namespace {
+
+constexpr const char* kFormClass = "PictaviaPrintForm";
+constexpr const char* kPreviewClass = "PictaviaPrintPreview";
+constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
+constexpr int kClientWidth = 427;
+constexpr int kClientHeight = 328;
+constexpr int kPreviewSize = 190;
+
+void RegisterClasses(WNDPROC formProc, WNDPROC previewProc) {
+    static const bool registered = [formProc, previewProc] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = formProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = kFormClass;
+        RegisterClassA(&wc);
+        wc.lpfnWndProc = previewProc;
+        wc.lpszClassName = kPreviewClass;
+        return RegisterClassA(&wc) != 0;
+    }();
+    (void)registered;
+}
+
+bool InRange(double raw) {
+    return std::trunc(raw) >= kMinPercent && std::trunc(raw) <= kMaxPercent;
+}
+
+}  // namespace
+
+struct TPrintForm::Window {
+    Window(TPrintForm& form, HWND owner);
+    ~Window();
+
+    static LRESULT CALLBACK FormProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK PreviewProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    void CreateControls();
+    void Command(int id, int code);
+
+    void FormShow() { BreitEditChange(); }
+    void PrintPaintBoxPaint();
+    void DrawPreview(HDC dc);
+    void RepaintPreview();
+    void BreitEditChange();
+    void HochEditChange();
+    using PercentRule = double (*)(int32_t, int64_t, int64_t, int64_t, int64_t);
+    void ApplyAspectRule(winui::TSpinEdit& changed, winui::TSpinEdit& derived, PercentRule rule,
+                         PercentRule mirror);
+    void UserdefCheckClick();
+    void PrintSetupBtnClick();
+    PrintOptions Options() const;
+
+    TPrintForm& Print;
+    HWND Owner;
+    HWND Form = nullptr;
+    HWND PrintPaintBox = nullptr;
+    winui::FontHandle Font;
+    winui::TSpinEdit BreitEdit;
+    winui::TSpinEdit HochEdit;
+    PageSize Page;
+    bool Updating = false;
+    int ModalResult = 0;
+};
+
+TPrintForm::Window::Window(TPrintForm& form, HWND owner) : Print(form), Owner(owner) {
+    RegisterClasses(FormProc, PreviewProc);
+    Font.Reset(winui::CreatePointFont("MS Sans Serif", 8));
+    RECT outer{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
+    Form = CreateWindowExA(kFormExStyle, kFormClass, "Print picture...", kFormStyle, 0, 0,
+                           outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
+                           GetModuleHandleA(nullptr), this);
+    CreateControls();
+    CenterOnScreen(Form, outer.right - outer.left, outer.bottom - outer.top);
+    Page = CurrentPageSize();
+}
+
+TPrintForm::Window::~Window() {
+    if (Form != nullptr) {
+        SetWindowLongPtrA(Form, GWLP_USERDATA, 0);
+        DestroyWindow(Form);
+    }
+}
+
+void TPrintForm::Window::CreateControls() {
+    HFONT font = Font.Get();
+    auto place = [](HWND control, int x, int y, int w, int h) {
+        winui::SetBounds(control, x, y, w, h);
+    };
+    place(winui::CreateLabel(Form, "Preview:", font), 8, 8, 100, 14);
+    place(winui::CreateControl("STATIC", "", SS_SUNKEN, Form, 0, font), 8, 26, 200, 225);  // Panel1
+    PrintPaintBox = CreateWindowExA(
+        0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, 13, 43, kPreviewSize, kPreviewSize, Form,
+        reinterpret_cast<HMENU>(INT_PTR{kPrintPaintBox}), GetModuleHandleA(nullptr), this);
+    place(winui::CreateControl("BUTTON", "Size of printout", BS_GROUPBOX, Form, 0, font), 216, 8,
+          203, 127);
+    place(winui::CreateRadioButton(Form, kUseFullCheck, "Use whole page", font, true), 228, 28, 180,
+          18);
+    place(winui::CreateRadioButton(Form, kUserdefCheck, "User defined", font, false), 228, 48, 180,
+          18);
+    winui::SetChecked(GetDlgItem(Form, kUseFullCheck), true);
+    place(winui::CreateLabel(Form, "Width in %:", font), 244, 77, 80, 14);
+    BreitEdit.Create(Form, kBreitEdit, font, kMinPercent, kMaxPercent, 1);
+    BreitEdit.SetBounds(330, 73, 64, 21);
+    place(winui::CreateLabel(Form, "Height in %:", font), 244, 104, 80, 14);
+    HochEdit.Create(Form, kHochEdit, font, kMinPercent, kMaxPercent, 1);
+    HochEdit.SetBounds(330, 100, 64, 21);
+    Updating = true;  // the defaults derive nothing
+    BreitEdit.SetValue(50);
+    HochEdit.SetValue(50);
+    Updating = false;
+    place(winui::CreateControl("BUTTON", "Print options", BS_GROUPBOX, Form, 0, font), 216, 143,
+          203, 70);
+    place(winui::CreateCheckBox(Form, kSverhCheck, "Maintain aspect ratio", font), 228, 163, 180,
+          18);
+    place(winui::CreateCheckBox(Form, kZentrCheck, "Output centered", font), 228, 185, 180, 18);
+    winui::SetChecked(GetDlgItem(Form, kSverhCheck), true);
+    winui::SetChecked(GetDlgItem(Form, kZentrCheck), true);
+    place(winui::CreateButton(Form, kPrintSetupBtn, "Printer setup...", font), 216, 224, 120, 25);
+    place(winui::CreateControl("STATIC", "", SS_ETCHEDHORZ, Form, 0, font), 8, 282, 411,
+          2);  // Bevel1
+    place(winui::CreateControl("BUTTON", "Ok", WS_TABSTOP | BS_DEFPUSHBUTTON, Form, IDOK, font),
+          252, 293, 80, 27);
+    place(
+        winui::CreateControl("BUTTON", "Cancel", WS_TABSTOP | BS_PUSHBUTTON, Form, IDCANCEL, font),
+        339, 293, 80, 27);
+}
+
+LRESULT CALLBACK TPrintForm::Window::FormProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* self = CreatedFor<Window>(wnd, msg, lp);
+    if (self == nullptr) {
+        return DefWindowProcA(wnd, msg, wp, lp);
+    }
+    self->Form = wnd;  // messages come before CreateWindowEx returns
+    return self->Handle(msg, wp, lp);
+}
+
+LRESULT CALLBACK TPrintForm::Window::PreviewProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* self = CreatedFor<Window>(wnd, msg, lp);
+    if (self != nullptr && msg == WM_PAINT) {
+        self->PrintPaintBoxPaint();
+        return 0;
+    }
+    return DefWindowProcA(wnd, msg, wp, lp);
+}
+
+LRESULT TPrintForm::Window::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_COMMAND:
+            Command(LOWORD(wp), HIWORD(wp));
+            return 0;
+        case WM_CLOSE:
+            ModalResult = IDCANCEL;
+            return 0;
+        default:
+            return DefWindowProcA(Form, msg, wp, lp);
+    }
+}
+
+void TPrintForm::Window::Command(int id, int code) {
+    switch (id) {
+        case IDOK:
+        case IDCANCEL:
+            ModalResult = id;
+            break;
+        case kUseFullCheck:
+        case kSverhCheck:
+        case kZentrCheck:
+            if (code == BN_CLICKED) {
+                RepaintPreview();
+            }
+            break;
+        case kUserdefCheck:
+            if (code == BN_CLICKED) {
+                UserdefCheckClick();
+            }
+            break;
+        case kBreitEdit:
+            if (code == EN_CHANGE) {
+                BreitEditChange();
+            }
+            break;
+        case kHochEdit:
+            if (code == EN_CHANGE) {
+                HochEditChange();
+            }
+            break;
+        case kPrintSetupBtn:
+            PrintSetupBtnClick();
+            break;
+        default:
+            break;
+    }
+}
+
+PrintOptions TPrintForm::Window::Options() const {
+    PrintOptions o;
+    o.UseWholePage = !winui::IsChecked(GetDlgItem(Form, kUserdefCheck));
+    o.KeepAspect = winui::IsChecked(GetDlgItem(Form, kSverhCheck));
+    o.Centered = winui::IsChecked(GetDlgItem(Form, kZentrCheck));
+    o.WidthPercent = BreitEdit.Value();
+    o.HeightPercent = HochEdit.Value();
+    return o;
+}
+
+void TPrintForm::Window::RepaintPreview() {
+    InvalidateRect(PrintPaintBox, nullptr, FALSE);
+    UpdateWindow(PrintPaintBox);
+}
+
+// The preview draws, then the width rule runs; its own repaint finds Updating set.
+void TPrintForm::Window::PrintPaintBoxPaint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(PrintPaintBox, &ps);
+    DrawPreview(dc);
+    EndPaint(PrintPaintBox, &ps);
+    BreitEditChange();
+}
+
+void TPrintForm::Window::DrawPreview(HDC dc) {
+    RECT box{};
+    GetClientRect(PrintPaintBox, &box);
+    FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
+    const PrintPlacement paper = PreviewPaper(box.right, box.bottom, Page.Width, Page.Height);
+    if (paper.W <= 0 || paper.H <= 0) {
+        return;
+    }
+    {
+        winui::SelectIn pen(dc, GetStockObject(WHITE_PEN));
+        winui::SelectIn brush(dc, GetStockObject(WHITE_BRUSH));
+        Rectangle(dc, int(paper.X), int(paper.Y), int(paper.X + paper.W), int(paper.Y + paper.H));
+    }
+    const TDib& dib = Print.Dib;
+    if (dib.Bits == nullptr) {
+        return;
+    }
+    const PrintPlacement p =
+        PlacePicture(paper.W, paper.H, DibWidth(dib), DibHeight(dib), Options());
+    PaintDib(dc, int(paper.X + p.X), int(paper.Y + p.Y), int(p.W), int(p.H), dib, 0, 0,
+             DibWidth(dib), DibHeight(dib), true, SRCCOPY, true, nullptr);
+}
+
+void TPrintForm::Window::BreitEditChange() {
+    ApplyAspectRule(BreitEdit, HochEdit, RawHeightPercent, RawWidthPercent);
+}
+
+void TPrintForm::Window::HochEditChange() {
+    ApplyAspectRule(HochEdit, BreitEdit, RawWidthPercent, RawHeightPercent);
+}
+
+// With the aspect ratio kept, the other percentage follows the one changed. A
+// derived percentage outside 1..100 is held there, and the changed one is
+// corrected to match it, so that the pair keeps the picture's proportions.
+void TPrintForm::Window::ApplyAspectRule(winui::TSpinEdit& changed, winui::TSpinEdit& derived,
+                                         PercentRule rule, PercentRule mirror) {
+    if (Updating) {
+        return;
+    }
+    Updating = true;
+    const TDib& dib = Print.Dib;
+    if (winui::IsChecked(GetDlgItem(Form, kSverhCheck)) && dib.Bits != nullptr && Page.Width > 0) {
+        const int64_t bw = DibWidth(dib);
+        const int64_t bh = DibHeight(dib);
+        const double raw = rule(changed.Value(), bw, bh, Page.Width, Page.Height);
+        derived.SetValue(ClampPercent(raw));
+        if (!InRange(raw)) {
+            changed.SetValue(
+                ClampPercent(mirror(derived.Value(), bw, bh, Page.Width, Page.Height)));
+        }
+    }
+    RepaintPreview();
+    Updating = false;
+}
+
+void TPrintForm::Window::UserdefCheckClick() {
+    if (winui::IsChecked(GetDlgItem(Form, kUserdefCheck))) {
+        BreitEditChange();
+    }
+    RepaintPreview();
+}
+
+void TPrintForm::Window::PrintSetupBtnClick() {
+    RunPrinterSetup(Form);  // the result does not matter: the page may have changed either way
+    Page = CurrentPageSize();
+    RepaintPreview();
+}
+
+TPrintForm::TPrintForm(HWND owner, const TDib& dib)
+    : Dib(dib), W(std::make_unique<Window>(*this, owner)) {}
+
+TPrintForm::~TPrintForm() = default;
+
+int TPrintForm::ShowModal() {
+    const StoredPercents stored = LoadPrintPercents();
+    W->Updating = true;
+    if (stored.Width) {
+        W->BreitEdit.SetValue(*stored.Width);
+    }
+    if (stored.Height) {
+        W->HochEdit.SetValue(*stored.Height);
+    }
+    W->Updating = false;
+    W->ModalResult = 0;
+    W->FormShow();
+    const int result = RunModal(W->Form, W->Owner, W->ModalResult);
+    SavePrintPercents(W->BreitEdit.Value(), W->HochEdit.Value());
+    return result;
+}
+
+PrintOptions TPrintForm::Options() const {
+    return W->Options();
+}
+HWND TPrintForm::Handle() const {
+    return W->Form;
+}
+HWND TPrintForm::Control(int id) const {
+    if (id == kBreitEdit) {
+        return W->BreitEdit.Edit();
+    }
+    if (id == kHochEdit) {
+        return W->HochEdit.Edit();
+    }
+    if (id == kBreitSpin) {
+        return W->BreitEdit.UpDown();
+    }
+    if (id == kHochSpin) {
+        return W->HochEdit.UpDown();
+    }
+    return GetDlgItem(W->Form, id);
+}
+
+namespace {
+
+// One page with the picture placed by the dialog's choices. False when there
+// is no printer or the job could not be started.
+bool PrintOnePage(const TDib& dib, const PrintOptions& options) {
+    PrinterDc printer(CreateCurrentPrinterDc());
+    HDC dc = printer.Get();
+    if (dc == nullptr) {
+        return false;
+    }
+    DOCINFOA doc{};
+    doc.cbSize = sizeof doc;
+    doc.lpszDocName = kPrintJobTitle;
+    if (StartDocA(dc, &doc) <= 0) {
+        return false;
+    }
+    StartPage(dc);
+    const PrintPlacement p = PlacePicture(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES),
+                                          DibWidth(dib), DibHeight(dib), options);
+    PaintDib(dc, int(p.X), int(p.Y), int(p.W), int(p.H), dib, 0, 0, DibWidth(dib), DibHeight(dib),
+             false, SRCCOPY, true, nullptr);
+    EndPage(dc);
+    return EndDoc(dc) > 0;
+}
+
+}  // namespace
+
+bool PrintPicture(HWND owner, const TDib& dib) {
+    PrintOptions options;
+    {
+        TPrintForm PrintForm(owner, dib);
+        if (PrintForm.ShowModal() != IDOK) {
+            return false;
+        }
+        options = PrintForm.Options();
+    }
+    return PrintOnePage(dib, options);
+}
+
+}  // namespace pictavia

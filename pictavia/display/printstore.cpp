@@ -1,0 +1,88 @@
+#include "display/printstore.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "display/printlayout.h"
+
+namespace pictavia {
+
+namespace {
+
+class RegKey {
+  public:
+    RegKey() = default;
+    ~RegKey() {
+        if (Key != nullptr) {
+            RegCloseKey(Key);
+        }
+    }
+    RegKey(const RegKey&) = delete;
+    RegKey& operator=(const RegKey&) = delete;
+    HKEY* Out() { return &Key; }
+    HKEY Get() const { return Key; }
+
+  private:
+    HKEY Key = nullptr;
+};
+
+std::string ProgramName() {
+    char path[MAX_PATH];
+    const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string name(path, std::min<DWORD>(length, sizeof path));
+    const size_t slash = name.find_last_of("\\/");
+    if (slash != std::string::npos) {
+        name.erase(0, slash + 1);
+    }
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) {
+        name.erase(dot);
+    }
+    return name;
+}
+
+std::optional<int32_t> ReadPercent(HKEY key, const char* name) {
+    DWORD type = 0;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof value) {
+        return std::nullopt;
+    }
+    return std::clamp<int32_t>(int32_t(value), kMinPercent, kMaxPercent);
+}
+
+bool WritePercent(HKEY key, const char* name, int32_t percent) {
+    const DWORD value = DWORD(std::clamp(percent, kMinPercent, kMaxPercent));
+    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                          sizeof value) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::string PrintFormKeyPath() {
+    return "Software\\" + ProgramName() + "\\TPrintForm";
+}
+
+StoredPercents LoadPrintPercents() {
+    RegKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, PrintFormKeyPath().c_str(), 0, KEY_QUERY_VALUE,
+                      key.Out()) != ERROR_SUCCESS) {
+        return {};
+    }
+    return {ReadPercent(key.Get(), kWidthValueName), ReadPercent(key.Get(), kHeightValueName)};
+}
+
+bool SavePrintPercents(int32_t width, int32_t height) {
+    RegKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, PrintFormKeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool width_ok = WritePercent(key.Get(), kWidthValueName, width);
+    return WritePercent(key.Get(), kHeightValueName, height) && width_ok;
+}
+
+}  // namespace pictavia

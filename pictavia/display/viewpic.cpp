@@ -1,0 +1,354 @@
+#include "display/viewpic.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "display/dibpaint.h"
+#include "display/modal.h"
+#include "display/printform.h"
+#include "document/slideshow.h"
+#include "winui/controls.h"
+#include "winui/scrollbox.h"
+#include "winui/seam.h"
+#include "winui/spinedit.h"
+#include "winui/window.h"
+
+namespace pictavia {
+
+namespace {
+
+constexpr const char* kFormClass = "PictaviaViewPicForm";
+constexpr int kFormWidth = 532;
+constexpr int kFormHeight = 420;
+constexpr int kPanelHeight = 41;
+enum : int { kReadyBtn = 201, kPrintBrn, kOpenBtn, kZoomEd, kScrollBox };
+
+// The visible part of a picture drawn whole at destW x destH: the destination
+// span [dest0, dest1) and the source span [src0, src1) that land there.
+struct Span {
+    int64_t Dest0, Dest1, Src0, Src1;
+};
+
+Span VisibleSpan(int64_t visible0, int64_t visible1, int64_t destSize, int64_t srcSize) {
+    visible0 = std::clamp<int64_t>(visible0, 0, destSize);
+    visible1 = std::clamp<int64_t>(visible1, 0, destSize);
+    Span s{};
+    s.Src0 = visible0 * srcSize / destSize;
+    s.Src1 = std::min(srcSize, (visible1 * srcSize + destSize - 1) / destSize);
+    // The first destination pixel of each source pixel, as the whole drawing places it.
+    s.Dest0 = (s.Src0 * destSize + srcSize - 1) / srcSize;
+    s.Dest1 = (s.Src1 * destSize + srcSize - 1) / srcSize;
+    return s;
+}
+
+}  // namespace
+
+struct TViewPicForm::Window {
+    explicit Window(TViewPicForm& form);
+    ~Window();
+
+    static LRESULT CALLBACK FormProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    void Layout();
+    void Command(int id, int code);
+
+    void ZoomEdChange() { ScrollBox1.Repaint(); }
+    void PaintBox1Paint(HDC dc, const RECT& visible);
+    void DrawVisiblePart(HDC dc, const RECT& visible, int w, int h);
+    void PaintBox1Mouse(UINT msg, int x, int y);
+    void PaintBox1MouseDown(int x, int y);
+    void PaintBox1MouseMove(int x, int y);
+    void PaintBox1MouseUp();
+    void OpenBtnClick() { winui::ShellOpen(Form, View.FileName.c_str(), SW_SHOWNORMAL); }
+    void PrintBrnClick() { PrintPicture(Form, View.Dib); }
+
+    TViewPicForm& View;
+    HWND Form = nullptr;
+    winui::FontHandle Font;
+    HWND ReadyBtn = nullptr;
+    HWND PrintBrn = nullptr;
+    HWND OpenBtn = nullptr;
+    HWND Label1 = nullptr;
+    HWND StatusBar1 = nullptr;
+    winui::TSpinEdit ZoomEd;
+    winui::TScrollBox ScrollBox1;
+
+    bool PaintLock = false;
+    bool Dragging = false;
+    int DownX = 0;
+    int DownY = 0;
+    int DownHorzPos = 0;
+    int DownVertPos = 0;
+    int ModalResult = 0;
+};
+
+TViewPicForm::Window::Window(TViewPicForm& form) : View(form) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&icc);
+    static const bool registered = [] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = FormProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = kFormClass;
+        return RegisterClassA(&wc) != 0;
+    }();
+    (void)registered;
+    Font.Reset(winui::CreatePointFont("MS Sans Serif", 8));
+    Form = CreateWindowExA(0, kFormClass, "View picture...", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                           0, 0, kFormWidth, kFormHeight, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), this);
+    ReadyBtn = winui::CreateButton(Form, kReadyBtn, "Back...", Font.Get());
+    PrintBrn = winui::CreateButton(Form, kPrintBrn, "Print", Font.Get());
+    OpenBtn = winui::CreateButton(Form, kOpenBtn, "Open...", Font.Get());
+    Label1 = winui::CreateLabel(Form, "Zoom:", Font.Get());
+    ZoomEd.Create(Form, kZoomEd, Font.Get(), 5, 9000, 10);
+    ZoomEd.SetValue(100);
+    ScrollBox1.Create(Form, kScrollBox, COLOR_APPWORKSPACE, false);
+    ScrollBox1.SetCursor(LoadCursor(nullptr, IDC_HAND));
+    ScrollBox1.OnPaint = [this](HDC dc, const RECT& visible) { PaintBox1Paint(dc, visible); };
+    ScrollBox1.OnMouse = [this](UINT msg, int x, int y) { PaintBox1Mouse(msg, x, y); };
+    StatusBar1 = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0,
+                                 0, 0, 0, Form, nullptr, GetModuleHandleA(nullptr), nullptr);
+    CenterOnScreen(Form, kFormWidth, kFormHeight);
+    Layout();
+}
+
+TViewPicForm::Window::~Window() {
+    if (Form != nullptr) {
+        SetWindowLongPtrA(Form, GWLP_USERDATA, 0);
+        DestroyWindow(Form);
+    }
+}
+
+void TViewPicForm::Window::Layout() {
+    RECT client{};
+    GetClientRect(Form, &client);
+    SendMessageA(StatusBar1, WM_SIZE, 0, 0);
+    RECT bar{};
+    GetWindowRect(StatusBar1, &bar);
+    const int barHeight = bar.bottom - bar.top;
+    winui::SetBounds(ReadyBtn, 8, 8, 80, 25);
+    winui::SetBounds(PrintBrn, 96, 8, 80, 25);
+    winui::SetBounds(OpenBtn, 184, 8, 80, 25);
+    winui::SetBounds(Label1, 284, 13, 36, 16);
+    ZoomEd.SetBounds(324, 10, 70, 21);
+    ScrollBox1.SetBounds(0, kPanelHeight, client.right,
+                         std::max(0L, client.bottom - kPanelHeight - barHeight));
+}
+
+LRESULT CALLBACK TViewPicForm::Window::FormProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    Window* self = CreatedFor<Window>(wnd, msg, lp);
+    if (self == nullptr) {
+        return DefWindowProcA(wnd, msg, wp, lp);
+    }
+    self->Form = wnd;  // messages come before CreateWindowEx returns
+    return self->Handle(msg, wp, lp);
+}
+
+LRESULT TViewPicForm::Window::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+        case WM_SIZE:
+            if (StatusBar1 != nullptr) {
+                Layout();
+            }
+            return 0;
+        case WM_COMMAND:
+            Command(LOWORD(wp), HIWORD(wp));
+            return 0;
+        case WM_CLOSE:
+            ModalResult = IDCANCEL;
+            return 0;
+        default:
+            return DefWindowProcA(Form, msg, wp, lp);
+    }
+}
+
+void TViewPicForm::Window::Command(int id, int code) {
+    switch (id) {
+        case kReadyBtn:
+        case IDOK:
+            ModalResult = IDOK;
+            break;
+        case IDCANCEL:
+            ModalResult = IDCANCEL;
+            break;
+        case kPrintBrn:
+            PrintBrnClick();
+            break;
+        case kOpenBtn:
+            OpenBtnClick();
+            break;
+        case kZoomEd:
+            if (code == EN_CHANGE) {
+                ZoomEdChange();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TViewPicForm::Window::PaintBox1Paint(HDC dc, const RECT& visible) {
+    if (PaintLock || View.Dib.Bits == nullptr) {
+        return;
+    }
+    const double zoom = ZoomEd.Value();
+    const int w = int(std::trunc(DibWidth(View.Dib) * zoom / 100.0));
+    const int h = int(std::trunc(DibHeight(View.Dib) * zoom / 100.0));
+    // Each size change brings a paint of its own; drawing waits for the last.
+    if (w != ScrollBox1.PaintBoxWidth()) {
+        ScrollBox1.SetPaintBoxSize(w, ScrollBox1.PaintBoxHeight());
+        return;
+    }
+    if (h != ScrollBox1.PaintBoxHeight()) {
+        ScrollBox1.SetPaintBoxSize(w, h);
+        return;
+    }
+    DrawVisiblePart(dc, visible, w, h);
+}
+
+// Only the part that can be seen is drawn, so a large zoom never makes a
+// bitmap of the zoomed size.
+void TViewPicForm::Window::DrawVisiblePart(HDC dc, const RECT& visible, int w, int h) {
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    const TDib& dib = View.Dib;
+    const Span cols = VisibleSpan(visible.left, visible.right, w, DibWidth(dib));
+    const Span rows = VisibleSpan(visible.top, visible.bottom, h, DibHeight(dib));
+    if (cols.Src1 <= cols.Src0 || rows.Src1 <= rows.Src0) {
+        return;
+    }
+    const auto srcY = int(DibHeight(dib) - rows.Src1);  // counted from the bottom row
+    PaintDib(dc, int(cols.Dest0), int(rows.Dest0), int(cols.Dest1 - cols.Dest0),
+             int(rows.Dest1 - rows.Dest0), dib, int(cols.Src0), srcY, int(cols.Src1 - cols.Src0),
+             int(rows.Src1 - rows.Src0), true, SRCCOPY, false, nullptr);
+}
+
+void TViewPicForm::Window::PaintBox1Mouse(UINT msg, int x, int y) {
+    switch (msg) {
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (x >= 0 && y >= 0 && x < ScrollBox1.PaintBoxWidth() &&
+                y < ScrollBox1.PaintBoxHeight()) {
+                PaintBox1MouseDown(x, y);
+            }
+            break;
+        case WM_MOUSEMOVE:
+            PaintBox1MouseMove(x, y);
+            break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            PaintBox1MouseUp();
+            break;
+        default:
+            break;
+    }
+}
+
+void TViewPicForm::Window::PaintBox1MouseDown(int x, int y) {
+    Dragging = true;
+    DownX = x;
+    DownY = y;
+    DownHorzPos = ScrollBox1.HorzPosition();
+    DownVertPos = ScrollBox1.VertPosition();
+    SetCapture(ScrollBox1.Handle());  // the drag goes on outside the box
+}
+
+// The pointer is measured against the scroll box, which does not move, so the
+// picture follows the pointer's whole way from the press.
+void TViewPicForm::Window::PaintBox1MouseMove(int x, int y) {
+    if (!Dragging) {
+        return;
+    }
+    PaintLock = true;
+    const int boxX = x - ScrollBox1.HorzPosition();
+    const int boxY = y - ScrollBox1.VertPosition();
+    const int downBoxX = DownX - DownHorzPos;
+    const int downBoxY = DownY - DownVertPos;
+    ScrollBox1.SetHorzPosition(DownHorzPos + downBoxX - boxX);
+    ScrollBox1.SetVertPosition(DownVertPos + downBoxY - boxY);
+    PaintLock = false;
+    ScrollBox1.Repaint();
+}
+
+void TViewPicForm::Window::PaintBox1MouseUp() {
+    Dragging = false;
+    if (GetCapture() == ScrollBox1.Handle()) {
+        ReleaseCapture();
+    }
+}
+
+TViewPicForm::TViewPicForm() : W(std::make_unique<Window>(*this)) {}
+
+TViewPicForm::~TViewPicForm() = default;
+
+void TViewPicForm::PaintBox1DblClick(TSlideshow& doc, HWND mainWindow) {
+    if (!doc.HasSelection()) {
+        return;
+    }
+    const TPictureEntry* entry = doc.Entry(doc.SelectedPic - 1);
+    ShowPictureFile(entry->FileName, mainWindow);
+}
+
+bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow) {
+    TDib dib{};
+    OpenDib(&dib, fileName, 0, mainWindow);
+    if (dib.Bits == nullptr) {
+        winui::ShowMessageBox(mainWindow, "Can not open the file!", "Error", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    Dib = dib;
+    FileName = fileName;
+    W->ModalResult = 0;
+    W->Dragging = false;
+    SetWindowLongPtrA(W->Form, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainWindow));
+    W->ScrollBox1.Repaint();
+    RunModal(W->Form, mainWindow, W->ModalResult);
+    deldib(Dib);
+    Dib = TDib{};
+    return true;
+}
+
+HWND TViewPicForm::Handle() const {
+    return W->Form;
+}
+HWND TViewPicForm::ZoomEdHandle() const {
+    return W->ZoomEd.Edit();
+}
+HWND TViewPicForm::ScrollBoxHandle() const {
+    return W->ScrollBox1.Handle();
+}
+HWND TViewPicForm::ReadyBtnHandle() const {
+    return W->ReadyBtn;
+}
+HWND TViewPicForm::PrintBrnHandle() const {
+    return W->PrintBrn;
+}
+HWND TViewPicForm::OpenBtnHandle() const {
+    return W->OpenBtn;
+}
+int TViewPicForm::ZoomValue() const {
+    return W->ZoomEd.Value();
+}
+int TViewPicForm::PaintBoxWidth() const {
+    return W->ScrollBox1.PaintBoxWidth();
+}
+int TViewPicForm::PaintBoxHeight() const {
+    return W->ScrollBox1.PaintBoxHeight();
+}
+int TViewPicForm::HorzPosition() const {
+    return W->ScrollBox1.HorzPosition();
+}
+int TViewPicForm::VertPosition() const {
+    return W->ScrollBox1.VertPosition();
+}
+
+}  // namespace pictavia
