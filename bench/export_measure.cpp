@@ -1,5 +1,6 @@
-// Runs one shell command and prints its wall time and the peak resident memory
-// of the largest process it started: export_measure LABEL COMMAND
+// Runs one shell command and prints its wall time, the processor time of all
+// its processes (steadier than wall time on a shared machine) and the peak
+// resident memory of the largest one: export_measure LABEL COMMAND
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +31,10 @@ int main(int argc, char** argv) {
     getrusage(RUSAGE_CHILDREN, &children);
     const long peakKiB =
         usage.ru_maxrss > children.ru_maxrss ? usage.ru_maxrss : children.ru_maxrss;
-    std::printf("%-44s %8.2f s  %9.1f MiB peak%s\n", argv[1], seconds, double(peakKiB) / 1024.0,
+    const auto cpu = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    const double cpuSeconds = cpu(children.ru_utime) + cpu(children.ru_stime);
+    std::printf("%-52s %8.2f s wall %8.2f s cpu %8.1f MiB peak%s\n", argv[1], seconds, cpuSeconds,
+                double(peakKiB) / 1024.0,
                 WIFEXITED(status) && WEXITSTATUS(status) == 0 ? "" : "  (FAILED)");
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     cli::Environment env{std::cout, std::cerr};
+    cli::KeepPictureMemoryForReuse();
     env.progress = cli::StderrIsTerminal();
     env.fullPath = cli::FullPathOf;
     env.openViewer = cli::OpenWithDefaultViewer;

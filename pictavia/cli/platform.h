@@ -12,6 +12,10 @@ bool StderrIsTerminal();
 // The absolute form of a path given on the command line.
 std::string FullPathOf(const std::string& path);
 
+// Lets the memory of one picture be reused for the next instead of being
+// returned to the system and faulted in anew for every picture.
+void KeepPictureMemoryForReuse();
+
 // Opens the file in the default viewer; the outcome is not checked.
 void OpenWithDefaultViewer(const std::string& path);
 

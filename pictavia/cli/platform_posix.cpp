@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <climits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cstdlib>
 #include <vector>
 
@@ -30,6 +33,16 @@ std::string FullPathOf(const std::string& path) {
         full += '/';
     }
     return full + path;
+}
+
+void KeepPictureMemoryForReuse() {
+#if defined(__GLIBC__)
+    // A 12-megapixel picture needs 36 MB, above glibc's largest mmap threshold,
+    // so each picture would get fresh pages; page faults then cost more than
+    // the JPEG coding. Up to 1 GiB blocks come from the heap and stay there.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+#endif
 }
 
 // xdg-open gets the path as its one argument; no shell sees it.

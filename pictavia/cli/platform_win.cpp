@@ -18,6 +18,8 @@ std::string FullPathOf(const std::string& path) {
     return length > 0 && length < sizeof buffer ? std::string(buffer, length) : path;
 }
 
+void KeepPictureMemoryForReuse() {}
+
 void OpenWithDefaultViewer(const std::string& path) {
     ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOW);
 }
