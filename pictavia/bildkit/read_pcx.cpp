@@ -167,7 +167,7 @@ bool ReadPcx(std::span<const uint8_t> file, TDib& out) {
     const uint64_t lineBytes = uint64_t(h.bytesPerLine) * uint64_t(h.planes);
     // A run of two bytes stands for at most 63: a shorter file cannot hold the picture.
     const uint64_t mostBytes = uint64_t(file.size() - kHeaderSize) * (h.runLength ? 63 : 1);
-    const Palette palette = bits <= 8 ? ChoosePalette(file, h, bits) : Palette{};
+    const Palette palette = bits != 0 && bits <= 8 ? ChoosePalette(file, h, bits) : Palette{};
     PictureOwner pic;
     if (bits == 0 || lineBytes * uint64_t(h.height) > mostBytes ||
         !pic.Make(h.width, h.height, bits, bits <= 8 ? &palette : nullptr)) {

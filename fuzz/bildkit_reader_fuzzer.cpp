@@ -1,0 +1,55 @@
+// libFuzzer target for one of the image library's own readers, chosen by
+// BILDKIT_FUZZ_READER at build time. A picture that opens must be whole:
+// every pixel of its stated size is read back.
+
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+#include "bildkit/dib.h"
+#include "bildkit/formats.h"
+#include "bildkit/picture.h"
+
+namespace {
+
+void CheckPicture(const TDib& dib) {
+    const BitmapInfoHeader& h = *dib.Header;
+    if (dib.Memory == nullptr || h.biWidth <= 0 || h.biHeight <= 0 ||
+        dib.BytesPerRow != bildkit::RowStride(h.biWidth, h.biBitCount)) {
+        std::abort();
+    }
+    uint32_t sum = 0;
+    uint8_t rgb[3];
+    for (int32_t y = 0; y < h.biHeight; ++y) {
+        const uint8_t* row = dib.Bits + size_t(y) * size_t(dib.BytesPerRow);
+        for (int32_t x = 0; x < h.biWidth; ++x) {
+            bildkit::ColourAt(dib, row, x, rgb);
+            sum += rgb[0];
+        }
+    }
+    // Keeps the reads from being optimised away.
+    if (sum == 0xFFFFFFFFu) {
+        std::abort();
+    }
+}
+
+}  // namespace
+
+namespace bildkit {
+// The bitmap target covers files with and without the file header.
+inline bool ReadBmpOrPackedDib(std::span<const uint8_t> file, TDib& out) {
+    return file.size() >= 2 && file[0] == 'B' && file[1] == 'M' ? ReadBmp(file, out)
+                                                                : ReadPackedDib(file, out);
+}
+}  // namespace bildkit
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TDib dib;
+    if (bildkit::BILDKIT_FUZZ_READER(std::span<const uint8_t>(data, size), dib)) {
+        CheckPicture(dib);
+        deldib(dib);
+    } else if (dib.Bits != nullptr || dib.Memory != nullptr) {
+        std::abort();  // failure must leave the record empty
+    }
+    return 0;
+}
