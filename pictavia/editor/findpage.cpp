@@ -1,0 +1,52 @@
+// The "Find" page: pictures whose caption or file name holds the search text.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+
+#include "editor/mainunit.h"
+#include "editor/pathtext.h"
+
+namespace pictavia {
+
+void TMainForm::SearchBtnClick() {
+    FoundIndexes.clear();
+    SendMessageA(ListView2, LVM_DELETEALLITEMS, 0, 0);
+    const std::string key = FoldAZ(winui::WindowText(SearchEdit));
+    for (int32_t i = 0; i < Doc.Count(); ++i) {
+        const TPictureEntry& entry = *Doc.Entry(i);
+        const std::string caption = entry.Caption != nullptr ? entry.Caption : "";
+        const std::string name = FileNameOf(entry.FileName);
+        if (ContainsFolded(caption, key) || ContainsFolded(name, key)) {
+            winui::AddListRow(ListView2, {name, caption});
+            FoundIndexes.push_back(std::to_string(i));
+        }
+    }
+}
+
+void TMainForm::ListView2DblClick() {
+    const int row = winui::SelectedListRow(ListView2);
+    if (row < 0 || size_t(row) >= FoundIndexes.size()) {
+        return;
+    }
+    Doc.SelectedPic = std::stoi(FoundIndexes[size_t(row)]) + 1;
+    PageControl1.SetActivePageIndex(kPicturesPage);
+    ScrollImageInView();
+    // The box shows the chosen picture's text, so typing goes where the user looks.
+    if (Doc.HasSelection()) {
+        adibchanged();
+    } else {
+        ClearCaptionBox();
+    }
+    RepaintGrid();
+    SetFocus(KeyEdit);
+}
+
+void TMainForm::ListView2KeyDown(WPARAM key) {
+    if (key == VK_RETURN) {
+        ListView2DblClick();
+    }
+}
+
+}  // namespace pictavia

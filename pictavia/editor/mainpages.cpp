@@ -1,0 +1,247 @@
+// The four pages of the main window: their controls, their layout, and the
+// show settings shown by the controls of "Settings" and "Create PDF file".
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "editor/artwork.h"
+#include "editor/mainunit.h"
+
+namespace pictavia {
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kRowHeight = 27;
+constexpr int kSettingLabelWidth = 120;
+constexpr int kSettingControlWidth = 130;
+
+constexpr PageDecoration kDecorations[] = {
+    {"Manage pictures - add and delete pictures and write comments", "Manage pictures",
+     kPicturesPage},
+    {"Find picture - find a keyword inside the picture descriptions", "Find pictures...",
+     kFindPage},
+    {"Settings - choose the page layout here", "Settings", kSettingsPage},
+    {"Create PDF file - here you can create the PDF file", "Create PDF file...", kPdfPage},
+};
+constexpr const char* kPageCaptions[] = {"Pictures", "Find", "Settings", "Create PDF file"};
+
+// The working area of a page: right of the left column, below the header band.
+RECT WorkArea(HWND page) {
+    RECT client;
+    GetClientRect(page, &client);
+    return RECT{kLeftColumnWidth + kMargin, kHeaderHeight + kMargin, client.right - kMargin,
+                client.bottom - kMargin};
+}
+
+}  // namespace
+
+void TMainForm::CreatePages() {
+    PageControl1.Create(Wnd, IdPageControl1, Font.Get());
+    for (int page = 0; page < 4; ++page) {
+        HICON icon = MakeTabIcon(page);
+        const PageDecoration decoration = kDecorations[page];
+        PageControl1.AddPage(
+            kPageCaptions[page], icon, [this, decoration](HDC dc, const RECT& client) {
+                DrawPageDecoration(dc, client, decoration, BoldFont.Get(), TitleFont.Get());
+            });
+        DestroyIcon(icon);
+    }
+    CreatePicturesPage(PageControl1.Page(kPicturesPage));
+    CreateFindPage(PageControl1.Page(kFindPage));
+    CreateSettingsPage(PageControl1.Page(kSettingsPage));
+    CreatePdfPage(PageControl1.Page(kPdfPage));
+    PageControl1.OnChange = [this](int index) {
+        if (index == kPicturesPage) {
+            RepaintGrid();
+        }
+    };
+    PageControl1.SetActivePageIndex(kPicturesPage);
+}
+
+// ---- "Pictures" ----------------------------------------------------------------------------
+
+void TMainForm::CreatePicturesPage(HWND page) {
+    HFONT font = Font.Get();
+    NewFotoBtn = winui::CreateButton(page, IdNewFotoBtn, "Add pictures..", font);
+    DelFotoBtn = winui::CreateButton(page, IdDelFotoBtn, "Delete picture", font);
+    NachVornBtn = winui::CreateButton(page, IdNachVornBtn, "Bring to the front", font);
+    NachHintenBtn = winui::CreateButton(page, IdNachHintenBtn, "Bring to the back", font);
+    Hints.Add(NachVornBtn, "Change the order of the pictures");
+    FilenamesCheck =
+        winui::CreateCheckBox(page, IdFilenamesCheck, "Use filename as default text", font);
+    MemoLabel = winui::CreateLabel(page, "Text for this picture", font);
+    Memo1 = winui::CreateMemo(page, IdMemo1, font);
+    // The hidden field that takes the keyboard for the grid lies behind the scroll box.
+    KeyEdit = winui::CreateControl("EDIT", "", ES_READONLY, page, IdKeyEdit, font);
+    ScrollBox1.Create(page, IdScrollBox1, COLOR_APPWORKSPACE, true);
+    ScrollBox1.OnPaint = [this](HDC dc, const RECT& visible) { PaintBox1Paint(dc, visible); };
+    ScrollBox1.OnMouse = [this](UINT msg, int x, int y) {
+        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
+            PaintBox1MouseDown(x, y);
+        } else if (msg == WM_LBUTTONDBLCLK) {
+            PaintBox1MouseDown(x, y);
+            PaintBox1DblClick();
+        }
+    };
+    Label1 = winui::CreateLabel(page, "", font, SS_PATHELLIPSIS);
+    SubclassKeyEdit();
+}
+
+void TMainForm::LayoutPictures(HWND page) {
+    const RECT area = WorkArea(page);
+    const int x = area.left;
+    const int width = area.right - area.left;
+    winui::SetBounds(NewFotoBtn, x, area.top, 112, 24);
+    winui::SetBounds(DelFotoBtn, x + 118, area.top, 112, 24);
+    winui::SetBounds(NachVornBtn, x + 236, area.top, 124, 24);
+    winui::SetBounds(FilenamesCheck, x, area.top + 30, 200, 20);
+    winui::SetBounds(NachHintenBtn, x + 236, area.top + 28, 124, 24);
+    const int memoTop = area.top + 58 + 16;
+    winui::SetBounds(MemoLabel, x, area.top + 58, width, 15);
+    winui::SetBounds(Memo1, x, memoTop, width, 63);
+    const int gridTop = memoTop + 63 + 6;
+    const int labelHeight = 16;
+    const int gridHeight = area.bottom - gridTop - labelHeight - 2;
+    ScrollBox1.SetBounds(x, gridTop, width, gridHeight);
+    winui::SetBounds(KeyEdit, x + 4, gridTop + 4, 20, 20);
+    SetWindowPos(KeyEdit, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    winui::SetBounds(Label1, x, gridTop + gridHeight + 2, width, labelHeight);
+}
+
+// ---- "Find" ----------------------------------------------------------------------------------
+
+void TMainForm::CreateFindPage(HWND page) {
+    HFONT font = Font.Get();
+    SearchLabel = winui::CreateLabel(page, "Search text:", font);
+    SearchEdit = winui::CreateControl("EDIT", "", WS_TABSTOP | ES_AUTOHSCROLL, page, IdSearchEdit,
+                                      font, WS_EX_CLIENTEDGE);
+    SearchBtn = winui::CreateButton(page, IdSearchBtn, "Find pictures...", font);
+    ListView2 = winui::CreateReportList(page, IdListView2, font);
+    winui::AddListColumn(ListView2, 0, "Filename", 150);
+    winui::AddListColumn(ListView2, 1, "Description", 300);
+    SubclassListView();
+}
+
+void TMainForm::LayoutFind(HWND page) {
+    const RECT area = WorkArea(page);
+    const int x = area.left;
+    winui::SetBounds(SearchLabel, x, area.top + 3, 70, 16);
+    winui::SetBounds(SearchEdit, x + 72, area.top, area.right - x - 72, 21);
+    winui::SetBounds(SearchBtn, x, area.top + 30, 130, 25);
+    winui::SetBounds(ListView2, x, area.top + 63, area.right - x, area.bottom - area.top - 63);
+}
+
+// ---- "Settings" ---------------------------------------------------------------------------------
+
+void TMainForm::CreateSettingsPage(HWND page) {
+    HFONT font = Font.Get();
+    auto row = [&](const char* label, HWND control) {
+        SettingRows.emplace_back(winui::CreateLabel(page, label, font), control);
+    };
+    TimeEd.Create(page, IdTimeEd, font, kMinDuration, kMaxDuration, 100);
+    row("Bleeding duration", TimeEd.Edit());
+    TimeEd2.Create(page, IdTimeEd2, font, kMinDuration, kMaxDuration, 100);
+    row("Stop time:", TimeEd2.Edit());
+    TintoColorComboBox1.Create(page, IdTintoColorComboBox1, font);
+    row("Background color:", TintoColorComboBox1.Handle());
+    TintoColorComboBox3.Create(page, IdTintoColorComboBox3, font);
+    row("Text color:", TintoColorComboBox3.Handle());
+    TintoColorComboBox2.Create(page, IdTintoColorComboBox2, font);
+    row("Text border", TintoColorComboBox2.Handle());
+    TextXEd.Create(page, IdTextXEd, font);
+    row("Text position x:", TextXEd.Edit());
+    TextYEd.Create(page, IdTextYEd, font);
+    row("Text position y:", TextYEd.Edit());
+    FontSizeEd.Create(page, IdFontSizeEd, font);
+    row("Font size:", FontSizeEd.Edit());
+    PercentXLabel = winui::CreateLabel(page, "%", font);
+    PercentYLabel = winui::CreateLabel(page, "%", font);
+    Blende1Check = winui::CreateRadioButton(page, IdBlende1Check, "Bleeding", font, true);
+    Blende2Check = winui::CreateRadioButton(page, IdBlende2Check, "Cross fadeing", font, false);
+}
+
+void TMainForm::LayoutSettings(HWND page) {
+    const RECT area = WorkArea(page);
+    const int x = area.left;
+    const int controlX = x + kSettingLabelWidth;
+    int y = area.top + 4;
+    for (const auto& [label, control] : SettingRows) {
+        winui::SetBounds(label, x, y + 4, kSettingLabelWidth - 4, 16);
+        y += kRowHeight;
+    }
+    auto spinAt = [&](winui::TSpinEdit& spin, int rowIndex) {
+        spin.SetBounds(controlX, area.top + 4 + rowIndex * kRowHeight, kSettingControlWidth, 22);
+    };
+    spinAt(TimeEd, 0);
+    spinAt(TimeEd2, 1);
+    winui::TColorComboBox* combos[] = {&TintoColorComboBox1, &TintoColorComboBox3,
+                                       &TintoColorComboBox2};
+    for (int i = 0; i < 3; ++i) {
+        winui::SetBounds(combos[i]->Handle(), controlX, area.top + 4 + (2 + i) * kRowHeight,
+                         kSettingControlWidth, 200);
+    }
+    spinAt(TextXEd, 5);
+    spinAt(TextYEd, 6);
+    spinAt(FontSizeEd, 7);
+    const int percentX = controlX + kSettingControlWidth + 4;
+    winui::SetBounds(PercentXLabel, percentX, area.top + 8 + 5 * kRowHeight, 16, 16);
+    winui::SetBounds(PercentYLabel, percentX, area.top + 8 + 6 * kRowHeight, 16, 16);
+    winui::SetBounds(Blende1Check, x, y + 6, 110, 20);
+    winui::SetBounds(Blende2Check, controlX, y + 6, 130, 20);
+}
+
+// ---- "Create PDF file"
+// -----------------------------------------------------------------------------
+
+void TMainForm::CreatePdfPage(HWND page) {
+    HFONT font = Font.Get();
+    SavePDFBtn = winui::CreateButton(page, IdSavePDFBtn, "Save PDF file", font);
+    ShowPDFCheck =
+        winui::CreateCheckBox(page, IdShowPDFCheck, "Show the PDF file after creation", font);
+    VollScreenCheck = winui::CreateCheckBox(page, IdVollScreenCheck, "Full screen animation", font);
+}
+
+void TMainForm::LayoutPdf(HWND page) {
+    const RECT area = WorkArea(page);
+    winui::SetBounds(SavePDFBtn, area.left, area.top + 4, 150, 30);
+    winui::SetBounds(ShowPDFCheck, area.left, area.top + 50, 260, 20);
+    winui::SetBounds(VollScreenCheck, area.left, area.top + 76, 260, 20);
+}
+
+// ---- the show settings
+// ------------------------------------------------------------------------------
+
+void TMainForm::ReadSettingsFromControls() {
+    TShowSettings& s = Doc.Settings;
+    s.FadeDuration = TimeEd.Value();
+    s.StopTime = TimeEd2.Value();
+    s.BackgroundColor = TintoColorComboBox1.ColorValue();
+    s.TextColor = TintoColorComboBox3.ColorValue();
+    s.TextBorderColor = TintoColorComboBox2.ColorValue();
+    s.TextPosX = TextXEd.Value();
+    s.TextPosY = TextYEd.Value();
+    s.FontSize = FontSizeEd.Value();
+    s.Bleeding = winui::IsChecked(Blende1Check);
+    s.FullScreen = winui::IsChecked(VollScreenCheck);
+    s.ShowPdfAfterCreation = winui::IsChecked(ShowPDFCheck);
+    s.FileNameAsDefaultText = winui::IsChecked(FilenamesCheck);
+}
+
+void TMainForm::WriteSettingsToControls() {
+    const TShowSettings& s = Doc.Settings;
+    TimeEd.SetValue(s.FadeDuration);
+    TimeEd2.SetValue(s.StopTime);
+    TintoColorComboBox1.SetColorValue(s.BackgroundColor);
+    TintoColorComboBox3.SetColorValue(s.TextColor);
+    TintoColorComboBox2.SetColorValue(s.TextBorderColor);
+    TextXEd.SetValue(s.TextPosX);
+    TextYEd.SetValue(s.TextPosY);
+    FontSizeEd.SetValue(s.FontSize);
+    winui::SetChecked(Blende1Check, s.Bleeding);
+    winui::SetChecked(Blende2Check, !s.Bleeding);
+    winui::SetChecked(VollScreenCheck, s.FullScreen);
+    winui::SetChecked(ShowPDFCheck, s.ShowPdfAfterCreation);
+    winui::SetChecked(FilenamesCheck, s.FileNameAsDefaultText);
+}
+
+}  // namespace pictavia

@@ -1,0 +1,451 @@
+#include "editor/mainunit.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <exception>
+
+#include "display/imagebtn.h"
+#include "display/viewpic.h"
+#include "document/projectfile.h"
+#include "editor/artwork.h"
+#include "editor/resource.h"
+#include "winui/seam.h"
+
+namespace pictavia {
+namespace {
+
+constexpr const char* kMainClass = "TMainForm";
+constexpr const char* kSavedQuestion = "Be sure that everything you want to maintain was saved.";
+constexpr const char* kQuitQuestion =
+    "You leave the program now. Be sure that everything you want to maintain is saved.";
+constexpr const char kProjectFilter[] = "Pictavia files (*.pdi)\0*.pdi\0";
+constexpr COLORREF kProgressColor = 0x800000;  // navy
+
+// Project-file messages: a modal box with the error icon and the system's default title.
+class BoxMessageSink : public MessageSink {
+  public:
+    explicit BoxMessageSink(HWND owner) : Owner(owner) {}
+    void ShowError(const std::string& message) override {
+        winui::ShowMessageBox(Owner, message.c_str(), nullptr, MB_OK | MB_ICONERROR);
+    }
+
+  private:
+    HWND Owner;
+};
+
+void RegisterMainClass(WNDPROC proc) {
+    static const bool registered = [proc] {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(IDI_PICTAVIA));
+        if (wc.hIcon == nullptr) {
+            wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+        }
+        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+        wc.lpszClassName = kMainClass;
+        return RegisterClassA(&wc) != 0;
+    }();
+    (void)registered;
+}
+
+// The common dialog settings of the project-file commands.
+OPENFILENAMEA ProjectDialog(HWND owner, char* file, DWORD flags) {
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFilter = kProjectFilter;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = MAX_PATH;
+    ofn.lpstrDefExt = "pdi";
+    ofn.Flags = flags | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+    return ofn;
+}
+
+INT_PTR CALLBACK AboutBoxProc(HWND dialog, UINT msg, WPARAM wp, LPARAM) {
+    static winui::FontHandle boldFont;
+    switch (msg) {
+        case WM_INITDIALOG: {
+            LOGFONTA font{};
+            GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof font,
+                       &font);
+            font.lfWeight = FW_BOLD;
+            boldFont.Reset(CreateFontIndirectA(&font));
+            SendDlgItemMessageA(dialog, IDC_ABOUT_PRODUCT, WM_SETFONT,
+                                reinterpret_cast<WPARAM>(boldFont.Get()), 0);
+            return TRUE;
+        }
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL) {
+                EndDialog(dialog, IDOK);
+                return TRUE;
+            }
+            break;
+        default:
+            break;
+    }
+    return FALSE;
+}
+
+// The navy bar from the panel's left edge. Wide arithmetic and a clip to the
+// panel keep any percentage (a message can carry anything) inside the panel.
+void DrawProgressBar(HDC dc, const RECT& panel, int percent) {
+    const int64_t width = int64_t(panel.right - panel.left) * percent / 100;
+    const RECT bar{panel.left, panel.top,
+                   int(std::clamp<int64_t>(panel.left + width, panel.left, panel.right)),
+                   panel.bottom};
+    if (bar.right > bar.left) {
+        winui::BrushHandle brush(CreateSolidBrush(kProgressColor));
+        FillRect(dc, &bar, brush.Get());
+    }
+}
+
+}  // namespace
+
+TMainForm::TMainForm(std::vector<std::string> args) : Args(std::move(args)) {
+    RegisterMainClass(WndProc);
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
+    CreateWindowExA(WS_EX_CONTROLPARENT, kMainClass, kMainCaption,
+                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kMainWidth, kMainHeight, nullptr,
+                    nullptr, GetModuleHandleA(nullptr), this);
+}
+
+TMainForm::~TMainForm() {
+    if (Wnd != nullptr) {
+        DestroyWindow(Wnd);  // no question: the program or the test is ending
+    }
+}
+
+LRESULT CALLBACK TMainForm::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* self = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
+        self->Wnd = wnd;
+        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<TMainForm*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
+    if (self == nullptr) {
+        return DefWindowProcA(wnd, msg, wp, lp);
+    }
+    if (msg == WM_NCDESTROY) {
+        SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
+        self->Wnd = nullptr;
+    }
+    try {
+        return self->HandleMessage(msg, wp, lp);
+    } catch (const std::exception& error) {
+        // The general error handler: the action ends with its message, the program goes on.
+        winui::ShowMessageBox(wnd, error.what(), "Pictavia", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+}
+
+LRESULT TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = 0;
+    switch (msg) {
+        case WM_CREATE:
+            FormCreate();
+            return 0;
+        case WM_SIZE:
+            Layout();
+            return 0;
+        case WM_GETMINMAXINFO:
+            reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = POINT{kMainWidth, kMainHeight};
+            return 0;
+        case WM_SHOWWINDOW:
+            if (wp != FALSE && !ShownOnce) {
+                FormShow();
+            }
+            break;
+        case WM_CLOSE:
+            if (FormCloseQuery()) {
+                DestroyWindow(Wnd);
+            }
+            return 0;
+        case WM_DESTROY:
+            FormDestroy();
+            if (QuitOnDestroy) {
+                PostQuitMessage(0);
+            }
+            return 0;
+        case WM_USER:
+            WMUser(wp);
+            return 0;
+        case WM_MOUSEWHEEL:
+            if (PageControl1.ActivePageIndex() == kPicturesPage) {
+                GET_WHEEL_DELTA_WPARAM(wp) < 0 ? FormMouseWheelDown() : FormMouseWheelUp();
+            }
+            return 0;
+        case WM_COMMAND:
+        case WM_NOTIFY:
+        case WM_DRAWITEM:
+            if (winui::ReflectToControl(msg, wp, lp, result)) {
+                return result;
+            }
+            if (msg == WM_COMMAND) {
+                Command(LOWORD(wp), HIWORD(wp));
+            } else if (msg == WM_NOTIFY) {
+                Notify(*reinterpret_cast<const NMHDR*>(lp));
+            }
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcA(Wnd, msg, wp, lp);
+}
+
+void TMainForm::Command(int id, int code) {
+    switch (id) {
+        case IdNewBtn:
+            NewBtnClick();
+            break;
+        case IdOpenBtn:
+            OpenBtnClick();
+            break;
+        case IdSaveAsBtn:
+            SaveAsBtnClick();
+            break;
+        case IdWwwBtn:
+            wwwBtnClick();
+            break;
+        case IdNewFotoBtn:
+            NewFotoBtnClick();
+            break;
+        case IdDelFotoBtn:
+            DelFotoBtnClick();
+            break;
+        case IdNachVornBtn:
+            NachVornBtnClick();
+            break;
+        case IdNachHintenBtn:
+            NachHintenBtnClick();
+            break;
+        case IdSearchBtn:
+            SearchBtnClick();
+            break;
+        case IdSavePDFBtn:
+            SavePDFBtnClick();
+            break;
+        case IdMemo1:
+            if (code == EN_CHANGE && !SuppressMemoChange) {
+                Memo1Change();
+            }
+            break;
+        case IDCANCEL:
+            // Esc: "Delete picture" is the window's cancel button on the "Pictures" page.
+            if (PageControl1.ActivePageIndex() == kPicturesPage) {
+                DelFotoBtnClick();
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void TMainForm::Notify(const NMHDR& header) {
+    if (header.idFrom != IdListView2) {
+        return;
+    }
+    if (header.code == NM_DBLCLK) {
+        ListView2DblClick();
+    } else if (header.code == LVN_KEYDOWN) {
+        ListView2KeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+    }
+}
+
+bool TMainForm::PreTranslateMessage(MSG& msg) {
+    if (Wnd == nullptr || (msg.hwnd != Wnd && !IsChild(Wnd, msg.hwnd))) {
+        return false;
+    }
+    if (msg.message == WM_MOUSEWHEEL) {
+        // The wheel belongs to the form wherever the pointer or focus is.
+        SendMessageA(Wnd, WM_MOUSEWHEEL, msg.wParam, msg.lParam);
+        return true;
+    }
+    return IsDialogMessageA(Wnd, &msg) != FALSE;
+}
+
+// ---- lifecycle ---------------------------------------------------------------------
+
+void TMainForm::FormCreate() {
+    Font.Reset(winui::CreatePointFont("MS Sans Serif", 8));
+    BoldFont.Reset(winui::CreatePointFont("MS Sans Serif", 8, FW_BOLD));
+    TitleFont.Reset(winui::CreatePixelFont("Arial Black", 19, FW_BLACK));
+    Doc.SelectedPic = 1;
+    FoundIndexes.clear();
+    Hints.Create(Wnd);
+    CreateFrame();
+    CreatePages();
+    WriteSettingsToControls();
+    Layout();
+}
+
+void TMainForm::FormShow() {
+    ShownOnce = true;
+    if (!Args.empty()) {
+        BoxMessageSink sink(Wnd);
+        ReadSettingsFromControls();
+        OpenFileNow(Doc, Args.front(), sink);
+        WriteSettingsToControls();
+        RepaintGrid();
+        ClearCaptionBox();
+    }
+}
+
+bool TMainForm::FormCloseQuery() {
+    return winui::ShowMessageBox(Wnd, kQuitQuestion, "Quit program",
+                                 MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+}
+
+void TMainForm::FormDestroy() {
+    Doc.FreeAllPics();
+    FoundIndexes.clear();
+}
+
+void TMainForm::CreateFrame() {
+    TopBar = winui::CreatePanel(Wnd, winui::FaceColor());
+    NewBtn.Create(TopBar, IdNewBtn, "New", Font.Get());
+    OpenBtn.Create(TopBar, IdOpenBtn, "Open...", Font.Get());
+    SaveAsBtn.Create(TopBar, IdSaveAsBtn, "Save as...", Font.Get());
+    Hints.Add(NewBtn.Handle(), "Create new slideshow");
+    Hints.Add(OpenBtn.Handle(), "Open slideshow...");
+    Hints.Add(SaveAsBtn.Handle(), "Save slideshow as...");
+
+    BottomBar = winui::CreatePanel(Wnd, winui::FaceColor());
+    wwwBtn.Create(BottomBar, IdWwwBtn, "www.lumaro.example", Font.Get());
+    Hints.Add(wwwBtn.Handle(), "Go to the Lumaro website...");
+    ueberbtn = std::make_unique<TImageBtn>(BottomBar, 0, 0);
+    endebtn = std::make_unique<TImageBtn>(BottomBar, 0, 0);
+    SetImageButtonPictures(*ueberbtn, "Info", Font.Get());
+    SetImageButtonPictures(*endebtn, "Quit", Font.Get());
+    ueberbtn->OnClick = [this] { ueberbtnClick(); };
+    endebtn->OnClick = [this] { EndeBtnClick(); };
+    Hints.Add(ueberbtn->Handle(), "Information about the program");
+    Hints.Add(endebtn->Handle(), "Quit the program");
+
+    StatusBar1.Create(Wnd, IdStatusBar1, {250, 50}, 1);
+    StatusBar1.OnDrawPanel = [this](HDC dc, const RECT& panel) { StatusBar1DrawPanel(dc, panel); };
+}
+
+void TMainForm::Layout() {
+    if (StatusBar1.Handle() == nullptr) {
+        return;
+    }
+    RECT client;
+    GetClientRect(Wnd, &client);
+    StatusBar1.FollowParent();
+    RECT bar;
+    GetWindowRect(StatusBar1.Handle(), &bar);
+    const int statusHeight = bar.bottom - bar.top;
+    constexpr int kTopHeight = 33;
+    constexpr int kBottomHeight = 38;
+    const int width = client.right;
+    winui::SetBounds(TopBar, 0, 0, width, kTopHeight);
+    winui::SetBounds(NewBtn.Handle(), 4, 4, 121, 25);
+    winui::SetBounds(OpenBtn.Handle(), 127, 4, 121, 25);
+    winui::SetBounds(SaveAsBtn.Handle(), 250, 4, 121, 25);
+    const int bottomTop = client.bottom - statusHeight - kBottomHeight;
+    winui::SetBounds(BottomBar, 0, bottomTop, width, kBottomHeight);
+    winui::SetBounds(wwwBtn.Handle(), 4, 6, 160, 25);
+    SetWindowPos(endebtn->Handle(), nullptr, width - 105, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(ueberbtn->Handle(), nullptr, width - 210, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    PageControl1.SetBounds(2, kTopHeight, width - 4, bottomTop - kTopHeight);
+    LayoutPictures(PageControl1.Page(kPicturesPage));
+    LayoutFind(PageControl1.Page(kFindPage));
+    LayoutSettings(PageControl1.Page(kSettingsPage));
+    LayoutPdf(PageControl1.Page(kPdfPage));
+}
+
+// ---- file commands ---------------------------------------------------------------------
+
+void TMainForm::NewBtnClick() {
+    if (winui::ShowMessageBox(Wnd, kSavedQuestion, "File|New", MB_OKCANCEL | MB_ICONQUESTION) !=
+        IDOK) {
+        return;
+    }
+    ClearCaptionBox();
+    ReadSettingsFromControls();  // keeps "Use filename as default text" as it is
+    Doc.FreeAllPics();
+    Doc.ResetSettings();
+    WriteSettingsToControls();
+    Doc.SelectedPic = 1;
+    RepaintGrid();
+}
+
+void TMainForm::OpenBtnClick() {
+    if (winui::ShowMessageBox(Wnd, kSavedQuestion, "File|Open", MB_OKCANCEL | MB_ICONQUESTION) !=
+        IDOK) {
+        return;
+    }
+    RepaintGrid();
+    ClearCaptionBox();
+    char file[MAX_PATH] = {};
+    OPENFILENAMEA ofn = ProjectDialog(Wnd, file, 0);
+    if (winui::RunOpenDialog(ofn)) {
+        BoxMessageSink sink(Wnd);
+        ReadSettingsFromControls();  // an invalid file keeps the settings as shown
+        OpenFileNow(Doc, file, sink);
+        WriteSettingsToControls();
+    }
+    RepaintGrid();
+    ClearCaptionBox();
+}
+
+void TMainForm::SaveAsBtnClick() {
+    char file[MAX_PATH] = {};
+    OPENFILENAMEA ofn = ProjectDialog(Wnd, file, OFN_OVERWRITEPROMPT);
+    if (!winui::RunSaveDialog(ofn)) {
+        return;
+    }
+    BoxMessageSink sink(Wnd);
+    ReadSettingsFromControls();
+    WriteProjectFile(Doc, file, sink);
+}
+
+// ---- bottom bar -------------------------------------------------------------------------
+
+void TMainForm::EndeBtnClick() {
+    // Posted, so that the image button's own handler has ended before the window goes.
+    PostMessageA(Wnd, WM_CLOSE, 0, 0);
+}
+
+void TMainForm::ueberbtnClick() {
+    DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUTBOX), Wnd, AboutBoxProc,
+                    0);
+}
+
+void TMainForm::wwwBtnClick() {
+    winui::ShellOpen(Wnd, kWebAddress, SW_SHOWNORMAL);
+}
+
+// ---- status bar ---------------------------------------------------------------------------
+
+void TMainForm::StatusBar1DrawPanel(HDC dc, const RECT& panel) {
+    ProgressRect = panel;
+    DrawProgressBar(dc, ProgressRect, ProgressPercent);
+}
+
+void TMainForm::SBarPaintMore() {
+    HDC dc = GetDC(StatusBar1.Handle());
+    DrawProgressBar(dc, ProgressRect, ProgressPercent);
+    ReleaseDC(StatusBar1.Handle(), dc);
+}
+
+void TMainForm::SetProStatus(int percent) {
+    if (percent < ProgressPercent) {
+        ProgressPercent = percent;
+        InvalidateRect(StatusBar1.Handle(), nullptr, TRUE);
+        UpdateWindow(StatusBar1.Handle());
+    } else {
+        ProgressPercent = percent;
+        SBarPaintMore();
+    }
+}
+
+void TMainForm::WMUser(WPARAM wp) {
+    SetProStatus(int(wp));
+}
+
+}  // namespace pictavia

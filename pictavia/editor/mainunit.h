@@ -1,0 +1,190 @@
+#pragma once
+// MainUnit: the editor's main window. It owns the slideshow document for the
+// whole run; every user action is one handler method, named after its control
+// and event.
+
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "document/slideshow.h"
+#include "winui/colorcombo.h"
+#include "winui/controls.h"
+#include "winui/pagecontrol.h"
+#include "winui/scrollbox.h"
+#include "winui/spinedit.h"
+#include "winui/window.h"
+
+namespace pictavia {
+
+class TImageBtn;
+class TViewPicForm;
+
+enum ControlId : int {
+    IdNewBtn = 100,
+    IdOpenBtn,
+    IdSaveAsBtn,
+    IdPageControl1,
+    IdWwwBtn,
+    IdStatusBar1,
+    IdNewFotoBtn,
+    IdDelFotoBtn,
+    IdNachVornBtn,
+    IdNachHintenBtn,
+    IdFilenamesCheck,
+    IdMemo1,
+    IdScrollBox1,
+    IdKeyEdit,
+    IdSearchEdit,
+    IdSearchBtn,
+    IdListView2,
+    IdTimeEd,
+    IdTimeEd2,
+    IdTintoColorComboBox1,
+    IdTintoColorComboBox2,
+    IdTintoColorComboBox3,
+    IdTextXEd,
+    IdTextYEd,
+    IdFontSizeEd,
+    IdBlende1Check,
+    IdBlende2Check,
+    IdSavePDFBtn,
+    IdShowPDFCheck,
+    IdVollScreenCheck,
+};
+
+enum PageIndex : int { kPicturesPage = 0, kFindPage = 1, kSettingsPage = 2, kPdfPage = 3 };
+
+inline constexpr const char* kMainCaption = "Lumaro Pictavia 1.0";
+inline constexpr int kMainWidth = 638;
+inline constexpr int kMainHeight = 512;
+inline constexpr COLORREF kBandColor = 10930928;    // 0xA6CAF0
+inline constexpr COLORREF kColumnColor = 12639424;  // 0xC0DCC0
+inline constexpr int kLeftColumnWidth = 209;
+inline constexpr const char* kWebAddress = "https://www.lumaro.example/";
+
+class TMainForm {
+  public:
+    // args: the command-line arguments after the program name.
+    explicit TMainForm(std::vector<std::string> args);
+    ~TMainForm();
+    TMainForm(const TMainForm&) = delete;
+    TMainForm& operator=(const TMainForm&) = delete;
+
+    HWND Handle() const { return Wnd; }
+    // The message loop's filter: dialog keys (Tab, Esc as the cancel button) and the wheel.
+    bool PreTranslateMessage(MSG& msg);
+
+    // ---- main window (frame, file commands, status bar)
+    void FormShow();
+    bool FormCloseQuery();
+    void FormDestroy();
+    void NewBtnClick();
+    void OpenBtnClick();
+    void SaveAsBtnClick();
+    void EndeBtnClick();
+    void ueberbtnClick();
+    void wwwBtnClick();
+    void StatusBar1DrawPanel(HDC dc, const RECT& panel);
+    void SBarPaintMore();
+    void SetProStatus(int percent);
+    void WMUser(WPARAM wp);
+    void SavePDFBtnClick();
+
+    // ---- picture management
+    void NewFotoBtnClick();
+    void DelFotoBtnClick();
+    void NachVornBtnClick();
+    void NachHintenBtnClick();
+    void Memo1Change();
+    void adibchanged();
+
+    // ---- thumbnail grid
+    void PaintBox1Paint(HDC dc, const RECT& visible);
+    void PaintBox1MouseDown(int x, int y);
+    void PaintBox1DblClick();
+    void KeyEditKeyDown(WPARAM key);
+    void FormMouseWheelDown();
+    void FormMouseWheelUp();
+    void ScrollImageInView();
+    // Sizes the paint box and paints the grid now.
+    void RepaintGrid();
+
+    // ---- find
+    void SearchBtnClick();
+    void ListView2DblClick();
+    void ListView2KeyDown(WPARAM key);
+
+    // ---- the show settings as their controls hold them
+    void ReadSettingsFromControls();
+    void WriteSettingsToControls();
+    // The caption box emptied by program: no change event, no caption touched.
+    void ClearCaptionBox();
+
+    // ---- fields
+    RECT ProgressRect{};
+    int ProgressPercent = 0;
+    std::vector<std::string> FoundIndexes;
+    bool ShownOnce = false;
+    TSlideshow Doc;                       // PicList, CurPic, SelectedPic and the settings
+    TViewPicForm* ViewPicForm = nullptr;  // made at program start; may be null in tests
+    bool QuitOnDestroy = false;           // the program's main window ends the message loop
+
+    // ---- controls
+    HWND Wnd = nullptr;
+    winui::THints Hints;
+    HWND TopBar = nullptr;
+    HWND BottomBar = nullptr;
+    winui::TFlatButton NewBtn, OpenBtn, SaveAsBtn, wwwBtn;
+    std::unique_ptr<TImageBtn> ueberbtn, endebtn;
+    winui::TPageControl PageControl1;
+    winui::TStatusBar StatusBar1;
+    // "Pictures"
+    HWND NewFotoBtn = nullptr, DelFotoBtn = nullptr, NachVornBtn = nullptr, NachHintenBtn = nullptr;
+    HWND FilenamesCheck = nullptr, MemoLabel = nullptr, Memo1 = nullptr, Label1 = nullptr,
+         KeyEdit = nullptr;
+    winui::TScrollBox ScrollBox1;
+    // "Find"
+    HWND SearchLabel = nullptr, SearchEdit = nullptr, SearchBtn = nullptr, ListView2 = nullptr;
+    // "Settings"
+    winui::TSpinEdit TimeEd, TimeEd2, TextXEd, TextYEd, FontSizeEd;
+    winui::TColorComboBox TintoColorComboBox1, TintoColorComboBox2, TintoColorComboBox3;
+    HWND Blende1Check = nullptr, Blende2Check = nullptr;
+    std::vector<std::pair<HWND, HWND>> SettingRows;  // label, control: laid out top to bottom
+    HWND PercentXLabel = nullptr, PercentYLabel = nullptr;
+    // "Create PDF file"
+    HWND SavePDFBtn = nullptr, ShowPDFCheck = nullptr, VollScreenCheck = nullptr;
+
+  private:
+    static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void FormCreate();
+    void Command(int id, int code);
+    void Notify(const NMHDR& header);
+    void CreateFrame();
+    void CreatePages();
+    void CreatePicturesPage(HWND page);
+    void CreateFindPage(HWND page);
+    void CreateSettingsPage(HWND page);
+    void CreatePdfPage(HWND page);
+    void Layout();
+    void LayoutPictures(HWND page);
+    void LayoutFind(HWND page);
+    void LayoutSettings(HWND page);
+    void LayoutPdf(HWND page);
+    void UpdatePaintBoxSize();
+    void UpdateSelectionTexts();
+    void DrawCell(HDC dc, int32_t index);
+    void SubclassKeyEdit();
+    void SubclassListView();
+    bool DialogKey(MSG& msg);
+
+    std::vector<std::string> Args;
+    winui::FontHandle Font, BoldFont, TitleFont;
+    char PdfFileName[MAX_PATH] = {};  // SaveDialog2 offers the previous export's name
+    bool SuppressMemoChange = false;
+};
+
+}  // namespace pictavia

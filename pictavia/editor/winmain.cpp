@@ -1,0 +1,34 @@
+// Program start: the main window, the picture viewer, the message loop.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "display/viewpic.h"
+#include "editor/mainunit.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    std::vector<std::string> args;
+    for (int i = 1; i < __argc; ++i) {
+        args.emplace_back(__argv[i]);
+    }
+    pictavia::TMainForm form(args);
+    form.QuitOnDestroy = true;
+    pictavia::TViewPicForm viewer;
+    form.ViewPicForm = &viewer;
+    ShowWindow(form.Handle(), show);
+    UpdateWindow(form.Handle());
+    MSG msg{};
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        if (!form.PreTranslateMessage(msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+    }
+    return int(msg.wParam);
+}

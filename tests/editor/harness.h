@@ -1,0 +1,90 @@
+#pragma once
+// Drives the real main window as a user would: clicks, keys, mouse presses and
+// the wheel go in as window messages through the program's own message filter;
+// message boxes and common dialogs are answered through winui's seam.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/mainunit.h"
+#include "winui/seam.h"
+
+namespace edtest {
+
+struct ShownBox {
+    std::string Text;
+    std::string Caption;  // "<default>" when the system's default title is used
+    UINT Type;
+};
+
+struct FileDialogCall {
+    std::string Filter;  // the NUL-separated pairs with "|" in place of NUL
+    std::string DefExt;
+    DWORD Flags;
+    std::string PresetFile;
+};
+
+// Answers message boxes and file dialogs in order and records what was shown.
+class DialogScript {
+  public:
+    DialogScript();
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    std::deque<int> BoxAnswers;                        // IDOK when none is left
+    std::deque<std::vector<std::string>> OpenAnswers;  // an empty list cancels
+    std::deque<std::string> SaveAnswers;               // an empty name cancels
+    std::vector<ShownBox> Boxes;
+    std::vector<FileDialogCall> OpenCalls;
+    std::vector<FileDialogCall> SaveCalls;
+    std::vector<std::string> ShellOpens;
+};
+
+// A picture made by make_pictures.sh.
+std::string PicturePath(const char* name);
+// An empty folder of the running test's own.
+std::filesystem::path ScratchFolder();
+// Handles every pending message through the form's filter, as the program's loop does.
+void PumpMessages(pictavia::TMainForm& form);
+
+class EditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    virtual std::vector<std::string> Args() const { return {}; }
+
+    void Pump() { PumpMessages(*Form); }
+    void Click(HWND button);
+    void ClickTab(int page);
+    // Key down and up, sent to the window that has the focus.
+    void Key(HWND target, WPARAM key);
+    void Type(HWND target, const std::string& text);
+    // A press (and release) at paint-box coordinates of the grid.
+    void GridPress(int x, int y, UINT button = WM_LBUTTONDOWN);
+    void GridDoubleClick(int x, int y);
+    void Wheel(HWND target, int delta);
+    void AddPictures(const std::vector<std::string>& paths);
+    // Adds count entries for the same picture through the document (fast set-up).
+    void AddEntries(const std::vector<std::string>& names);
+
+    std::vector<std::string> FileNames() const;
+    std::vector<std::string> Captions() const;  // "<null>" for a null caption
+    std::string StatusText() const;
+    std::string LabelText() const;
+    std::string MemoText() const;
+    // A pixel of the grid at paint-box coordinates, read from the screen.
+    COLORREF GridPixel(int x, int y) const;
+
+    DialogScript Dialogs;
+    std::unique_ptr<pictavia::TMainForm> Form;
+};
+
+}  // namespace edtest

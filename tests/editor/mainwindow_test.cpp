@@ -1,0 +1,298 @@
+// The main window's frame, its file commands, the quit question, the about
+// box, the web button and the progress panel.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <fstream>
+
+#include "display/imagebtn.h"
+#include "document/projectfile.h"
+#include "harness.h"
+
+namespace edtest {
+namespace {
+
+using pictavia::kPicturesPage;
+
+constexpr const char* kSavedQuestion = "Be sure that everything you want to maintain was saved.";
+constexpr const char* kProjectFilter = "Pictavia files (*.pdi)|*.pdi";
+
+class MainWindowTest : public EditorTest {};
+
+TEST_F(MainWindowTest, FrameHasItsCaptionSizeButtonsHintsPagesAndPanels) {
+    HWND wnd = Form->Handle();
+    EXPECT_EQ(winui::WindowText(wnd), "Lumaro Pictavia 1.0");
+    RECT frame;
+    GetWindowRect(wnd, &frame);
+    EXPECT_EQ(frame.right - frame.left, 638);
+    EXPECT_EQ(frame.bottom - frame.top, 512);
+    EXPECT_NEAR((frame.left + frame.right) / 2, GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+    EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+
+    const struct {
+        HWND Button;
+        const char* Text;
+        const char* Hint;
+    } buttons[] = {
+        {Form->NewBtn.Handle(), "New", "Create new slideshow"},
+        {Form->OpenBtn.Handle(), "Open...", "Open slideshow..."},
+        {Form->SaveAsBtn.Handle(), "Save as...", "Save slideshow as..."},
+        {Form->wwwBtn.Handle(), "www.lumaro.example", "Go to the Lumaro website..."},
+    };
+    for (const auto& b : buttons) {
+        EXPECT_EQ(winui::WindowText(b.Button), b.Text);
+        EXPECT_EQ(Form->Hints.HintOf(b.Button), b.Hint);
+    }
+    for (HWND top : {Form->NewBtn.Handle(), Form->OpenBtn.Handle(), Form->SaveAsBtn.Handle()}) {
+        RECT r;
+        GetWindowRect(top, &r);
+        EXPECT_EQ(r.right - r.left, 121);
+    }
+    EXPECT_EQ(Form->Hints.HintOf(Form->ueberbtn->Handle()), "Information about the program");
+    EXPECT_EQ(Form->Hints.HintOf(Form->endebtn->Handle()), "Quit the program");
+    EXPECT_EQ(Form->Hints.HintOf(Form->NachVornBtn), "Change the order of the pictures");
+
+    const char* pages[] = {"Pictures", "Find", "Settings", "Create PDF file"};
+    HWND tab = Form->PageControl1.Handle();
+    ASSERT_EQ(TabCtrl_GetItemCount(tab), 4);
+    for (int i = 0; i < 4; ++i) {
+        char text[64] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        SendMessageA(tab, TCM_GETITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+        EXPECT_STREQ(text, pages[i]);
+    }
+    EXPECT_EQ(Form->PageControl1.ActivePageIndex(), kPicturesPage);
+    EXPECT_TRUE(GetWindowLongA(tab, GWL_STYLE) & TCS_HOTTRACK);
+
+    int edges[4] = {};
+    ASSERT_EQ(
+        SendMessageA(Form->StatusBar1.Handle(), SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)),
+        2);
+    EXPECT_EQ(edges[0], 250);
+    EXPECT_EQ(edges[1], 300);
+    EXPECT_EQ(StatusText(), "Picture: none   ");
+}
+
+TEST_F(MainWindowTest, ClosingAsksAndCancelKeepsTheProgramRunning) {
+    Dialogs.BoxAnswers = {IDCANCEL};
+    PostMessageA(Form->Handle(), WM_CLOSE, 0, 0);  // the window's close box
+    Pump();
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text,
+              "You leave the program now. Be sure that everything you want to maintain is saved.");
+    EXPECT_EQ(Dialogs.Boxes[0].Caption, "Quit program");
+    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OKCANCEL | MB_ICONINFORMATION));
+    EXPECT_NE(Form->Handle(), nullptr);
+
+    // The quit image button asks the same; OK closes the window.
+    Dialogs.BoxAnswers = {IDOK};
+    HWND quit = Form->endebtn->Handle();
+    PostMessageA(quit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(quit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump();
+    ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+    EXPECT_EQ(Dialogs.Boxes[1].Caption, "Quit program");
+    EXPECT_EQ(Form->Handle(), nullptr);
+}
+
+TEST_F(MainWindowTest, SaveNewAndOpenRoundTripTheDocumentAndTheSettings) {
+    const auto folder = ScratchFolder();
+    const std::string project = (folder / "show.pdi").string();
+    AddPictures({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
+    GridPress(45, 55);
+    Type(Form->Memo1, "First picture");
+    Form->TimeEd.SetValue(2500);
+    Form->TintoColorComboBox1.SetColorValue(0x123456);
+    Form->TextYEd.SetValue(-7);
+    Click(Form->Blende2Check);
+    Click(Form->FilenamesCheck);
+    Dialogs.OpenCalls.clear();  // the add dialog's
+
+    Dialogs.SaveAnswers = {project};
+    Click(Form->SaveAsBtn.Handle());
+    ASSERT_EQ(Dialogs.SaveCalls.size(), 1u);
+    EXPECT_EQ(Dialogs.SaveCalls[0].Filter, kProjectFilter);
+    EXPECT_EQ(Dialogs.SaveCalls[0].DefExt, "pdi");
+    EXPECT_TRUE(Dialogs.SaveCalls[0].Flags & OFN_OVERWRITEPROMPT);
+    EXPECT_TRUE(Dialogs.Boxes.empty()) << "saving asks nothing";
+    ASSERT_TRUE(std::filesystem::exists(project));
+
+    Click(Form->NewBtn.Handle());
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, kSavedQuestion);
+    EXPECT_EQ(Dialogs.Boxes[0].Caption, "File|New");
+    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
+    EXPECT_EQ(Form->Doc.Count(), 0);
+    EXPECT_EQ(Form->TimeEd.Value(), 1000);
+    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0xFFFFFFu);
+    EXPECT_EQ(Form->TextYEd.Value(), 95);
+    EXPECT_TRUE(winui::IsChecked(Form->Blende1Check));
+    EXPECT_TRUE(winui::IsChecked(Form->FilenamesCheck))
+        << "New keeps 'Use filename as default text'";
+    EXPECT_EQ(MemoText(), "");
+    EXPECT_EQ(StatusText(), "Picture: none   ");
+
+    Dialogs.OpenAnswers = {{project}};
+    Click(Form->OpenBtn.Handle());
+    ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+    EXPECT_EQ(Dialogs.Boxes[1].Caption, "File|Open");
+    ASSERT_EQ(Dialogs.OpenCalls.size(), 1u);
+    EXPECT_EQ(Dialogs.OpenCalls[0].Filter, kProjectFilter);
+    EXPECT_EQ(Dialogs.OpenCalls[0].DefExt, "pdi");
+    const std::string pictures = std::string(EDITOR_PICTURES) + "\\";
+    EXPECT_EQ(FileNames(),
+              (std::vector<std::string>{pictures + "wide.bmp", pictures + "tall.bmp"}));
+    EXPECT_EQ(Captions(), (std::vector<std::string>{"First picture", ""}));
+    EXPECT_EQ(Form->TimeEd.Value(), 2500);
+    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0x123456u);
+    EXPECT_EQ(Form->TextYEd.Value(), -7);
+    EXPECT_TRUE(winui::IsChecked(Form->Blende2Check));
+    EXPECT_FALSE(winui::IsChecked(Form->Blende1Check));
+    EXPECT_EQ(StatusText(), "Thumbnail: 1 of 2");
+}
+
+TEST_F(MainWindowTest, CancelledQuestionsAndDialogsKeepTheDocument) {
+    AddPictures({PicturePath("wide.bmp")});
+    GridPress(45, 55);
+    Type(Form->Memo1, "kept");
+    Dialogs.OpenCalls.clear();  // the add dialog's
+    Dialogs.BoxAnswers = {IDCANCEL, IDCANCEL};
+    Click(Form->NewBtn.Handle());
+    Click(Form->OpenBtn.Handle());
+    EXPECT_EQ(Form->Doc.Count(), 1);
+    EXPECT_EQ(MemoText(), "kept");
+    EXPECT_TRUE(Dialogs.OpenCalls.empty());
+
+    // Confirmed, then the open dialog cancelled: the document stays, the box is cleared.
+    Click(Form->OpenBtn.Handle());
+    EXPECT_EQ(Dialogs.OpenCalls.size(), 1u);
+    EXPECT_EQ(Form->Doc.Count(), 1);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(MemoText(), "");
+}
+
+TEST_F(MainWindowTest, AnInvalidProjectFileEmptiesTheDocumentWithAMessage) {
+    const auto file = ScratchFolder() / "bad.pdi";
+    std::ofstream(file, std::ios::binary) << "not a project file";
+    AddPictures({PicturePath("wide.bmp")});
+    Dialogs.OpenAnswers = {{file.string()}};
+    Click(Form->OpenBtn.Handle());
+    ASSERT_EQ(Dialogs.Boxes.size(), 2u);
+    EXPECT_EQ(Dialogs.Boxes[1].Text, "This is not an valid Pictavia file...");
+    EXPECT_EQ(Dialogs.Boxes[1].Caption, "<default>");
+    EXPECT_EQ(Dialogs.Boxes[1].Type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Form->Doc.Count(), 0);
+}
+
+TEST_F(MainWindowTest, ProgressMessageGrowsTheBarAndASmallerOneRedrawsIt) {
+    const RECT panel = Form->StatusBar1.PanelRect(1);
+    const int width = panel.right - panel.left;
+    const int y = (panel.top + panel.bottom) / 2;
+    auto pixel = [&](int percentOfPanel) {
+        HDC dc = GetDC(Form->StatusBar1.Handle());
+        const COLORREF c = GetPixel(dc, panel.left + width * percentOfPanel / 100, y);
+        ReleaseDC(Form->StatusBar1.Handle(), dc);
+        return c;
+    };
+    constexpr COLORREF kNavy = 0x800000;
+    SendMessageA(Form->Handle(), WM_USER, 80, 0);
+    EXPECT_EQ(Form->ProgressPercent, 80);
+    EXPECT_EQ(pixel(10), kNavy);
+    EXPECT_EQ(pixel(70), kNavy);
+    EXPECT_NE(pixel(90), kNavy);
+    SendMessageA(Form->Handle(), WM_USER, 50, 0);
+    EXPECT_EQ(Form->ProgressPercent, 50);
+    EXPECT_EQ(pixel(30), kNavy);
+    EXPECT_NE(pixel(70), kNavy) << "a smaller percentage erases the panel first";
+    EXPECT_EQ(Form->ProgressRect.right - Form->ProgressRect.left, width);
+    // A percentage beyond 100 stays inside its panel.
+    SendMessageA(Form->Handle(), WM_USER, 400, 0);
+    HDC dc = GetDC(Form->StatusBar1.Handle());
+    EXPECT_NE(GetPixel(dc, panel.right + 5, y), kNavy);
+    ReleaseDC(Form->StatusBar1.Handle(), dc);
+}
+
+TEST_F(MainWindowTest, WebButtonOpensTheMakersAddress) {
+    Click(Form->wwwBtn.Handle());
+    EXPECT_EQ(Dialogs.ShellOpens, std::vector<std::string>{pictavia::kWebAddress});
+}
+
+// The about box is a real modal dialog: a timer reads it and presses OK.
+struct AboutSeen {
+    std::string Caption;
+    std::string Product;
+    std::string Version;
+    bool Closed = false;
+};
+AboutSeen* gAbout = nullptr;
+
+void CALLBACK CloseAboutBox(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND box = FindWindowA("#32770", "Info");
+    if (box == nullptr || gAbout == nullptr) {
+        return;
+    }
+    gAbout->Caption = winui::WindowText(box);
+    char text[64] = {};
+    GetDlgItemTextA(box, 102, text, sizeof text);
+    gAbout->Product = text;
+    GetDlgItemTextA(box, 103, text, sizeof text);
+    gAbout->Version = text;
+    gAbout->Closed = true;
+    KillTimer(nullptr, id);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
+TEST_F(MainWindowTest, AboutButtonShowsTheInfoBoxUntilOk) {
+    AboutSeen seen;
+    gAbout = &seen;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseAboutBox);
+    HWND about = Form->ueberbtn->Handle();
+    PostMessageA(about, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageA(about, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump();
+    KillTimer(nullptr, timer);
+    gAbout = nullptr;
+    EXPECT_TRUE(seen.Closed);
+    EXPECT_EQ(seen.Caption, "Info");
+    EXPECT_EQ(seen.Product, "Pictavia");
+    EXPECT_EQ(seen.Version, "Version 1.0.0.0");
+    EXPECT_EQ(FindWindowA("#32770", "Info"), nullptr);
+}
+
+// Started with a project file as first argument: it opens at the first showing.
+class CommandLineTest : public EditorTest {
+  protected:
+    std::vector<std::string> Args() const override {
+        static const std::string project = [] {
+            const auto file = std::filesystem::path(PICTAVIA_TEST_TMP) / "editor" / "cmdline.pdi";
+            std::filesystem::create_directories(file.parent_path());
+            pictavia::TSlideshow doc;
+            doc.AppendEntry(PicturePath("small.bmp").c_str(), "from the command line");
+            doc.Settings.StopTime = 4321;
+            struct Quiet : pictavia::MessageSink {
+                void ShowError(const std::string&) override {}
+            } sink;
+            pictavia::WriteProjectFile(doc, file.string(), sink);
+            return file.string();
+        }();
+        return {project, "ignored-second-argument.pdi"};
+    }
+};
+
+TEST_F(CommandLineTest, FirstArgumentIsOpenedOnceAtTheFirstShowing) {
+    EXPECT_TRUE(Form->ShownOnce);
+    EXPECT_EQ(Captions(), std::vector<std::string>{"from the command line"});
+    EXPECT_EQ(Form->TimeEd2.Value(), 4321);
+    EXPECT_TRUE(Dialogs.Boxes.empty());
+    ShowWindow(Form->Handle(), SW_HIDE);
+    ShowWindow(Form->Handle(), SW_SHOW);
+    Pump();
+    EXPECT_EQ(Form->Doc.Count(), 1) << "a second showing opens nothing";
+}
+
+}  // namespace
+}  // namespace edtest

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Makes the editor tests' pictures with ImageMagick. Runs on the build host,
+# before the Windows test programs run under Wine.
+#   make_pictures.sh OUTPUT_DIR
+set -euo pipefail
+
+out=$1
+IM=/usr/bin/convert  # ImageMagick itself, whatever else is on PATH
+rm -rf "$out.tmp"
+mkdir -p "$out.tmp"
+cd "$out.tmp"
+
+# Solid pictures of known sizes and colours (24 bits per pixel).
+$IM -size 200x100 xc:'#FF0000' -type TrueColor BMP3:wide.bmp
+$IM -size 100x200 xc:'#00FF00' -type TrueColor BMP3:tall.bmp
+$IM -size 40x30 xc:'#0000FF' -type TrueColor BMP3:small.bmp
+# Two hundred times wider than high: its thumbnail keeps a height of 1.
+$IM -size 1000x5 xc:'#FFFF00' -type TrueColor BMP3:strip.bmp
+# A photo-like JPEG.
+$IM -size 320x240 gradient:white-navy -quality 90 photo.jpg
+# Not a picture at all.
+printf 'this is no picture\n' >broken.jpg
+
+cd ..
+rm -rf "$out"
+mv "$out.tmp" "$out"

@@ -1,0 +1,147 @@
+// Adding, deleting and moving pictures, and the caption box.
+
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+namespace edtest {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class PicturesTest : public EditorTest {
+  protected:
+    // Three entries A, B, C without opening the add dialog.
+    void AddThree() { AddEntries({"C:\\pics\\A.jpg", "C:\\pics\\B.jpg", "C:\\pics\\C.jpg"}); }
+    Names Order() const {
+        Names order;
+        for (const std::string& name : FileNames()) {
+            order.push_back(name.substr(name.size() - 5, 1));
+        }
+        return order;
+    }
+};
+
+TEST_F(PicturesTest, AddDialogHasTheFilterAndAddsEverySelectedFileInOrder) {
+    AddPictures({PicturePath("wide.bmp"), PicturePath("tall.bmp"), PicturePath("wide.bmp")});
+    ASSERT_EQ(Dialogs.OpenCalls.size(), 1u);
+    const FileDialogCall& call = Dialogs.OpenCalls[0];
+    EXPECT_EQ(
+        call.Filter,
+        "All pictures|*.BMP;*.DIB;*.GIF;*.IFF;*.JIF;*.JPG;*.LBM;*.PCX;*.RLE;*.TGA;*.TIF;*.PNG|BMP "
+        "- Windows, "
+        "OS/2 Bitmap|*.BMP|DIB - Windows, OS/2 DIB|*.DIB|GIF - CompuServe Graphics "
+        "Interchange|*.GIF|IFF - "
+        "Amiga|*.IFF|JIF - JPEG - JFIF Compilant|*.JIF|JPG - JPEG - JFIF Compilant|*.JPG|LBM - "
+        "Deluxe "
+        "Paint|*.LBM|PCX - ZSoft Paintbrush|*.PCX|RLE - Windows RLE|*.RLE|TGA - Truevision "
+        "Targa|*.TGA|TIF - "
+        "Tagged image file Format|*.TIF|PNG - Portable Graphics Network|*.PNG|All files (*.*)|*.*");
+    EXPECT_TRUE(call.Flags & OFN_ALLOWMULTISELECT);
+    EXPECT_TRUE(call.Flags & OFN_HIDEREADONLY);
+    EXPECT_TRUE(call.Flags & OFN_ENABLESIZING);
+    const std::string folder = std::string(EDITOR_PICTURES) + "\\";
+    EXPECT_EQ(FileNames(), (Names{folder + "wide.bmp", folder + "tall.bmp", folder + "wide.bmp"}));
+    EXPECT_EQ(Captions(), (Names{"<null>", "<null>", "<null>"}));
+    EXPECT_EQ(Form->Doc.SelectedPic, 1);
+    EXPECT_EQ(MemoText(), "");
+    // The same file twice gives independent entries.
+    EXPECT_NE(Form->Doc.Entry(0)->FileName, Form->Doc.Entry(2)->FileName);
+
+    Dialogs.OpenAnswers.push_back({});  // cancelled
+    Click(Form->NewFotoBtn);
+    EXPECT_EQ(Form->Doc.Count(), 3);
+}
+
+TEST_F(PicturesTest, FileNameCaptionsBreakBeforeEveryFiftiethCharacter) {
+    Click(Form->FilenamesCheck);
+    const std::string name49(45, 'a');
+    const std::string name50(46, 'b');
+    const std::string name120(116, 'c');
+    AddPictures({"C:\\folder\\" + name49 + ".jpg", "C:\\folder\\" + name50 + ".jpg",
+                 "C:\\folder\\" + name120 + ".jpg"});
+    const std::string full120 = name120 + ".jpg";
+    EXPECT_EQ(Captions(), (Names{name49 + ".jpg", name50.substr(0, 46) + ".jp\rg",
+                                 full120.substr(0, 49) + "\r" + full120.substr(49, 50) + "\r" +
+                                     full120.substr(99)}));
+}
+
+TEST_F(PicturesTest, MovingToTheFrontAndBackFollowsTheSelection) {
+    struct Case {
+        int Selected;
+        bool Front;
+        Names Order;
+        int SelectedAfter;
+    };
+    const Case cases[] = {
+        {2, true, {"B", "A", "C"}, 1}, {2, false, {"A", "C", "B"}, 3},
+        {1, true, {"A", "B", "C"}, 1}, {3, false, {"A", "B", "C"}, 3},
+        {4, true, {"A", "B", "C"}, 4}, {4, false, {"A", "B", "C"}, 4},
+    };
+    for (const Case& c : cases) {
+        Form->Doc.FreeAllPics();
+        AddThree();
+        Form->Doc.SelectedPic = c.Selected;
+        Click(c.Front ? Form->NachVornBtn : Form->NachHintenBtn);
+        EXPECT_EQ(Order(), c.Order)
+            << "selected " << c.Selected << (c.Front ? " to the front" : " to the back");
+        EXPECT_EQ(Form->Doc.SelectedPic, c.SelectedAfter);
+    }
+}
+
+TEST_F(PicturesTest, DeleteKeepsTheNumberSoTheNextPictureBecomesSelected) {
+    AddThree();
+    GridPress(135, 55);  // picture 2
+    EXPECT_EQ(StatusText(), "Thumbnail: 2 of 3");
+    Click(Form->DelFotoBtn);
+    EXPECT_EQ(Order(), (Names{"A", "C"}));
+    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(StatusText(), "Thumbnail: 2 of 2");
+    EXPECT_EQ(LabelText(), "C:\\pics\\C.jpg");
+    Click(Form->DelFotoBtn);
+    EXPECT_EQ(Order(), Names{"A"});
+    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(StatusText(), "Picture: none   ");
+    EXPECT_EQ(LabelText(), "");
+    Click(Form->DelFotoBtn);
+    EXPECT_EQ(Order(), Names{"A"});
+    EXPECT_TRUE(Dialogs.Boxes.empty()) << "deleting asks nothing";
+}
+
+TEST_F(PicturesTest, EscOnTheGridDeletesButNotOnOtherPages) {
+    AddThree();
+    GridPress(45, 55);  // the press gives the hidden key field the focus
+    ASSERT_EQ(GetFocus(), Form->KeyEdit);
+    Key(Form->KeyEdit, VK_ESCAPE);
+    EXPECT_EQ(Order(), (Names{"B", "C"}));
+    EXPECT_TRUE(Dialogs.Boxes.empty());
+
+    ClickTab(pictavia::kFindPage);
+    Key(Form->SearchEdit, VK_ESCAPE);
+    EXPECT_EQ(Form->Doc.Count(), 2);
+}
+
+TEST_F(PicturesTest, CaptionBoxFollowsTheSelectionAndStoresWhatIsTyped) {
+    AddThree();
+    Form->Doc.SetCaption(2, "Second\r\nline two");
+    GridPress(135, 55);
+    EXPECT_EQ(MemoText(), "Second\r\nline two");
+    GridPress(45, 55);
+    EXPECT_EQ(MemoText(), "");
+    EXPECT_EQ(Captions()[0], "") << "showing a null caption stores it back as an empty one";
+    Type(Form->Memo1, "Sea");
+    EXPECT_EQ(Captions(), (Names{"Sea", "Second\r\nline two", "<null>"}));
+
+    // Deleting the selected picture shows the caption of the one that moved up.
+    Click(Form->DelFotoBtn);
+    EXPECT_EQ(MemoText(), "Second\r\nline two");
+
+    // Without a selection typing changes no caption.
+    Form->Doc.SelectedPic = 5;
+    Type(Form->Memo1, "xyz");
+    EXPECT_EQ(Captions(), (Names{"Second\r\nline two", "<null>"}));
+}
+
+}  // namespace
+}  // namespace edtest
