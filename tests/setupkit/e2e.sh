@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# Runs the real setupkit.exe under Wine, played by setupkit_autopilot.exe like a user,
+# and checks the results from the host with independent tools: cmp for the files,
+# Wine's own reg.exe for the uninstall entry, lnkinfo (liblnk-utils) for the links.
+#   e2e.sh <folder of the .exe files> <scratch folder> <scenario>
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "$1" && pwd)
+scratch=$2
+scenario=$3
+if [ -z "${PICTAVIA_WINE_SESSION:-}" ]; then
+  exec "$here/../../tools/with-wine.sh" "$0" "$@"
+fi
+
+product="Setupkit E2E $scenario"
+menu="Setupkit E2E Menu $scenario"
+uninstall_key="HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product"
+work="$scratch/setupkit-e2e-$scenario"
+src="$work/src"
+dst="$work/dst"
+failures=0
+
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+# Host folders are Wine's drive Z:, drive C: is the prefix's drive_c (no Wine start-up per call).
+winpath() { local p=${1//\//\\}; echo "Z:$p"; }
+unixpath() {
+  local p=${1//\\//}
+  case "$p" in
+    [Cc]:/*) echo "$WINEPREFIX/drive_c/${p:3}" ;;
+    *) echo "$p" ;;
+  esac
+}
+reg_value() {  # reg query output, value -> the data of a REG_SZ value, empty when missing
+  sed -n "s/^ *$2 *REG_SZ *//p" <<<"$1"
+}
+# Several registry commands in one Wine start (each start costs about half a second).
+reg_batch() {
+  printf '%s\r\n' "@echo off" "$@" >"$work/reg.bat"
+  wine cmd /c "$(winpath "$work/reg.bat")" 2>/dev/null | tr -d '\r'
+}
+shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders'
+
+programs_folder() { echo "$programs"; }
+windows_folder() { unixpath 'C:\windows'; }
+
+# Install.log: product, folder, menu, then pairs of file name and marker, CR LF ends.
+write_log() {
+  local folder=$1 menu_name=$2
+  shift 2
+  {
+    printf 'Lumaro Setupkit 2.0 - Install.log\r\n'
+    printf 'Nicht ver\xe4ndern, nicht l\xf6schen!\r\n'
+    printf '%s\r\n%s\r\n%s\r\n-\r\n%d\r\n' "$product" "$folder" "$menu_name" $(($# / 2))
+    for line in "$@"; do printf '%s\r\n' "$line"; done
+    printf '\r\n'
+  } >"$src/Install.log"
+}
+
+# Runs setupkit.exe from the source folder under the autopilot; its report in $work/run.txt.
+play() {
+  wine "$bin/setupkit_autopilot.exe" "$(winpath "$src/setupkit.exe")" "$@" 2>"$work/autopilot.err" |
+    tr -d '\r' >"$work/run.txt" || { cat "$work/autopilot.err" >&2; fail "autopilot did not finish its script"; }
+}
+
+expect_report() {  # the lines the run must have printed, in this order and nothing else
+  local expected
+  expected=$(printf '%s\n' "$@")
+  if [ "$(cat "$work/run.txt")" != "$expected" ]; then
+    fail "run report differs"
+    diff <(echo "$expected") "$work/run.txt" >&2 || true
+  fi
+}
+
+expect_link() {  # link file, installed target (Windows path)
+  if [ ! -f "$1" ]; then fail "missing link $1"; return; fi
+  local info
+  info=$(lnkinfo "$1" 2>&1) || { fail "lnkinfo cannot read $1"; return; }
+  grep -qiF "$2" <<<"$info" || { fail "link $1 does not point at $2"; echo "$info" >&2; }
+}
+
+cleanup_machine() {
+  reg_batch "reg delete \"$uninstall_key\" /f >nul 2>nul" >/dev/null || true
+  rm -rf "$(programs_folder)/$menu"
+}
+
+prepare() {
+  umount "$work/full" 2>/dev/null || true  # left mounted by an interrupted run
+  rm -rf "$work"
+  mkdir -p "$src" "$dst"
+  cp "$bin/setupkit.exe" "$src/"
+  # Without a window manager Wine waits two seconds for each managed window it hides.
+  local out
+  out=$(reg_batch \
+    "reg add \"HKCU\\Software\\Wine\\AppDefaults\\setupkit.exe\\X11 Driver\" /v Managed /d N /f >nul" \
+    "reg delete \"$uninstall_key\" /f >nul 2>nul" \
+    "reg query \"$shell_folders\" /v Programs")
+  programs=$(unixpath "$(reg_value "$out" Programs)")
+  [ -n "$programs" ] || { echo "no Programs folder in the registry" >&2; exit 1; }
+  rm -rf "$programs/$menu"
+}
+
+scenario_install() {
+  mkdir -p "$src/docs/more"
+  printf 'program' >"$src/Pictavia.exe"
+  printf 'guide' >"$src/docs/guide.txt"
+  printf 'notes' >"$src/docs/more/notes.txt"
+  : >"$src/empty.dat"
+  head -c 100003 /dev/urandom >"$src/big.bin"
+  printf 'new' >"$src/locked.txt"
+  printf 'uninstaller' >"$src/SkE2EUninst.exe"
+  cp "$bin/setupkit_probe.exe" "$src/probe.exe"
+  mkdir -p "$dst/Product"
+  printf 'old' >"$dst/Product/locked.txt"
+  chmod 444 "$dst/Product/locked.txt"
+  write_log "C:\\PROGRAMME\\$product" "$menu" \
+    Pictavia.exe "Pictavia" 'docs\guide.txt' 'NEIN!' 'docs\more\notes.txt' 'Notes' \
+    empty.dat 'NEIN!' big.bin 'NEIN!' locked.txt 'NEIN!' SkE2EUninst.exe 'DEINST!' \
+    probe.exe 'EXEC!'
+  local d s
+  d="$(winpath "$dst")\\Product\\"
+  s="$(winpath "$src")\\"
+  play "dest=${d%\\}" "click=Next >"
+  expect_report \
+    "box: Error | Error while copying the file \\r\\n${s}locked.txt\\r\\n to \\r\\n${d}locked.txt !" \
+    "box: Installation finished | The installation is finished!" \
+    "exit: 0"
+
+  for f in Pictavia.exe docs/guide.txt docs/more/notes.txt empty.dat big.bin; do
+    cmp -s "$src/$f" "$dst/Product/$f" || fail "$f not installed byte for byte"
+  done
+  [ "$(cat "$dst/Product/locked.txt")" = old ] || fail "read-only file was replaced"
+  local windows
+  windows=$(windows_folder)
+  cmp -s "$src/SkE2EUninst.exe" "$windows/SkE2EUninst.exe" || fail "uninstaller not in the Windows folder"
+  [ ! -e "$dst/Product/SkE2EUninst.exe" ] || fail "uninstaller copied to the destination too"
+  rm -f "$windows/SkE2EUninst.exe"
+
+  local entry expected_uninstall="C:\\windows\\SkE2EUninst.exe \"${d}\""
+  entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+  [ "$(reg_value "$entry" DisplayName)" = "$product" ] || fail "DisplayName: $entry"
+  [ "$(reg_value "$entry" UninstallString)" = "$expected_uninstall" ] ||
+    fail "UninstallString: $(reg_value "$entry" UninstallString) != $expected_uninstall"
+
+  local menu_dir
+  menu_dir="$(programs_folder)/$menu"
+  expect_link "$menu_dir/Pictavia.lnk" "${d}Pictavia.exe"
+  expect_link "$menu_dir/Notes.lnk" "${d}docs\\more\\notes.txt"
+  [ ! -e "$menu_dir/Uninstall.lnk" ] || fail "machine-wide run made Uninstall.lnk"
+  # The probe tells when the shell started it; every link must be older than that.
+  for _ in $(seq 50); do [ -s "$dst/Product/opened.txt" ] && break; sleep 0.1; done
+  local started
+  started=$(sed -n 's/^started \([0-9]*\).*/\1/p' "$dst/Product/opened.txt" 2>/dev/null)
+  [ -n "$started" ] || fail "the marked file was not opened"
+  for link in Pictavia.lnk Notes.lnk; do
+    grep -qxF "$menu\\$link" <(tr -d '\r' <"$dst/Product/opened.txt" 2>/dev/null) ||
+      fail "$link missing from the menu the opened file saw"
+    [ -f "$menu_dir/$link" ] && (($(stat -c %.9Y "$menu_dir/$link" | tr -d .) <= ${started:-0})) ||
+      fail "$link was written after the marked file was opened"
+  done
+}
+
+scenario_corrupted() {
+  printf 'Lumaro Setupkit 2.0 - Install.log\n' >"$src/Install.log"
+  play
+  expect_report \
+    "box: Installation canceled! | The file Install.log is corrupted! The installation can not be done!" \
+    "exit: 0"
+}
+
+scenario_unsafe() {
+  printf 'x' >"$src/evil.txt"
+  write_log "$product" "$menu" 'evil.txt' '..\..\Startup\Evil' '..\evil.txt' 'NEIN!'
+  play
+  expect_report \
+    "box: Installation canceled! | The file Install.log is corrupted! The installation can not be done!" \
+    "exit: 0"
+  [ ! -e "$(programs_folder)/$menu" ] || fail "menu folder made"
+}
+
+scenario_cancel() {
+  printf 'a' >"$src/a.txt"
+  write_log "$product" "$menu" a.txt 'A'
+  play "dest=$(winpath "$dst")\\Product" "click=Cancel" "click=Cancel" answer=No answer=Yes
+  expect_report \
+    "box: Quit program | Do you really want to quit the program?" \
+    "box: Quit program | Do you really want to quit the program?" \
+    "exit: 0"
+  [ -z "$(ls -A "$dst")" ] || fail "cancel changed the destination"
+  [ ! -e "$(programs_folder)/$menu" ] || fail "cancel made the menu folder"
+}
+
+scenario_close() {
+  printf 'a' >"$src/a.txt"
+  write_log "$product" "$menu" a.txt 'A'
+  play "dest=$(winpath "$dst")\\Product" close
+  expect_report "exit: 0"
+  [ -z "$(ls -A "$dst")" ] || fail "close box changed the destination"
+  [ ! -e "$(programs_folder)/$menu" ] || fail "close box made the menu folder"
+}
+
+scenario_apperror() {
+  # A key name longer than the registry takes: the uninstall entry cannot be written.
+  printf 'u' >"$src/SkE2EErr.exe"
+  write_log "$(printf 'k%.0s' $(seq 300))" "$menu" SkE2EErr.exe 'DEINST!'
+  play "dest=$(winpath "$dst")\\Product" "click=Next >"
+  expect_report \
+    "box: Application Error | Failed to set data for 'DisplayName'" \
+    "exit: 1"
+  rm -f "$(windows_folder)/SkE2EErr.exe"
+}
+
+scenario_diskfull() {
+  # A 64 KiB file system as drive S:, so that a copy runs out of space midway.
+  mkdir -p "$work/full"
+  if ! mount -t tmpfs -o size=64k setupkit-e2e "$work/full" 2>/dev/null; then
+    echo "SKIP: cannot mount a small file system here"
+    exit 77
+  fi
+  drive="$WINEPREFIX/dosdevices/s:"
+  trap 'rm -f "$drive"; umount "$work/full" 2>/dev/null || true' EXIT
+  ln -sfn "$work/full" "$drive"
+  printf 'small' >"$src/small.txt"
+  head -c 200000 /dev/urandom >"$src/big.bin"
+  printf 'after' >"$src/after.txt"
+  write_log "$product" "$menu" small.txt 'NEIN!' big.bin 'NEIN!' after.txt 'NEIN!'
+  local s
+  s="$(winpath "$src")\\"
+  play 'dest=S:\Product' "click=Next >"
+  expect_report \
+    "box: Error | Error while copying the file \\r\\n${s}big.bin\\r\\n to \\r\\nS:\\Product\\big.bin !" \
+    "box: Installation finished | The installation is finished!" \
+    "exit: 0"
+  [ "$(cat "$work/full/Product/small.txt")" = small ] || fail "file before the full one missing"
+  [ ! -e "$work/full/Product/big.bin" ] || fail "a cut-off big.bin was left behind"
+  [ "$(cat "$work/full/Product/after.txt")" = after ] || fail "the run did not go on"
+}
+
+prepare
+"scenario_$scenario"
+cleanup_machine
+if ((failures > 0)); then
+  echo "setupkit e2e $scenario: $failures check(s) failed" >&2
+  exit 1
+fi
+echo "setupkit e2e $scenario: all checks passed"
