@@ -12,7 +12,7 @@ packages=(
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
   libz-mingw-w64-dev
   # running Windows programs
-  wine wine64 xvfb xauth
+  wine wine64 xvfb xauth fonts-wine
   # independent checkers and picture writers
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs qpdf poppler-utils
   libxml2-utils liblnk-utils img2pdf
