@@ -75,7 +75,7 @@ void newdib(TDib* dib, int32_t width, int32_t height, int32_t bitCount,
     const int32_t stride = RowStride(width, bitCount);
     const size_t pixelBytes = size_t(stride) * size_t(height);
     auto* block = static_cast<uint8_t*>(
-        std::calloc(1, sizeof(BitmapInfoHeader) + kColorTableBytes + pixelBytes));
+        AllocateZeroed(sizeof(BitmapInfoHeader) + kColorTableBytes + pixelBytes));
     if (block == nullptr) {
         return;
     }
@@ -100,7 +100,7 @@ void newdib(TDib* dib, int32_t width, int32_t height, int32_t bitCount,
 
 void deldib(TDib dib) {
     DeletePaletteHandle(dib.PaletteHandle);
-    std::free(dib.Memory);
+    FreeBlock(dib.Memory);
 }
 
 uint32_t getpixel(TDib dib, int32_t x, int32_t y) {

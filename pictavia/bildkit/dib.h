@@ -25,6 +25,11 @@ inline RgbQuad* ColorTable(const TDib& dib) {
                                       sizeof(BitmapInfoHeader));
 }
 
+// A zero-filled block for a picture, freed with FreeBlock; the platform may
+// back large pictures with large pages.
+void* AllocateZeroed(size_t bytes);
+void FreeBlock(void* block);
+
 // Palette handle of the platform (HPALETTE on Windows; nothing elsewhere).
 void* CreatePaletteHandle(const LogPalette& palette);
 void DeletePaletteHandle(void* handle);

@@ -146,10 +146,23 @@ void EncodeBlock(BitWriter& bits, Component& c, const int coefficients[64]) {
     }
 }
 
+// Byte by byte: GCC 12 at -O3 misreads vector::insert of short lists as overflows.
+void Append(std::vector<uint8_t>& out, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) {
+        out.push_back(b);
+    }
+}
+
+void Append(std::vector<uint8_t>& out, const uint8_t* bytes, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        out.push_back(bytes[i]);
+    }
+}
+
 void PutMarker(std::vector<uint8_t>& out, uint8_t marker, std::initializer_list<uint8_t> body) {
     const size_t length = body.size() + 2;
-    out.insert(out.end(), {0xFF, marker, uint8_t(length >> 8), uint8_t(length)});
-    out.insert(out.end(), body);
+    Append(out, {0xFF, marker, uint8_t(length >> 8), uint8_t(length)});
+    Append(out, body);
 }
 
 void PutHuffmanTable(std::vector<uint8_t>& out, uint8_t classAndId, const uint8_t counts[16],
@@ -159,19 +172,19 @@ void PutHuffmanTable(std::vector<uint8_t>& out, uint8_t classAndId, const uint8_
         n += counts[i];
     }
     const size_t length = 2 + 1 + 16 + n;
-    out.insert(out.end(), {0xFF, 0xC4, uint8_t(length >> 8), uint8_t(length), classAndId});
-    out.insert(out.end(), counts, counts + 16);
-    out.insert(out.end(), symbols, symbols + n);
+    Append(out, {0xFF, 0xC4, uint8_t(length >> 8), uint8_t(length), classAndId});
+    Append(out, counts, 16);
+    Append(out, symbols, n);
 }
 
 void PutHeaders(std::vector<uint8_t>& out, int32_t width, int32_t height, const uint8_t lumaZz[64],
                 const uint8_t chromaZz[64]) {
-    out.insert(out.end(), {0xFF, 0xD8});
+    Append(out, {0xFF, 0xD8});
     PutMarker(out, 0xE0, {'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0});
-    out.insert(out.end(), {0xFF, 0xDB, 0, 132, 0});
-    out.insert(out.end(), lumaZz, lumaZz + 64);
+    Append(out, {0xFF, 0xDB, 0, 132, 0});
+    Append(out, lumaZz, 64);
     out.push_back(1);
-    out.insert(out.end(), chromaZz, chromaZz + 64);
+    Append(out, chromaZz, 64);
     PutMarker(out, 0xC0,
               {8, uint8_t(height >> 8), uint8_t(height), uint8_t(width >> 8), uint8_t(width), 3, 1,
                0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
@@ -282,7 +295,7 @@ bool EncodeBaselineJpeg(int32_t width, int32_t height, int quality, const RgbRow
         out.clear();
     }
     bits.PadToByte();
-    out.insert(out.end(), {0xFF, 0xD9});
+    Append(out, {0xFF, 0xD9});
     return sink(out.data(), out.size());
 }
 

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "bildkit/dib.h"
 
 namespace bildkit {
@@ -9,6 +11,13 @@ static_assert(sizeof(LOGPALETTE) - sizeof(PALETTEENTRY) + 256 * sizeof(PALETTEEN
 
 void* CreatePaletteHandle(const LogPalette& palette) {
     return CreatePalette(reinterpret_cast<const LOGPALETTE*>(&palette));
+}
+
+void* AllocateZeroed(size_t bytes) {
+    return std::calloc(1, bytes);
+}
+void FreeBlock(void* block) {
+    std::free(block);
 }
 
 void DeletePaletteHandle(void* handle) {
