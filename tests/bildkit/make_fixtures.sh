@@ -28,6 +28,7 @@ $IM alpha.png -background white -alpha remove -depth 8 ppm:alpha.ppm
 
 ref() { cp "$2" "$1.ref.ppm"; }  # ref FIXTURE REFERENCE
 decoded() { $IM "$1" -depth 8 "ppm:$1.ref.ppm"; }  # reference decoded by ImageMagick
+decoded_flat() { $IM "$1" -background white -alpha remove -depth 8 "ppm:$1.ref.ppm"; }  # ... laid over white
 
 # BMP, DIB, RLE
 ppmtobmp -windows -bpp 1 mono.ppm >bmp_1.bmp 2>/dev/null; ref bmp_1.bmp mono.ppm
@@ -67,7 +68,7 @@ pnmtopng -interlace rgb.ppm >png_interlaced.png; ref png_interlaced.png rgb.ppm
 pamdepth 65535 rgb.ppm | pnmtopng -force >png_rgb16.png; ref png_rgb16.png rgb.ppm
 pamdepth 65535 grey.pgm | pnmtopng -force >png_grey16.png; ref png_grey16.png grey.ppm
 cp alpha.png png_alpha.png; ref png_alpha.png alpha.ppm
-$IM alpha.png -colorspace gray -define png:color-type=4 png_greyalpha.png; decoded_flat() { $IM "$1" -background white -alpha remove -depth 8 "ppm:$1.ref.ppm"; }; decoded_flat png_greyalpha.png
+$IM alpha.png -colorspace gray -define png:color-type=4 png_greyalpha.png; decoded_flat png_greyalpha.png
 
 # GIF
 $IM pal256.ppm gif_8.gif; ref gif_8.gif pal256.ppm
@@ -75,7 +76,14 @@ $IM pal256.ppm -interlace GIF gif_interlaced.gif; ref gif_interlaced.gif pal256.
 pamtogif pal16.ppm >gif_4.gif 2>/dev/null; ref gif_4.gif pal16.ppm
 pamtogif mono.ppm >gif_1.gif 2>/dev/null; ref gif_1.gif mono.ppm
 
+# Transparent palette entries: white where they show.
+corner=$($IM pal16.ppm -format '%[pixel:p{0,0}]' info:)
+$IM pal16.ppm -transparent "$corner" gif_transparent.gif; decoded_flat gif_transparent.gif
+$IM pal16.ppm -transparent "$corner" PNG8:png_trns.png; decoded_flat png_trns.png
+
 # TIFF
+$IM rgb.ppm -depth 16 -compress Zip tiff_16bit.tif; ref tiff_16bit.tif rgb.ppm
+$IM rgb.ppm -colorspace CMYK -compress LZW tiff_cmyk.tif; decoded tiff_cmyk.tif
 $IM rgb.ppm -compress None tiff_none.tif; ref tiff_none.tif rgb.ppm
 for c in lzw packbits zip; do tiffcp -c $c tiff_none.tif tiff_$c.tif; ref tiff_$c.tif rgb.ppm; done
 tiffcp -c jpeg:90 tiff_none.tif tiff_jpeg.tif; decoded tiff_jpeg.tif
