@@ -190,18 +190,10 @@ class OpenDibBroken : public testing::TestWithParam<const char*> {};
 TEST_P(OpenDibBroken, FailsCleanly) {
     const std::string name = GetParam();
     for (const std::string prefix : {"head_", "cut_"}) {
-        // Wine's WIC hands out what it decoded of a cut JPEG, GIF or TIFF.
-        const bool lenient =
-            prefix == "cut_" && bildkit_test::UnderWine() &&
-            (name.ends_with(".jpg") || name.ends_with(".gif") || name.ends_with(".tif"));
         TDib dib;
         std::memset(&dib, 0xCD, sizeof dib);
         OpenDib(&dib, bildkit_test::Fixture(prefix + name).c_str(), -1, nullptr);
-        if (!lenient) {
-            EXPECT_TRUE(AllZero(dib)) << prefix << name;
-        } else if (dib.Bits == nullptr) {
-            EXPECT_TRUE(AllZero(dib)) << prefix << name;
-        }
+        EXPECT_TRUE(AllZero(dib)) << prefix << name;
         deldib(dib);
     }
 }
