@@ -1,7 +1,7 @@
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "bildkit/dib.h"
 
@@ -18,17 +18,16 @@ constexpr size_t kLargePage = size_t{2} << 20;
 }
 
 // Large pictures go on 2 MiB pages where the system offers them: filling a
-// 12-megapixel picture otherwise costs thousands of page faults.
+// 12-megapixel picture otherwise costs thousands of page faults. calloc keeps
+// fresh pages untouched, so a large picture costs nothing until it is filled.
 void* AllocateZeroed(size_t bytes) {
-    if (bytes < 4 * kLargePage) {
-        return std::calloc(1, bytes);
+    void* block = std::calloc(1, bytes);
+    if (block != nullptr && bytes >= 4 * kLargePage) {
+        const auto start =
+            (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) / kLargePage * kLargePage;
+        const auto end = (reinterpret_cast<uintptr_t>(block) + bytes) / kLargePage * kLargePage;
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
     }
-    void* block = nullptr;
-    if (posix_memalign(&block, kLargePage, bytes) != 0) {
-        return nullptr;
-    }
-    madvise(block, (bytes + kLargePage - 1) / kLargePage * kLargePage, MADV_HUGEPAGE);
-    std::memset(block, 0, bytes);
     return block;
 }
 
