@@ -74,8 +74,8 @@ class InstallRunTest : public testing::Test {
 
     ScratchFolder source_{"source-" + setupkit_test::TestName()};
     ScratchFolder target_{"target-" + setupkit_test::TestName()};
-    const std::string programFolder_ = "Setupkit Test " + setupkit_test::TestName();
-    const std::string menuFolder_ = "Setupkit Test Menu";
+    std::string programFolder_ = "Setupkit Test " + setupkit_test::TestName();
+    std::string menuFolder_ = "Setupkit Test Menu";
     const std::string uninstaller_ = "SkUninst.exe";
     ScriptedUser user_;
     setupkit::WinRegistry registry_;
@@ -320,6 +320,154 @@ TEST_F(InstallRunTest, UnsafeNamesRefuseTheWholeDescription) {
               "The file Install.log is corrupted! The installation can not be done!");
     EXPECT_FALSE(Exists(escaped));
     EXPECT_FALSE(Exists(setupkit_test::ProgramsFolder() + "..\\Evil.lnk"));
+}
+
+TEST_F(InstallRunTest, ProgressWindowIsLaidOutWithDisabledButtons) {
+    bool looked = false;
+    user_.OnBox = [&](const setupkit_test::ShownBox&) {
+        looked = true;
+        const setupkit::ProgressWindow& p = TheRun().Progress;
+        char className[64] = {};
+        GetClassNameA(p.Window, className, sizeof className);
+        EXPECT_STREQ(className, "SetupkitWndclass");
+        char title[64] = {};
+        GetWindowTextA(p.Window, title, sizeof title);
+        EXPECT_STREQ(title, "Lumaro Install");
+        const auto style = static_cast<DWORD>(GetWindowLongA(p.Window, GWL_STYLE));
+        EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
+        EXPECT_EQ(style & (WS_POPUP | WS_CHILD | WS_MAXIMIZEBOX | WS_THICKFRAME), 0u);
+        EXPECT_EQ(GetWindow(p.Window, GW_OWNER), TheRun().Wizard.Window);
+        RECT desktop{};
+        GetWindowRect(GetDesktopWindow(), &desktop);
+        RECT rect{};
+        GetWindowRect(p.Window, &rect);
+        EXPECT_EQ(rect.left, (desktop.right - 520) / 2);
+        EXPECT_EQ(rect.top, (desktop.bottom - 360) / 2);
+        EXPECT_EQ(rect.right - rect.left, 520);
+        EXPECT_EQ(rect.bottom - rect.top, 360);
+        RECT client{};
+        GetClientRect(p.Window, &client);
+        const int cw = client.right;
+        const auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        const HBRUSH face = TheRun().BackgroundBrush.get();
+        const struct {
+            HWND Control;
+            const char* Text;
+            int X, Y, Width, Height;
+            HFONT Font;
+            bool Disabled;
+            HBRUSH Brush;  // for statics
+        } controls[] = {
+            {p.Heading, "Installation of the program in progress... Please wait...", -1, -1, cw + 1,
+             49, TheRun().TitleFont.get(), false, white},
+            {p.ProgressText, "", 10, 70, cw - 20, 200, TheRun().NormalFont.get(), false, white},
+            {p.LowerRule, "", 0, 279, cw, 2, nullptr, false, face},
+            {p.UpperRule, "", 0, 49, cw, 2, nullptr, false, face},
+            {p.NextButton, "Next >", cw - 194, 290, 89, 25, TheRun().NormalFont.get(), true,
+             nullptr},
+            {p.CancelButton, "Cancel", cw - 97, 290, 89, 25, TheRun().NormalFont.get(), true,
+             nullptr},
+        };
+        HWND expectedChild = GetWindow(p.Window, GW_CHILD);
+        for (const auto& c : controls) {
+            SCOPED_TRACE(c.Text);
+            EXPECT_EQ(c.Control, expectedChild);  // creation order
+            expectedChild = GetWindow(c.Control, GW_HWNDNEXT);
+            char text[128] = {};
+            GetWindowTextA(c.Control, text, sizeof text);
+            EXPECT_STREQ(text, c.Text);
+            RECT r{};
+            GetWindowRect(c.Control, &r);
+            MapWindowPoints(nullptr, p.Window, reinterpret_cast<POINT*>(&r), 2);
+            EXPECT_EQ(r.left, c.X);
+            EXPECT_EQ(r.top, c.Y);
+            EXPECT_EQ(r.right - r.left, c.Width);
+            EXPECT_EQ(r.bottom - r.top, c.Height);
+            if (c.Font) {
+                EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(c.Control, WM_GETFONT, 0, 0)),
+                          c.Font);
+            }
+            EXPECT_EQ(IsWindowEnabled(c.Control) == FALSE, c.Disabled);
+            if (c.Brush) {
+                HDC dc = CreateCompatibleDC(nullptr);
+                const LRESULT brush =
+                    SendMessageA(p.Window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                 reinterpret_cast<LPARAM>(c.Control));
+                EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), c.Brush);
+                EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+                DeleteDC(dc);
+            }
+        }
+        const auto textStyle = static_cast<DWORD>(GetWindowLongA(p.ProgressText, GWL_EXSTYLE));
+        EXPECT_TRUE(textStyle & WS_EX_CLIENTEDGE);
+    };
+    Install({}, target_.Path() + "Product", registry_);
+    EXPECT_TRUE(looked);
+    EXPECT_TRUE(Exists(target_.Path() + "Product"));  // made even with nothing to copy
+    EXPECT_TRUE(Exists(MenuFolder()));                // made even when no entry asks for a link
+}
+
+TEST_F(InstallRunTest, ProgressClassRegistrationFailureEndsTheRun) {
+    Source("a.txt", "a");
+    WNDCLASSA taken{};
+    taken.lpfnWndProc = DefWindowProcA;
+    taken.hInstance = GetModuleHandleA(nullptr);
+    taken.lpszClassName = "SetupkitWndclass";
+    ASSERT_NE(RegisterClassA(&taken), 0);
+    Install({{"a.txt", "A"}}, target_.Path() + "Product", registry_);
+    UnregisterClassA("SetupkitWndclass", GetModuleHandleA(nullptr));
+    ASSERT_EQ(user_.Boxes.size(), 1u);
+    EXPECT_EQ(user_.Boxes[0].Text, "Can not Register Class");
+    EXPECT_FALSE(Exists(target_.Path() + "Product"));
+}
+
+TEST_F(InstallRunTest, NestedProgramFolderGivesNestedUninstallKey) {
+    const std::string outer = programFolder_;
+    programFolder_ = outer + "\\Inner";
+    Source(uninstaller_, "u");
+    Install({{uninstaller_, "DEINST!"}}, target_.Path() + "Product", registry_);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstallKey + outer + "\\Inner").c_str(), 0,
+                            KEY_READ, &key),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (kUninstallKey + outer).c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, (kUninstallKey + outer).c_str());
+}
+
+// Reads everything from the real registry except the user's shell folders.
+class NoShellFoldersRegistry : public setupkit::Registry {
+  public:
+    std::unique_ptr<setupkit::RegistryKey> OpenKey(setupkit::RegistryRoot root,
+                                                   const std::string& path) const override {
+        if (path.find("Shell Folders") != std::string::npos)
+            return nullptr;
+        return real_.OpenKey(root, path);
+    }
+
+  private:
+    setupkit::WinRegistry real_;
+};
+
+TEST_F(InstallRunTest, NoLinksWhenTheProgramsFolderIsUnknown) {
+    Source("a.exe", "a");
+    char workingFolder[MAX_PATH] = {};
+    GetCurrentDirectoryA(MAX_PATH, workingFolder);
+    const NoShellFoldersRegistry registry;
+    Install({{"a.exe", "A"}}, target_.Path() + "Product", registry);
+    EXPECT_EQ(ReadFile(target_.Path() + "Product\\a.exe"), "a");
+    EXPECT_FALSE(Exists(std::string(workingFolder) + "\\" + menuFolder_));
+    EXPECT_FALSE(Exists(MenuFolder()));
+    ASSERT_EQ(user_.Boxes.size(), 1u);
+}
+
+TEST_F(InstallRunTest, MenuFolderUnderAMissingLevelGetsNoLinks) {
+    Source("a.exe", "a");
+    menuFolder_ = "Setupkit Absent Level\\Menu";
+    Install({{"a.exe", "A"}}, target_.Path() + "Product", registry_);
+    EXPECT_FALSE(Exists(setupkit_test::ProgramsFolder() + "Setupkit Absent Level"));
+    ASSERT_EQ(user_.Boxes.size(), 1u);
+    EXPECT_EQ(user_.Boxes[0].Text, "The installation is finished!");
 }
 
 class CopyInstallFileTest : public testing::Test {
