@@ -89,6 +89,9 @@ void AnswerBox(HWND box) {
     const int id = answer == "Yes" ? IDYES : answer == "No" ? IDNO : IDOK;
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
+    // The same box must not be seen, and answered, a second time.
+    for (int i = 0; i < 250 && IsWindow(box) && IsWindowVisible(box); ++i)
+        Sleep(20);
 }
 
 void RunWizardStep(HWND wizard) {

@@ -158,6 +158,7 @@ scenario_install() {
     [ -f "$menu_dir/$link" ] && (($(stat -c %.9Y "$menu_dir/$link" | tr -d .) <= ${started:-0})) ||
       fail "$link was written after the marked file was opened"
   done
+  cleanup_machine
 }
 
 scenario_corrupted() {
@@ -234,11 +235,11 @@ scenario_diskfull() {
   [ "$(cat "$work/full/Product/small.txt")" = small ] || fail "file before the full one missing"
   [ ! -e "$work/full/Product/big.bin" ] || fail "a cut-off big.bin was left behind"
   [ "$(cat "$work/full/Product/after.txt")" = after ] || fail "the run did not go on"
+  rm -rf "$(programs_folder)/$menu"
 }
 
 prepare
 "scenario_$scenario"
-cleanup_machine
 if ((failures > 0)); then
   echo "setupkit e2e $scenario: $failures check(s) failed" >&2
   exit 1
