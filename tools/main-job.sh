@@ -17,6 +17,7 @@ if [ -x "$cli" ] && [ -d demo ]; then
   project="$out/demo.pdi"
   demo/make-project.sh "$cli" "$project"
   "$cli" export "$project" "$out/demo.pdf"
+  qpdf --check "$out/demo.pdf" >/dev/null
   echo "Exported the demo slideshow: $out/demo.pdf"
 else
   echo "Built programs:"
