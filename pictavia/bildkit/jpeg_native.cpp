@@ -10,6 +10,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "bildkit/cfile.h"
 #include "bildkit/codecs.h"
 #include "bildkit/codecs_native.h"
 #include "bildkit/picture.h"
@@ -39,11 +40,6 @@ void InstallErrors(JpegErrors& errors) {
     errors.manager.error_exit = FailJpeg;
     errors.manager.emit_message = NoteJpegMessage;
 }
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 // Adobe's CMYK JPEGs store inverted inks; R = C * K / 255 on the stored values.
 void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inverted) {

@@ -7,16 +7,12 @@
 #include <vector>
 
 #include "bildkit/bildkit.h"
+#include "bildkit/cfile.h"
 #include "bildkit/codecs.h"
 #include "bildkit/formats.h"
 
 namespace bildkit {
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 bool IsInfoHeaderSize(uint32_t size) {
     return size == 12 || size == 16 || size == 40 || size == 52 || size == 56 || size == 64 ||

@@ -8,16 +8,12 @@
 #include <memory>
 #include <vector>
 
+#include "bildkit/cfile.h"
 #include "bildkit/codecs_native.h"
 #include "bildkit/picture.h"
 
 namespace bildkit {
 namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 [[noreturn]] void FailPng(png_structp png, png_const_charp) {
     png_longjmp(png, 1);

@@ -198,13 +198,8 @@ TEST_P(OpenDibBroken, FailsCleanly) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, OpenDibBroken, testing::ValuesIn(kBroken), [](const auto& info) {
-    std::string n = info.param;
-    for (char& ch : n) {
-        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Fixtures, OpenDibBroken, testing::ValuesIn(kBroken),
+                         [](const auto& info) { return bildkit_test::CaseName(info.param); });
 
 TEST(OpenDib, FailsOnMissingFileAndNullName) {
     TDib dib;

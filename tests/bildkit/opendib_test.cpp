@@ -141,12 +141,7 @@ TEST_P(OpenDibFormats, MatchesReferencePixels) {
     deldib(dib);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, OpenDibFormats, testing::ValuesIn(kCases), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& ch : name) {
-        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    }
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Fixtures, OpenDibFormats, testing::ValuesIn(kCases),
+                         [](const auto& info) { return bildkit_test::CaseName(info.param.file); });
 
 }  // namespace

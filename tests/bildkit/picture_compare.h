@@ -2,6 +2,7 @@
 // Test helpers: reading the reference pictures (binary PPM/PGM written by the
 // independent tools) and reading a TDib's colours through its own colour table.
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -34,6 +35,14 @@ inline std::string FixtureDir() {
 
 inline std::string Fixture(const std::string& name) {
     return FixtureDir() + "/" + name;
+}
+
+// A file name as a GoogleTest case name: letters and digits, '_' for the rest.
+inline std::string CaseName(std::string name) {
+    for (char& ch : name) {
+        ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    }
+    return name;
 }
 
 // Reads P5 or P6 with maxval 255.

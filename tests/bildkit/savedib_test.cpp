@@ -69,11 +69,7 @@ TEST_P(SaveDibRoundTrip, WritesJpegOfTheSamePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, SaveDibRoundTrip, testing::ValuesIn(kSavings),
                          [](const auto& info) {
-                             std::string name = info.param.source;
-                             for (char& ch : name) {
-                                 ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             }
-                             return name;
+                             return bildkit_test::CaseName(info.param.source);
                          });
 
 // 16-bit (5-5-5) and 32-bit (B G R x) pictures are saved as GDI would show them.
