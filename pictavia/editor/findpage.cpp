@@ -9,6 +9,23 @@
 #include "editor/pathtext.h"
 
 namespace pictavia {
+namespace {
+
+// A list row has one line: the caption's line breaks show as single spaces.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (char c : text) {
+        const bool lineBreak = c == '\r' || c == '\n';
+        if (!lineBreak) {
+            line += c;
+        } else if (line.empty() || line.back() != ' ') {
+            line += ' ';
+        }
+    }
+    return line;
+}
+
+}  // namespace
 
 void TMainForm::SearchBtnClick() {
     FoundIndexes.clear();
@@ -19,7 +36,7 @@ void TMainForm::SearchBtnClick() {
         const std::string caption = entry.Caption != nullptr ? entry.Caption : "";
         const std::string name = FileNameOf(entry.FileName);
         if (ContainsFolded(caption, key) || ContainsFolded(name, key)) {
-            winui::AddListRow(ListView2, {name, caption});
+            winui::AddListRow(ListView2, {name, OneLine(caption)});
             FoundIndexes.push_back(std::to_string(i));
         }
     }

@@ -93,7 +93,11 @@ TEST_F(FindTest, SearchesCaptionsAndFileNamesWithAsciiCaseFolding) {
         EXPECT_EQ(Form->FoundIndexes, c.Indexes) << "key " << c.Key;
     }
     Search("seaside");
-    EXPECT_EQ(Column(1), Rows{"Seaside"}) << "the description is the caption as stored";
+    EXPECT_EQ(Column(1), Rows{"Seaside"}) << "the description is the caption";
+    Form->Doc.SetCaption(1, "Seaside\r\nat dawn\r\n\r\nand dusk");
+    Search("dusk");
+    EXPECT_EQ(Column(1), Rows{"Seaside at dawn and dusk"}) << "one line in the list";
+    EXPECT_EQ(std::string(Form->Doc.Entry(0)->Caption), "Seaside\r\nat dawn\r\n\r\nand dusk");
 }
 
 TEST_F(FindTest, DoubleClickAndEnterGoBackToThePicture) {

@@ -44,7 +44,30 @@ bool FillFiles(OPENFILENAMEA& ofn, const std::vector<std::string>& files) {
     return true;
 }
 
+bool RunningUnderWine() {
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 }  // namespace
+
+void UseOwnDesktopUnderWine() {
+    if (!RunningUnderWine()) {
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Explorer\\Desktops", 0, nullptr, 0,
+                        KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
+        return;
+    }
+    constexpr char kSize[] = "1024x768";
+    RegSetValueExA(key, "pictavia-tests", 0, REG_SZ, reinterpret_cast<const BYTE*>(kSize),
+                   sizeof kSize);
+    RegCloseKey(key);
+    HDESK desktop = CreateDesktopA("pictavia-tests", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
+    if (desktop != nullptr) {
+        SetThreadDesktop(desktop);
+    }
+}
 
 DialogScript::DialogScript() {
     winui::SetMessageBoxHook([this](HWND, const char* text, const char* caption, UINT type) {

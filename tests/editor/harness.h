@@ -48,6 +48,11 @@ class DialogScript {
     std::vector<std::string> ShellOpens;
 };
 
+// Under Wine the windows of this process go to a desktop of their own, drawn
+// by Wine itself, so that no X window manager is waited for when windows come
+// and go. On Windows nothing changes.
+void UseOwnDesktopUnderWine();
+
 // A picture made by make_pictures.sh.
 std::string PicturePath(const char* name);
 // An empty folder of the running test's own.

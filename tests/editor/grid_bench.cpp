@@ -1,0 +1,136 @@
+// Benchmark of the thumbnail grid with a large project: opening it and the
+// first paint decode only the visible cells; once their thumbnails are cached
+// a repaint of the visible grid is measured many times. Reports the times,
+// the number of pictures decoded, and memory (peak, and the cached thumbnails).
+//   editor_grid_bench PICTURE [COUNT]   (a 12-megapixel JPEG, referenced COUNT times)
+
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "display/dibinfo.h"
+#include "document/projectfile.h"
+#include "editor/mainunit.h"
+#include "harness.h"
+
+namespace {
+
+double Now() {
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
+}
+
+struct Quiet : pictavia::MessageSink {
+    void ShowError(const std::string& message) override {
+        std::fprintf(stderr, "error: %s\n", message.c_str());
+    }
+};
+
+std::string MakeProject(const std::string& picture, int count) {
+    pictavia::TSlideshow doc;
+    for (int i = 0; i < count; ++i) {
+        doc.AppendEntry(picture.c_str(), nullptr);
+    }
+    const auto file = std::filesystem::temp_directory_path() / "pictavia-grid-bench.pdi";
+    Quiet sink;
+    pictavia::WriteProjectFile(doc, file.string(), sink);
+    return file.string();
+}
+
+struct Cache {
+    int Thumbnails = 0;
+    int64_t Bytes = 0;
+};
+
+Cache CachedThumbnails(pictavia::TSlideshow& doc) {
+    Cache cache;
+    for (int32_t i = 0; i < doc.Count(); ++i) {
+        const TDib& thumb = doc.Entry(i)->Thumbnail;
+        if (thumb.Bits != nullptr) {
+            ++cache.Thumbnails;
+            cache.Bytes += int64_t(thumb.BytesPerRow) * pictavia::DibHeight(thumb);
+        }
+    }
+    return cache;
+}
+
+double PaintOnce(pictavia::TMainForm& form) {
+    const double start = Now();
+    InvalidateRect(form.ScrollBox1.Handle(), nullptr, FALSE);
+    UpdateWindow(form.ScrollBox1.Handle());
+    return Now() - start;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: editor_grid_bench PICTURE [COUNT]\n");
+        return 2;
+    }
+    const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
+    edtest::UseOwnDesktopUnderWine();
+    INITCOMMONCONTROLSEX init{sizeof init, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&init);
+    const std::string project = MakeProject(argv[1], count);
+
+    // Opening: the project named on the command line, read at the first showing, and the first
+    // paint.
+    const double openStart = Now();
+    pictavia::TMainForm form({project});
+    ShowWindow(form.Handle(), SW_SHOW);
+    UpdateWindow(form.Handle());
+    edtest::PumpMessages(form);
+    const double openMs = Now() - openStart;
+    const Cache afterOpen = CachedThumbnails(form.Doc);
+    const int columns = std::max(1, form.ScrollBox1.PaintBoxWidth() / 90);
+    const int visibleRows = form.ScrollBox1.ClientHeight() / 110 + 2;
+
+    std::vector<double> cached;
+    for (int i = 0; i < 200; ++i) {
+        cached.push_back(PaintOnce(form));
+    }
+    // Scrolling to the end decodes only the cells that come into view there.
+    form.Doc.SelectedPic = count;
+    form.ScrollImageInView();
+    const double scrollStart = Now();
+    form.RepaintGrid();
+    const double scrollMs = Now() - scrollStart;
+    const Cache afterScroll = CachedThumbnails(form.Doc);
+
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof memory;
+    GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+    std::printf("pictures in the project          %d\n", count);
+    std::printf("grid                             %d columns, at most %d rows visible\n", columns,
+                visibleRows);
+    std::printf("open + first paint               %.0f ms, %d pictures decoded\n", openMs,
+                afterOpen.Thumbnails);
+    std::printf(
+        "repaint of the cached grid       median %.2f ms, 95%% %.2f ms, max %.2f ms (%zu paints)\n",
+        Percentile(cached, 0.5), Percentile(cached, 0.95), Percentile(cached, 1.0), cached.size());
+    std::printf("scroll to the end + paint        %.0f ms, %d thumbnails cached in all\n", scrollMs,
+                afterScroll.Thumbnails);
+    std::printf("cached thumbnails                %lld bytes of pixels\n",
+                static_cast<long long>(afterScroll.Bytes));
+    std::printf("peak working set                 %.1f MiB\n",
+                double(memory.PeakWorkingSetSize) / 1048576.0);
+    std::printf("peak private bytes               %.1f MiB\n",
+                double(memory.PeakPagefileUsage) / 1048576.0);
+    std::filesystem::remove(project);
+    return 0;
+}
