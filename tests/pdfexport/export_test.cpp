@@ -148,6 +148,24 @@ TEST(Export, MissingPictureBecomesTheBlackPlaceholder) {
     EXPECT_TRUE(fs::is_empty(temp)) << "the temporary JPEG files are deleted";
 }
 
+// A file of the temporary name that is not ours is neither used nor removed.
+TEST(Export, TemporaryJpegsTakeTheFirstFreeNameAndAreRemoved) {
+    const auto folder = testfiles::ScratchFolder();
+    const auto temp = folder / "tmp";
+    fs::create_directory(temp);
+    testfiles::WriteBytes(temp / "tempim0.jpg", "someone else's");
+    testfiles::ScopedTempFolder useTemp(temp);
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    doc.AppendEntry((folder / "a.jpg").string().c_str(), nullptr);
+    doc.AppendEntry((folder / "b.jpg").string().c_str(), nullptr);
+    Exported e = Export(doc, folder / "temp.pdf");
+    ASSERT_EQ(e.result, pdfexport::ExportResult::Done);
+    EXPECT_NE(pdfparse::ObjectStart(e.bytes, 21), std::string::npos);
+    EXPECT_EQ(testfiles::ReadBytes(temp / "tempim0.jpg"), "someone else's");
+    EXPECT_EQ(std::distance(fs::directory_iterator(temp), fs::directory_iterator()), 1);
+}
+
 // When the image library cannot write the temporary JPEG, the picture gets no
 // object; its number becomes a free entry so numbers and table agree.
 TEST(Export, PictureWithoutImageObjectGetsAFreeEntry) {
