@@ -76,8 +76,14 @@ struct TDib {
     uint8_t Reserved4[28];
 };
 
-// Reads a picture file, recognised by its content. Failure leaves Bits null.
-// mode: 0 from the viewer, -1 for thumbnails and export. owner: a window handle or null.
+// Reads a picture file, recognised by its content (BMP/DIB/RLE, PCX, IFF/LBM,
+// TGA, JPEG, PNG, GIF, TIFF). Failure (unreadable, damaged or too large: see
+// kMaxPixelBytes) leaves the whole record 0.
+// The result is bottom-up: palette pictures keep their colour table at 1, 4 or
+// 8 bits (2-bit ones widened to 4), grey pictures get a grey table, all else is
+// 24-bit B G R. Alpha is laid over white; 16-bit samples are reduced to 8.
+// mode: 0 from the viewer, -1 for thumbnails and export. owner: a window handle
+// or null. Both are accepted and change nothing: reading never asks the user.
 BILDKIT_API void OpenDib(TDib* dib, const char* fileName, int32_t mode, void* owner);
 
 // A new picture whose pixel bytes are all 0. colorSource is another picture's
@@ -98,10 +104,14 @@ BILDKIT_API void setpixel(TDib dib, int32_t x, int32_t y, uint32_t value);
 BILDKIT_API void DIBHalftoneDIB(TDib* result, TDib source);
 BILDKIT_API void DIBHalftoneDIBXY(TDib* result, TDib source, int32_t width, int32_t height);
 
-// Quality (1..100) of later JPEG saves.
+// Quality (1..100, values outside are held at the nearer end; 75 until set) of
+// later JPEG saves, scaled from the standard tables as the IJG library does.
 BILDKIT_API void SetJPEGQual(int32_t quality);
 
-// format 7: baseline JPEG, three 8-bit components. Returns 1 on success.
+// format 7: baseline JFIF, three 8-bit components (4:2:0). Pictures of 1, 4 and
+// 8 bits go through their colour table, 16-bit ones are read as 5-5-5 and
+// 32-bit ones as B G R and an unused byte. Returns 1 on success, 0 for other
+// formats or a failed write (no partial file is left). reserved: pass 0.
 BILDKIT_API int32_t SaveDib(TDib dib, const char* fileName, int32_t format, int32_t reserved);
 
 }  // extern "C"

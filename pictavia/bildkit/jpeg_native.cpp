@@ -69,7 +69,8 @@ bool DecodeJpegStream(jpeg_decompress_struct& cinfo, JpegErrors& errors, FILE* f
     if (uint64_t(cinfo.image_width) * cinfo.image_height * 3 > kMaxPixelBytes) {
         return false;
     }
-    cinfo.mem->max_memory_to_use = long(kMaxPixelBytes);
+    // Progressive files keep all coefficients; a hostile header must not claim more.
+    cinfo.mem->max_memory_to_use = long(kMaxPixelBytes / 2);
     const bool grey = cinfo.num_components == 1;
     const bool cmyk = cinfo.num_components == 4;
     cinfo.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;

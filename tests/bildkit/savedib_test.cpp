@@ -131,9 +131,15 @@ TEST(SaveDib, RefusesWhatItCannotWrite) {
 TEST(SaveDib, HoldsQualityWithinRange) {
     TDib dib;
     newdib(&dib, 16, 16, 24, nullptr, 0);
-    for (int32_t q : {-5, 0, 1, 100, 1000}) {
+    struct Case {
+        int32_t set, held;
+    };
+    for (Case c : {Case{-5, 1}, Case{0, 1}, Case{50, 50}, Case{100, 100}, Case{1000, 100}}) {
+        const int32_t q = c.set;
         SetJPEGQual(q);
-        const std::string path = SavedPath("quality_" + std::to_string(q) + ".jpg");
+        // check_saved.sh reads the quality of qN_*.jpg back with ImageMagick.
+        const std::string path =
+            SavedPath("q" + std::to_string(c.held) + "_set" + std::to_string(q) + ".jpg");
         ASSERT_EQ(SaveDib(dib, path.c_str(), 7, 0), 1) << q;
         TDib back;
         OpenDib(&back, path.c_str(), -1, nullptr);
