@@ -1,0 +1,33 @@
+# pictavia-cli.exe under Wine as a script uses it; the PDF it writes is then
+# checked natively by qpdf. Variables: EMULATOR, CLI, DEMO, WORK.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+function(expect_exit expected)
+  execute_process(COMMAND "${EMULATOR}" "${CLI}" ${ARGN}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL expected)
+    message(FATAL_ERROR "pictavia-cli ${ARGN}: exit ${status}, expected ${expected}\n${out}${err}")
+  endif()
+  set(last_err "${err}" PARENT_SCOPE)
+endfunction()
+
+expect_exit(0 new "${WORK}/show.pdi" --filename-captions --cross-fade
+            "${DEMO}/sunset.jpg" "${DEMO}/night.tga" "${DEMO}/checker.bmp")
+expect_exit(0 caption "${WORK}/show.pdi" 2 "Stars & <moon>")
+expect_exit(1 info "${WORK}/missing.pdi")
+if(NOT last_err MATCHES "missing.pdi: Can not open the file")
+  message(FATAL_ERROR "the error does not name the file: ${last_err}")
+endif()
+expect_exit(0 export "${WORK}/show.pdi" "${WORK}/show.pdf")
+
+execute_process(COMMAND qpdf --check "${WORK}/show.pdf" RESULT_VARIABLE status OUTPUT_VARIABLE out)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "qpdf --check rejects the PDF written under Wine:\n${out}")
+endif()
+foreach(object 20 21 22)
+  execute_process(COMMAND qpdf --show-object=${object} "${WORK}/show.pdf" OUTPUT_VARIABLE dict)
+  if(NOT dict MATCHES "/Filter /DCTDecode")
+    message(FATAL_ERROR "object ${object} is not a JPEG image: ${dict}")
+  endif()
+endforeach()
