@@ -389,13 +389,8 @@ TEST_F(InstallRunTest, ProgressWindowIsLaidOutWithDisabledButtons) {
             }
             EXPECT_EQ(IsWindowEnabled(c.Control) == FALSE, c.Disabled);
             if (c.Brush) {
-                HDC dc = CreateCompatibleDC(nullptr);
-                const LRESULT brush =
-                    SendMessageA(p.Window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                                 reinterpret_cast<LPARAM>(c.Control));
-                EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), c.Brush);
-                EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
-                DeleteDC(dc);
+                EXPECT_EQ(setupkit_test::StaticColours(p.Window, c.Control),
+                          std::make_pair(c.Brush, TRANSPARENT));
             }
         }
         const auto textStyle = static_cast<DWORD>(GetWindowLongA(p.ProgressText, GWL_EXSTYLE));

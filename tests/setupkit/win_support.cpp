@@ -189,6 +189,16 @@ std::string RunAndCapture(const std::string& commandLine) {
     return output;
 }
 
+std::pair<HBRUSH, int> StaticColours(HWND parent, HWND control) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    SetBkMode(dc, OPAQUE);
+    const LRESULT brush = SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                       reinterpret_cast<LPARAM>(control));
+    const int mode = GetBkMode(dc);
+    DeleteDC(dc);
+    return {reinterpret_cast<HBRUSH>(brush), mode};
+}
+
 std::string LinkTarget(const std::string& linkPath) {
     IShellLinkA* link = nullptr;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "registry_win.h"
@@ -76,6 +77,10 @@ std::string ProgramsFolder();
 
 // Runs a command line, waits and returns what it wrote to its standard output.
 std::string RunAndCapture(const std::string& commandLine);
+
+// Asks a window for a static control's colours, as painting would: the brush it
+// returns and the background mode it leaves on the device context.
+std::pair<HBRUSH, int> StaticColours(HWND parent, HWND control);
 
 // The target path stored in a shell link, read back through IShellLinkA.
 std::string LinkTarget(const std::string& linkPath);

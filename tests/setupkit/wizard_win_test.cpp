@@ -202,14 +202,8 @@ TEST_F(WizardTest, StaticsDrawTransparentlyOnTheirBrushes) {
     } cases[] = {{w.WelcomeLine, white},    {w.SourceLabel, face}, {w.DestinationLabel, face},
                  {w.UninstallerNote, face}, {w.LowerRule, face},   {w.UpperRule, face}};
     for (const auto& c : cases) {
-        HDC dc = CreateCompatibleDC(nullptr);
-        SetBkMode(dc, OPAQUE);
-        const LRESULT brush =
-            SendMessageA(w.Window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                         reinterpret_cast<LPARAM>(c.Control));
-        EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), c.Brush);
-        EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
-        DeleteDC(dc);
+        EXPECT_EQ(setupkit_test::StaticColours(w.Window, c.Control),
+                  std::make_pair(c.Brush, TRANSPARENT));
     }
     LOGBRUSH logBrush{};
     GetObjectA(face, sizeof logBrush, &logBrush);
