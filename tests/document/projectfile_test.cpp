@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,40 @@ TEST(ProjectFile, DamagedFilesAreRejectedAndLeaveAnEmptyDocument) {
         EXPECT_EQ(doc.CurPic, nullptr);
         EXPECT_EQ(doc.SelectedPic, 1);
         EXPECT_EQ(doc.Settings.FontSize, 77) << "settings of a rejected file are not applied";
+    }
+}
+
+// Deterministic random damage to a valid file: every outcome is either a
+// complete document or an empty one with exactly one message (and, under the
+// sanitizers, no read outside the file).
+TEST(ProjectFile, RandomlyDamagedFilesNeverReadOutside) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow source;
+    source.AppendEntry("/pics/one.jpg", "first");
+    source.AppendEntry("/pics/two.png", nullptr);
+    const std::string valid = pictavia::ProjectFileBytes(source);
+    std::mt19937 random(20240611);
+    for (int round = 0; round < 500; ++round) {
+        std::string bytes = valid;
+        const int changes = 1 + int(random() % 4);
+        for (int c = 0; c < changes; ++c) {
+            bytes[random() % bytes.size()] = char(random());
+        }
+        if (random() % 3 == 0) {
+            bytes.resize(random() % bytes.size());
+        }
+        testfiles::WriteBytes(folder / "r.pdi", bytes);
+        TSlideshow doc;
+        RecordingSink sink;
+        const bool read = pictavia::OpenFileNow(doc, (folder / "r.pdi").string(), sink);
+        ASSERT_EQ(sink.messages.size(), read ? 0u : 1u) << "round " << round;
+        if (!read) {
+            ASSERT_EQ(doc.Count(), 0) << "round " << round;
+        }
+        for (int32_t i = 0; i < doc.Count(); ++i) {
+            ASSERT_NE(doc.Entry(i)->FileName, nullptr);
+            ASSERT_NE(doc.Entry(i)->Caption, nullptr);
+        }
     }
 }
 
