@@ -5,9 +5,9 @@
 
 namespace setupkit {
 
-HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font) {
-    HWND control = CreateWindowExA(spec.ExStyle, spec.ClassName, spec.Text.c_str(),
-                                   WS_CHILD | spec.Style, spec.X, spec.Y, spec.Width, spec.Height,
+HWND CreateControl(HWND parent, const ControlPlan& plan, HFONT font) {
+    HWND control = CreateWindowExA(plan.ExStyle, plan.ClassName, plan.Text.c_str(),
+                                   WS_CHILD | plan.Style, plan.X, plan.Y, plan.Width, plan.Height,
                                    parent, nullptr, TheRun().Instance, nullptr);
     if (font) {
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);

@@ -9,7 +9,7 @@
 
 namespace setupkit {
 
-struct ControlSpec {
+struct ControlPlan {
     const char* ClassName;
     std::string Text;
     DWORD Style;  // besides WS_CHILD
@@ -18,7 +18,7 @@ struct ControlSpec {
 };
 
 // Creates a child control, gives it its font (none for a null font), shows and updates it.
-HWND CreateControl(HWND parent, const ControlSpec& spec, HFONT font);
+HWND CreateControl(HWND parent, const ControlPlan& plan, HFONT font);
 
 // Registers a window class of the setup program; false when the system refuses.
 bool RegisterSetupClass(const char* name, WNDPROC procedure);
