@@ -300,7 +300,7 @@ TEST_F(InstallRunTest, FailedUninstallEntryEndsWithApplicationError) {
     ASSERT_FALSE(user_.Boxes.empty());
     EXPECT_EQ(user_.Boxes.back().Text, "Failed to set data for 'DisplayName'");
     EXPECT_EQ(user_.Boxes.back().Caption, "Application Error");
-    EXPECT_EQ(FindWindowA("SetupkitWndclass", nullptr), nullptr);
+    EXPECT_FALSE(setupkit_test::HasOwnWindowOfClass("SetupkitWndclass"));
 }
 
 TEST_F(InstallRunTest, UnsafeNamesRefuseTheWholeDescription) {

@@ -189,6 +189,17 @@ std::string RunAndCapture(const std::string& commandLine) {
     return output;
 }
 
+bool HasOwnWindowOfClass(const char* className) {
+    for (HWND window = FindWindowExA(nullptr, nullptr, className, nullptr); window;
+         window = FindWindowExA(nullptr, window, className, nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        if (process == GetCurrentProcessId())
+            return true;
+    }
+    return false;
+}
+
 std::pair<HBRUSH, int> StaticColours(HWND parent, HWND control) {
     HDC dc = CreateCompatibleDC(nullptr);
     SetBkMode(dc, OPAQUE);

@@ -78,6 +78,10 @@ std::string ProgramsFolder();
 // Runs a command line, waits and returns what it wrote to its standard output.
 std::string RunAndCapture(const std::string& commandLine);
 
+// Whether this process has a top-level window of that class (other programs running
+// beside the tests may have theirs).
+bool HasOwnWindowOfClass(const char* className);
+
 // Asks a window for a static control's colours, as painting would: the brush it
 // returns and the background mode it leaves on the device context.
 std::pair<HBRUSH, int> StaticColours(HWND parent, HWND control);

@@ -337,7 +337,7 @@ TEST_F(ProgramTest, CorruptedDescriptionIsReportedBeforeAnyWindow) {
         EXPECT_EQ(box.Type, static_cast<UINT>(MB_ICONINFORMATION));
         EXPECT_EQ(box.Owner, nullptr);
     }
-    EXPECT_EQ(FindWindowA("LumaroClass", nullptr), nullptr);
+    EXPECT_FALSE(setupkit_test::HasOwnWindowOfClass("LumaroClass"));
 }
 
 TEST_F(ProgramTest, RegistryErrorEndsWithApplicationError) {
