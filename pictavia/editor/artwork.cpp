@@ -114,6 +114,26 @@ void ColumnPicture(HDC dc, const RECT& area, int page) {
     }
 }
 
+// A 16 x 16 icon drawn by paint; magenta is transparent.
+template <class Painter>
+HICON MakeIcon(Painter paint) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    winui::BitmapHandle bitmap(CreateCompatibleBitmap(screen, 16, 16));
+    ReleaseDC(nullptr, screen);
+    {
+        winui::SelectIn select(dc, bitmap.Get());
+        Fill(dc, RECT{0, 0, 16, 16}, kTransparent);
+        paint(dc);
+    }
+    DeleteDC(dc);
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0);
+    ImageList_AddMasked(list, bitmap.Get(), kTransparent);
+    HICON icon = ImageList_GetIcon(list, 0, ILD_NORMAL);
+    ImageList_Destroy(list);
+    return icon;
+}
+
 }  // namespace
 
 void DrawPageDecoration(HDC dc, const RECT& client, const PageDecoration& page, HFONT headerFont,
@@ -144,25 +164,38 @@ void DrawPageDecoration(HDC dc, const RECT& client, const PageDecoration& page, 
 }
 
 HICON MakeTabIcon(int page) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    winui::BitmapHandle bitmap(CreateCompatibleBitmap(screen, 16, 16));
-    ReleaseDC(nullptr, screen);
-    {
-        winui::SelectIn select(dc, bitmap.Get());
-        Fill(dc, RECT{0, 0, 16, 16}, kTransparent);
+    return MakeIcon([page](HDC dc) {
         if (page == kPicturesPage) {
             Photo(dc, RECT{0, 2, 16, 14});
         } else {
             Emblem(dc, page, page == kPdfPage ? 2 : 0, 0, 15);
         }
-    }
-    DeleteDC(dc);
-    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0);
-    ImageList_AddMasked(list, bitmap.Get(), kTransparent);
-    HICON icon = ImageList_GetIcon(list, 0, ILD_NORMAL);
-    ImageList_Destroy(list);
-    return icon;
+    });
+}
+
+HICON MakeButtonGlyph(ButtonGlyph glyph) {
+    return MakeIcon([glyph](HDC dc) {
+        switch (glyph) {
+            case ButtonGlyph::New:
+                Fill(dc, RECT{3, 1, 13, 15}, RGB(90, 90, 90));
+                Fill(dc, RECT{4, 2, 12, 14}, RGB(255, 255, 255));
+                Fill(dc, RECT{9, 1, 13, 5}, kTransparent);
+                Line(dc, 9, 1, 9, 5, 1, RGB(90, 90, 90));
+                Line(dc, 9, 5, 13, 5, 1, RGB(90, 90, 90));
+                Line(dc, 9, 1, 13, 5, 1, RGB(90, 90, 90));
+                break;
+            case ButtonGlyph::Open:
+                Fill(dc, RECT{1, 3, 7, 6}, RGB(200, 160, 40));
+                Fill(dc, RECT{1, 5, 15, 14}, RGB(200, 160, 40));
+                Fill(dc, RECT{2, 7, 14, 13}, RGB(250, 215, 90));
+                break;
+            case ButtonGlyph::Save:
+                Fill(dc, RECT{1, 1, 15, 15}, RGB(40, 60, 140));
+                Fill(dc, RECT{4, 2, 12, 7}, RGB(240, 240, 240));
+                Fill(dc, RECT{5, 10, 11, 15}, RGB(180, 180, 180));
+                break;
+        }
+    });
 }
 
 void SetImageButtonPictures(TImageBtn& button, const char* caption, HFONT font) {

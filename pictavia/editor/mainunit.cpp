@@ -309,6 +309,9 @@ void TMainForm::CreateFrame() {
     NewBtn.Create(TopBar, IdNewBtn, "New", Font.Get());
     OpenBtn.Create(TopBar, IdOpenBtn, "Open...", Font.Get());
     SaveAsBtn.Create(TopBar, IdSaveAsBtn, "Save as...", Font.Get());
+    NewBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::New));
+    OpenBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::Open));
+    SaveAsBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::Save));
     Hints.Add(NewBtn.Handle(), "Create new slideshow");
     Hints.Add(OpenBtn.Handle(), "Open slideshow...");
     Hints.Add(SaveAsBtn.Handle(), "Save slideshow as...");

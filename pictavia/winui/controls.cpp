@@ -6,6 +6,20 @@ namespace winui {
 
 // ---- flat button ----------------------------------------------------------
 
+TFlatButton::~TFlatButton() {
+    if (Glyph != nullptr) {
+        DestroyIcon(Glyph);
+    }
+}
+
+void TFlatButton::SetGlyph(HICON glyph) {
+    if (Glyph != nullptr) {
+        DestroyIcon(Glyph);
+    }
+    Glyph = glyph;
+    InvalidateRect(Wnd, nullptr, FALSE);
+}
+
 void TFlatButton::Create(HWND parent, int id, const char* caption, HFONT font) {
     Wnd = CreateControl("BUTTON", caption, WS_TABSTOP | BS_OWNERDRAW, parent, id, font);
     AttachReflected(Wnd, this);
@@ -54,7 +68,21 @@ void TFlatButton::Draw(const DRAWITEMSTRUCT& item) const {
     if (pressed) {
         OffsetRect(&r, 1, 1);
     }
-    DrawTextA(item.hDC, text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (Glyph != nullptr) {
+        // Glyph and caption centred together.
+        RECT measure = r;
+        DrawTextA(item.hDC, text.c_str(), -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        const int width = 16 + 4 + (measure.right - measure.left);
+        const int left = r.left + (r.right - r.left - width) / 2;
+        DrawIconEx(item.hDC, left, (r.top + r.bottom - 16) / 2, Glyph, 16, 16, 0, nullptr,
+                   DI_NORMAL);
+        r.left = left + 20;
+        DrawTextA(item.hDC, text.c_str(), -1, &r,
+                  DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    } else {
+        DrawTextA(item.hDC, text.c_str(), -1, &r,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         RECT focus = item.rcItem;
         InflateRect(&focus, -3, -3);

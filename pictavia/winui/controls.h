@@ -17,7 +17,10 @@ namespace winui {
 // is pressed. Clicks arrive as WM_COMMAND/BN_CLICKED like any button's.
 class TFlatButton : public TReflected {
   public:
+    ~TFlatButton() override;
     void Create(HWND parent, int id, const char* caption, HFONT font);
+    // A 16 x 16 picture left of the caption; the button takes ownership.
+    void SetGlyph(HICON glyph);
     HWND Handle() const { return Wnd; }
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
@@ -26,6 +29,7 @@ class TFlatButton : public TReflected {
                                       DWORD_PTR data);
     void Draw(const DRAWITEMSTRUCT& item) const;
     HWND Wnd = nullptr;
+    HICON Glyph = nullptr;
     bool Hot = false;
 };
 
