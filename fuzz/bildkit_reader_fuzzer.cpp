@@ -12,6 +12,9 @@
 
 namespace {
 
+// Reads the first and the last row in full: the rows are one block, so a
+// picture smaller than its header says shows up there (every pixel would make
+// the few huge pictures a tiny file may describe dominate the run).
 void CheckPicture(const TDib& dib) {
     const BitmapInfoHeader& h = *dib.Header;
     if (dib.Memory == nullptr || h.biWidth <= 0 || h.biHeight <= 0 ||
@@ -20,12 +23,13 @@ void CheckPicture(const TDib& dib) {
     }
     uint32_t sum = 0;
     uint8_t rgb[3];
-    for (int32_t y = 0; y < h.biHeight; ++y) {
+    for (const int32_t y : {0, h.biHeight - 1}) {
         const uint8_t* row = dib.Bits + size_t(y) * size_t(dib.BytesPerRow);
         for (int32_t x = 0; x < h.biWidth; ++x) {
             bildkit::ColourAt(dib, row, x, rgb);
             sum += rgb[0];
         }
+        sum += row[dib.BytesPerRow - 1];
     }
     // Keeps the reads from being optimised away.
     if (sum == 0xFFFFFFFFu) {

@@ -266,8 +266,14 @@ bool ReadPixels(std::span<const uint8_t> data, BmpInfo& info, const Palette& pal
                   indexed ? &palette : nullptr)) {
         return false;
     }
+    const bool runLength = info.compression == kRle8 || info.compression == kRle4;
+    // Every row costs a run stream at least an end-of-line, or a share of a
+    // jump of at most 255 rows: a shorter stream cannot describe the picture.
+    if (runLength && uint64_t(info.height) > uint64_t(data.size()) * 64 + 255) {
+        return false;
+    }
     bool ok = false;
-    if (info.compression == kRle8 || info.compression == kRle4) {
+    if (runLength) {
         ok = ReadRunLengthRows(data, info, pic);
     } else if (indexed || info.bits == 24) {
         ok = ReadIndexedRows(data, info, pic);

@@ -87,8 +87,8 @@ bool ReadColourMap(ByteReader& in, const TgaHeader& h, std::vector<uint8_t>& map
     }
     map.resize(size_t(h.mapLength) * 4);
     for (size_t i = 0; i < h.mapLength; ++i) {
-        DecodeColour(raw.data() + i * entryBytes, h.mapEntryBits,
-                     h.AlphaBits() > 0 || h.mapEntryBits == 32, map.data() + i * 4);
+        DecodeColour(raw.data() + i * entryBytes, h.mapEntryBits, h.AlphaBits() > 0,
+                     map.data() + i * 4);
     }
     return true;
 }
