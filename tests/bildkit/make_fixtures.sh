@@ -75,6 +75,7 @@ $IM pal256.ppm gif_8.gif; ref gif_8.gif pal256.ppm
 $IM pal256.ppm -interlace GIF gif_interlaced.gif; ref gif_interlaced.gif pal256.ppm
 pamtogif pal16.ppm >gif_4.gif 2>/dev/null; ref gif_4.gif pal16.ppm
 pamtogif mono.ppm >gif_1.gif 2>/dev/null; ref gif_1.gif mono.ppm
+$IM -delay 20 pal16.ppm \( pal16.ppm -flip \) gif_animated.gif; ref gif_animated.gif pal16.ppm  # first frame
 
 # Transparent palette entries: white where they show.
 corner=$($IM pal16.ppm -format '%[pixel:p{0,0}]' info:)

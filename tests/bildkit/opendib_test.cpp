@@ -68,6 +68,7 @@ const Case kCases[] = {
     {"gif_interlaced.gif", 0, 8},
     {"gif_4.gif", 0, 4},
     {"gif_1.gif", 0, 1},
+    {"gif_animated.gif", 0, 0},
     {"tiff_none.tif", 0, 24},
     {"tiff_lzw.tif", 0, 24},
     {"tiff_packbits.tif", 0, 24},
