@@ -4,6 +4,7 @@
 #   tools/start-cups.sh start DIR   starts it; DIR/env then holds CUPS_SERVER and
 #                                   PICTAVIA_PDF_OUT (where the printed PDFs land)
 #   tools/start-cups.sh stop DIR    stops it and removes what start made
+# DIR and its parents must be reachable for the lp user, as the filters run as lp.
 # cups-pdf reads its settings only from /etc/cups, so the queue gets a
 # configuration file of its own there, named after the queue and removed on stop.
 set -euo pipefail
