@@ -74,9 +74,10 @@ Bytes Bitmap(int32_t width, int32_t height, uint16_t bits, uint32_t compression,
     return b;
 }
 
-// An IFF FORM of the given type with BMHD, CMAP and BODY chunks.
+// An IFF FORM of the given type with BMHD, CMAP, CAMG (when view modes are
+// given) and BODY chunks.
 Bytes Iff(const char* type, uint16_t width, uint16_t height, uint8_t planes, uint8_t compression,
-          const Bytes& cmap, const Bytes& body) {
+          const Bytes& cmap, const Bytes& body, uint8_t masking = 0, uint32_t viewModes = 0) {
     Bytes chunks;
     const auto chunk = [&chunks](const char* id, const Bytes& data) {
         chunks.insert(chunks.end(), id, id + 4);
@@ -90,11 +91,16 @@ Bytes Iff(const char* type, uint16_t width, uint16_t height, uint8_t planes, uin
     Be16(bmhd, width);
     Be16(bmhd, height);
     Be32(bmhd, 0);
-    bmhd.insert(bmhd.end(), {planes, 0, compression, 0, 0, 0, 1, 1});
+    bmhd.insert(bmhd.end(), {planes, masking, compression, 0, 0, 0, 1, 1});
     Be16(bmhd, width);
     Be16(bmhd, height);
     chunk("BMHD", bmhd);
     chunk("CMAP", cmap);
+    if (viewModes != 0) {
+        Bytes camg;
+        Be32(camg, viewModes);
+        chunk("CAMG", camg);
+    }
     chunk("BODY", body);
     Bytes b{'F', 'O', 'R', 'M'};
     Be32(b, uint32_t(chunks.size() + 4));
@@ -257,6 +263,30 @@ TEST(OpenDibCrafted, ReadsChunkyIffPicture) {
         EXPECT_EQ(getpixel(dib, x, 0), bottom[x]) << x;
     }
     EXPECT_EQ(dib.Palette.palPalEntry[3].peBlue, 255);
+    deldib(dib);
+}
+
+// Extra half-brite: indexes 32..63 are the first 32 colours at half
+// intensity. A mask plane follows the six colour planes of each row.
+TEST(OpenDibCrafted, ReadsHalfBriteIffWithMaskPlane) {
+    Bytes cmap(32 * 3, 0);
+    cmap[3] = 200;
+    cmap[4] = 100;
+    cmap[5] = 50;
+    // Two pixels: 33 (colour 1 halved) and 1. Plane p holds bit p; rows are
+    // padded to 16 pixels, two bytes per plane.
+    Bytes body = {0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x80, 0, 0xFF, 0xFF};
+    const std::string path = WriteTemp("ehb.iff", Iff("ILBM", 2, 1, 6, 0, cmap, body, 1, 0x80));
+    TDib dib;
+    OpenDib(&dib, path.c_str(), 0, nullptr);
+    ASSERT_NE(dib.Bits, nullptr);
+    EXPECT_EQ(dib.Header->biBitCount, 8);
+    EXPECT_EQ(getpixel(dib, 0, 0), 33u);
+    EXPECT_EQ(getpixel(dib, 1, 0), 1u);
+    const PaletteEntry half = dib.Palette.palPalEntry[33];
+    EXPECT_EQ(half.peRed, 100);
+    EXPECT_EQ(half.peGreen, 50);
+    EXPECT_EQ(half.peBlue, 25);
     deldib(dib);
 }
 
