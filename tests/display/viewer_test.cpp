@@ -279,5 +279,24 @@ TEST_F(ViewerTest, OpenHandsTheFileToTheShell) {
     EXPECT_EQ(show, SW_SHOWNORMAL);
 }
 
+TEST_F(ViewerTest, PrintRunsThePrintDialogOverTheViewer) {
+    HWND dialog = nullptr;
+    ASSERT_TRUE(Show(Picture("view640.bmp"),
+                     {[this] { PostMessageA(View.PrintBrnHandle(), BM_CLICK, 0, 0); },
+                      [&, this] {
+                          dialog = FindWindowA(nullptr, "Print picture...");
+                          ASSERT_NE(dialog, nullptr);
+                          EXPECT_TRUE(IsWindowVisible(dialog));
+                          EXPECT_EQ(GetWindow(dialog, GW_OWNER), View.Handle());
+                          EXPECT_FALSE(IsWindowEnabled(View.Handle())) << "modal";
+                          PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+                      },
+                      [&, this] {
+                          EXPECT_FALSE(IsWindow(dialog)) << "made for one print, then freed";
+                          EXPECT_TRUE(IsWindowEnabled(View.Handle()));
+                          EXPECT_NE(View.Dib.Bits, nullptr) << "the picture is only borrowed";
+                      }}));
+}
+
 }  // namespace
 }  // namespace pictavia
