@@ -294,5 +294,19 @@ TEST_F(CommandLineTest, FirstArgumentIsOpenedOnceAtTheFirstShowing) {
     EXPECT_EQ(Form->Doc.Count(), 1) << "a second showing opens nothing";
 }
 
+// Started with a project file that cannot be opened: the message, an empty document.
+class MissingCommandLineFileTest : public EditorTest {
+  protected:
+    std::vector<std::string> Args() const override { return {"C:\\no such folder\\missing.pdi"}; }
+};
+
+TEST_F(MissingCommandLineFileTest, ShowsTheOpenErrorAndKeepsAnEmptyDocument) {
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, "Can not open the file...");
+    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_EQ(Form->Doc.Count(), 0);
+    EXPECT_EQ(StatusText(), "Picture: none   ");
+}
+
 }  // namespace
 }  // namespace edtest

@@ -117,6 +117,10 @@ TEST_F(PicturesTest, EscOnTheGridDeletesButNotOnOtherPages) {
     EXPECT_EQ(Order(), (Names{"B", "C"}));
     EXPECT_TRUE(Dialogs.Boxes.empty());
 
+    // The caption box keeps Esc for itself: no picture goes while typing.
+    Key(Form->Memo1, VK_ESCAPE);
+    EXPECT_EQ(Form->Doc.Count(), 2);
+
     ClickTab(pictavia::kFindPage);
     Key(Form->SearchEdit, VK_ESCAPE);
     EXPECT_EQ(Form->Doc.Count(), 2);

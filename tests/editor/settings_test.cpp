@@ -101,8 +101,19 @@ TEST_F(SettingsTest, ColourBoxesTakeAnyColourAndTheCustomDialog) {
     SendMessageA(GetParent(combo), WM_COMMAND,
                  MAKEWPARAM(pictavia::IdTintoColorComboBox1, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(combo));
+    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0xABCDEFu);
+    // Cancelling the colour dialog keeps the colour and shows it again.
+    winui::SetColorDialogHook([](CHOOSECOLORA&) { return false; });
+    SendMessageA(combo, CB_SETCURSEL, WPARAM(custom + 1), 0);  // "Custom..." moved down by one
+    SendMessageA(GetParent(combo), WM_COMMAND,
+                 MAKEWPARAM(pictavia::IdTintoColorComboBox1, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(combo));
     winui::SetColorDialogHook({});
     EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0xABCDEFu);
+    char shown[32] = {};
+    SendMessageA(combo, CB_GETLBTEXT, SendMessageA(combo, CB_GETCURSEL, 0, 0),
+                 reinterpret_cast<LPARAM>(shown));
+    EXPECT_STREQ(shown, "$ABCDEF");
 
     // Choosing a listed colour by keyboard.
     SetFocus(combo);
