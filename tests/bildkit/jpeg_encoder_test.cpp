@@ -16,12 +16,6 @@
 
 namespace {
 
-std::string SavedPath(const std::string& name) {
-    const std::string dir = bildkit_test::FixtureDir() + "/../bildkit-saved";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
-}
-
 bool EncodeFile(const bildkit_test::Rgb& picture, int quality, const std::string& path) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file) {
@@ -44,7 +38,8 @@ TEST(OwnJpegEncoder, MatchesCjpegAtQualityNinety) {
             bildkit_test::ReadPnm(bildkit_test::Fixture(std::string(source) + ".ppm"), picture));
         ASSERT_TRUE(bildkit_test::ReadPnm(bildkit_test::Fixture(std::string(source) + ".q90.ppm"),
                                           reference));
-        const std::string path = SavedPath(std::string("saved_own_") + source + ".jpg");
+        const std::string path =
+            bildkit_test::SavedPath(std::string("saved_own_") + source + ".jpg");
         ASSERT_TRUE(EncodeFile(picture, 90, path));
         TDib back;
         OpenDib(&back, path.c_str(), -1, nullptr);
@@ -72,9 +67,9 @@ TEST(OwnJpegEncoder, EncodesEdgeSizesAndQualities) {
         for (size_t i = 0; i < picture.pixels.size(); ++i) {
             picture.pixels[i] = uint8_t(i * 37 % 251);
         }
-        const std::string path =
-            SavedPath("q" + std::to_string(c.quality) + "_own_" + std::to_string(c.width) + "x" +
-                      std::to_string(c.height) + ".jpg");
+        const std::string path = bildkit_test::SavedPath("q" + std::to_string(c.quality) + "_own_" +
+                                                         std::to_string(c.width) + "x" +
+                                                         std::to_string(c.height) + ".jpg");
         ASSERT_TRUE(EncodeFile(picture, c.quality, path)) << c.width;
         TDib back;
         OpenDib(&back, path.c_str(), -1, nullptr);

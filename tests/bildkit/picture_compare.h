@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -35,6 +36,17 @@ inline std::string FixtureDir() {
 
 inline std::string Fixture(const std::string& name) {
     return FixtureDir() + "/" + name;
+}
+
+// Where the JPEG tests write their files: the folder check_saved.sh checks
+// when the run that feeds it names one (BILDKIT_SAVED_DIR), else a scratch
+// folder, so that single tests run beside the checker never touch its files.
+inline std::string SavedPath(const std::string& name) {
+    const char* checked = std::getenv("BILDKIT_SAVED_DIR");
+    const std::string dir =
+        checked != nullptr ? checked : std::string(PICTAVIA_TEST_TMP) + "/bildkit-saved-scratch";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
 }
 
 // A file name as a GoogleTest case name: letters and digits, '_' for the rest.

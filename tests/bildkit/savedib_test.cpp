@@ -16,12 +16,6 @@ namespace {
 
 using bildkit_test::Fixture;
 
-std::string SavedPath(const std::string& name) {
-    const std::string dir = bildkit_test::FixtureDir() + "/../bildkit-saved";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
-}
-
 struct Saving {
     const char* source;     // fixture opened and saved
     const char* reference;  // the source through cjpeg -quality 90 and djpeg
@@ -49,7 +43,7 @@ TEST_P(SaveDibRoundTrip, WritesJpegOfTheSamePicture) {
     TDib dib;
     OpenDib(&dib, Fixture(s.source).c_str(), -1, nullptr);
     ASSERT_NE(dib.Bits, nullptr) << s.source;
-    const std::string path = SavedPath(std::string("saved_") + s.source + ".jpg");
+    const std::string path = bildkit_test::SavedPath(std::string("saved_") + s.source + ".jpg");
     SetJPEGQual(90);
     EXPECT_EQ(SaveDib(dib, path.c_str(), 7, 0), 1);
     deldib(dib);
@@ -94,7 +88,7 @@ TEST(SaveDib, SavesSixteenAndThirtyTwoBitPictures) {
                 }
             }
         }
-        const std::string path = SavedPath(c.name);
+        const std::string path = bildkit_test::SavedPath(c.name);
         SetJPEGQual(90);
         EXPECT_EQ(SaveDib(dib, path.c_str(), 7, 0), 1) << c.bits;
         deldib(dib);
@@ -116,10 +110,10 @@ TEST(SaveDib, RefusesWhatItCannotWrite) {
     TDib dib;
     newdib(&dib, 8, 8, 24, nullptr, 0);
     ASSERT_NE(dib.Bits, nullptr);
-    const std::string path = SavedPath("refused.jpg");
+    const std::string path = bildkit_test::SavedPath("refused.jpg");
     std::remove(path.c_str());
     EXPECT_EQ(SaveDib(dib, path.c_str(), 1, 0), 0) << "only format 7 is written";
-    EXPECT_EQ(SaveDib(dib, SavedPath("no-such-folder/x.jpg").c_str(), 7, 0), 0);
+    EXPECT_EQ(SaveDib(dib, bildkit_test::SavedPath("no-such-folder/x.jpg").c_str(), 7, 0), 0);
     TDib empty;
     std::memset(&empty, 0, sizeof empty);
     EXPECT_EQ(SaveDib(empty, path.c_str(), 7, 0), 0);
@@ -138,8 +132,8 @@ TEST(SaveDib, HoldsQualityWithinRange) {
         const int32_t q = c.set;
         SetJPEGQual(q);
         // check_saved.sh reads the quality of qN_*.jpg back with ImageMagick.
-        const std::string path =
-            SavedPath("q" + std::to_string(c.held) + "_set" + std::to_string(q) + ".jpg");
+        const std::string path = bildkit_test::SavedPath("q" + std::to_string(c.held) + "_set" +
+                                                         std::to_string(q) + ".jpg");
         ASSERT_EQ(SaveDib(dib, path.c_str(), 7, 0), 1) << q;
         TDib back;
         OpenDib(&back, path.c_str(), -1, nullptr);
