@@ -7,6 +7,11 @@ else()
   target_compile_options(pictavia_options INTERFACE -Wall -Wextra -Wpedantic -Werror
                                                     -Wno-missing-field-initializers)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 reports overlaps inside libstdc++'s own std::string code
+  # (false positives, fixed in GCC 13); silence them there.
+  target_compile_options(pictavia_options INTERFACE -Wno-restrict -Wno-stringop-overflow)
+endif()
 if(WIN32)
   # ANSI code-page Win32 calls, as the file formats carry single-byte paths.
   target_compile_definitions(pictavia_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX

@@ -241,7 +241,7 @@ TEST_F(ExportTools, DecimalCommaLocaleKeepsPointsInTheFile) {
     fs::create_directory(locales);
     Make("localedef -i de_DE -f UTF-8 " + Quoted(locales / "de_DE.UTF-8"));
     testfiles::ScopedEnv path("LOCPATH", locales.string());
-    LeakCheckPause pause;  // glibc keeps its LOCPATH list for the rest of the process
+    [[maybe_unused]] LeakCheckPause pause;  // glibc keeps its LOCPATH list for the rest of the process
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));
