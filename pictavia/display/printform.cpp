@@ -7,6 +7,7 @@
 #include "display/printer.h"
 #include "display/printstore.h"
 #include "winui/controls.h"
+#include "winui/seam.h"
 #include "winui/spinedit.h"
 #include "winui/window.h"
 
@@ -382,7 +383,12 @@ bool PrintPicture(HWND owner, const TDib& dib) {
         }
         options = PrintForm.Options();
     }
-    return PrintOnePage(dib, options);
+    if (!PrintOnePage(dib, options)) {
+        // A page that was not sent is said so, not passed over.
+        winui::ShowMessageBox(owner, kPrintFailedText, "Error", MB_OK | MB_ICONERROR);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace pictavia

@@ -12,6 +12,8 @@
 namespace pictavia {
 
 inline constexpr const char* kPrintJobTitle = "Pictavia picture";
+// Shown when there is no printer or the job could not be started or ended.
+inline constexpr const char* kPrintFailedText = "The picture could not be printed.";
 
 class TPrintForm {
   public:
@@ -38,7 +40,8 @@ class TPrintForm {
 };
 
 // The viewer's "Print": runs the dialog over owner and, on OK, prints the
-// picture on one page of the current printer. Returns whether a page was sent.
+// picture on one page of the current printer. Returns whether a page was sent;
+// a page that could not be sent is reported in a message box.
 bool PrintPicture(HWND owner, const TDib& dib);
 
 // Control identifiers of the dialog, for the program's tests.

@@ -346,6 +346,59 @@ TEST_F(PrintFormTest, PrinterSetupChangesThePage) {
     RunDialog(pic.Dib, {[] { Click(kPrintSetupBtn); }, [] { Click(IDCANCEL); }});
 }
 
+// DEVNAMES naming one printer, as the setup dialog returns it.
+HGLOBAL DevNamesFor(const std::string& device) {
+    const std::string driver = "winspool";
+    const size_t size = sizeof(DEVNAMES) + device.size() + 1 + driver.size() + 2;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* names = static_cast<DEVNAMES*>(GlobalLock(block));
+    names->wDeviceOffset = WORD(sizeof(DEVNAMES));
+    names->wDriverOffset = WORD(sizeof(DEVNAMES) + device.size() + 1);
+    names->wOutputOffset = WORD(names->wDriverOffset + driver.size() + 1);
+    char* bytes = reinterpret_cast<char*>(names);
+    device.copy(bytes + names->wDeviceOffset, device.size());
+    driver.copy(bytes + names->wDriverOffset, driver.size());
+    GlobalUnlock(block);
+    return block;
+}
+
+// Chooses a printer through the setup dialog, answered by the hook.
+void ChoosePrinter(const TDib& dib, const std::string& device) {
+    winui::SetPrintDialogHook([device](PRINTDLGA& pd) {
+        GlobalFree(pd.hDevNames);
+        pd.hDevNames = DevNamesFor(device);
+        if (pd.hDevMode != nullptr) {
+            GlobalFree(pd.hDevMode);
+            pd.hDevMode = nullptr;
+        }
+        return true;
+    });
+    RunDialog(dib, {[] { Click(kPrintSetupBtn); }, [] { Click(IDCANCEL); }});
+    winui::SetPrintDialogHook({});
+}
+
+TEST_F(PrintFormTest, APageThatCannotBeSentIsReported) {
+    HalvesPicture pic(1600, 1200);
+    char name[256];
+    DWORD size = sizeof name;
+    ASSERT_TRUE(GetDefaultPrinterA(name, &size));
+    ChoosePrinter(pic.Dib, "No such printer");
+    std::string text, caption;
+    winui::SetMessageBoxHook([&](HWND, const char* t, const char* c, UINT) {
+        text = t;
+        caption = c;
+        return IDOK;
+    });
+    {
+        ModalScript script({[] { Click(IDOK); }}, {kCaption});
+        EXPECT_FALSE(PrintPicture(nullptr, pic.Dib));
+    }
+    winui::SetMessageBoxHook({});
+    EXPECT_EQ(text, kPrintFailedText);
+    EXPECT_EQ(caption, "Error");
+    ChoosePrinter(pic.Dib, name);
+}
+
 // Printing for real: each page lands in the CUPS queue's folder as a PDF,
 // renamed here; the facts needed to check it go to the file that
 // run_print_test.sh reads.
