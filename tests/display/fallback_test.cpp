@@ -155,5 +155,45 @@ TEST(Fallback, OtherDepthsDrawBlankWithoutMessage) {
     EXPECT_EQ(canvas.At(0, 0), kBackground);
 }
 
+// A destination too wide for a resampled picture goes through a bitmap of the
+// picture's size and StretchBlt.
+TEST(Fallback, TooWideForResamplingStretchesABitmap) {
+    int messages = 0;
+    winui::SetMessageBoxHook(
+        [&](HWND, const char*, const char*, UINT) { return ++messages, IDOK; });
+    TestDib pic(4, 4, 24);
+    pic.Fill(Distinct);
+    Canvas canvas(8, 8, kBackground);
+    detail::DrawThroughFallback(canvas.Dc, {0, 0, 70000, 8}, pic.Dib, {0, 0, 4, 4}, SRCCOPY);
+    winui::SetMessageBoxHook({});
+    EXPECT_EQ(messages, 0);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            ASSERT_EQ(canvas.At(x, y), pic.ColorAt(0, y / 2)) << x << "," << y;
+        }
+    }
+}
+
+// Pixels the device cannot take are reported with the system's own caption.
+TEST(Fallback, RowsTheDeviceRefusesAreReported) {
+    std::string text;
+    const char* caption = "not asked";
+    winui::SetMessageBoxHook([&](HWND owner, const char* t, const char* c, UINT type) {
+        text = t;
+        caption = c;
+        EXPECT_EQ(owner, nullptr);
+        EXPECT_EQ(type, UINT(MB_OK));
+        return IDOK;
+    });
+    TestDib pic(4, 4, 24);
+    pic.Dib.Header->biCompression = BI_JPEG;  // no rows GDI can put into a bitmap
+    Canvas canvas(8, 8, kBackground);
+    detail::DrawThroughFallback(canvas.Dc, {0, 0, 70000, 8}, pic.Dib, {0, 0, 4, 4}, SRCCOPY);
+    winui::SetMessageBoxHook({});
+    EXPECT_EQ(text, "The device do not support this function.");
+    EXPECT_EQ(caption, nullptr);
+    EXPECT_EQ(canvas.At(3, 3), kBackground);
+}
+
 }  // namespace
 }  // namespace pictavia
