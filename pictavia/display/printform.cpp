@@ -17,7 +17,8 @@ namespace {
 
 constexpr const char* kFormClass = "PictaviaPrintForm";
 constexpr const char* kPreviewClass = "PictaviaPrintPreview";
-constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+// Without WS_CLIPCHILDREN: the group boxes do not paint their inside.
+constexpr DWORD kFormStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU;
 constexpr DWORD kFormExStyle = WS_EX_DLGMODALFRAME;
 constexpr int kClientWidth = 427;
 constexpr int kClientHeight = 328;
