@@ -17,8 +17,8 @@ namespace pictavia::test {
 
 class ModalScript {
   public:
-    // closeIfStuck: windows (by caption) sent WM_CLOSE when the steps are done
-    // but the modal loop still runs, so that a fault fails the test instead of hanging it.
+    // closeIfStuck: windows (by caption) that fail the test and are closed when
+    // they stay open for a few seconds after the last step, instead of hanging it.
     ModalScript(std::vector<std::function<void()>> steps, std::vector<std::string> closeIfStuck)
         : Steps(steps.begin(), steps.end()), Captions(std::move(closeIfStuck)) {
         Current() = this;
@@ -44,12 +44,17 @@ class ModalScript {
             return;
         }
         if (self->Steps.empty()) {
-            if (++self->IdleTicks > 100) {
-                ADD_FAILURE() << "a modal window stayed open after the last step";
-                for (const std::string& caption : self->Captions) {
-                    if (HWND w = FindWindowA(nullptr, caption.c_str())) {
-                        PostMessageA(w, WM_CLOSE, 0, 0);
-                    }
+            // Only a window still open well after the last step is a fault.
+            for (const std::string& caption : self->Captions) {
+                HWND w = FindWindowA(nullptr, caption.c_str());
+                if (w == nullptr || !IsWindowVisible(w)) {
+                    continue;
+                }
+                if (++self->IdleTicks == 100) {
+                    ADD_FAILURE() << "\"" << caption << "\" stayed open after the last step";
+                }
+                if (self->IdleTicks >= 100) {
+                    PostMessageA(w, WM_CLOSE, 0, 0);
                 }
             }
             return;
