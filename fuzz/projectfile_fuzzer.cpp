@@ -1,0 +1,68 @@
+// The project file reader on arbitrary bytes: it must never read outside the
+// file, never crash, leave a consistent document, and read back what it would
+// write for whatever it accepted.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "document/projectfile.h"
+
+namespace {
+
+struct CollectingSink : pictavia::MessageSink {
+    int errors = 0;
+    void ShowError(const std::string&) override { ++errors; }
+};
+
+std::string ScratchPath() {
+    static const std::string path = "/tmp/projectfile_fuzz_" + std::to_string(::getpid()) + ".pdi";
+    return path;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::abort();
+    }
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+void CheckConsistent(pictavia::TSlideshow& doc) {
+    for (int32_t i = 0; i < doc.Count(); ++i) {
+        if (doc.Entry(i)->FileName == nullptr || doc.Entry(i)->Caption == nullptr) {
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string path = ScratchPath();
+    WriteFile(path, std::string(reinterpret_cast<const char*>(data), size));
+
+    pictavia::TSlideshow doc;
+    CollectingSink sink;
+    const bool read = pictavia::OpenFileNow(doc, path, sink);
+    CheckConsistent(doc);
+    if (read != (sink.errors == 0) || (!read && doc.Count() != 0)) {
+        std::abort();
+    }
+    if (read) {
+        // What was accepted must survive a save and a second reading unchanged.
+        const std::string written = pictavia::ProjectFileBytes(doc);
+        WriteFile(path, written);
+        pictavia::TSlideshow again;
+        if (!pictavia::OpenFileNow(again, path, sink) ||
+            pictavia::ProjectFileBytes(again) != written) {
+            std::abort();
+        }
+    }
+    std::remove(path.c_str());
+    return 0;
+}
