@@ -2,8 +2,8 @@
 
 #include <commctrl.h>
 
-#include "display/imagebtn.h"
-#include "editor/mainunit.h"
+#include "display/ImageBtnUnit.h"
+#include "editor/MainUnit.h"
 #include "winui/window.h"
 
 namespace pictavia {

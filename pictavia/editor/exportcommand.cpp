@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 #include "pdfexport/export.h"
 #include "winui/seam.h"
 

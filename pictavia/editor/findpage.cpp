@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 #include "editor/pathtext.h"
 
 namespace pictavia {

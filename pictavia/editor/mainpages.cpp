@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "editor/artwork.h"
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 
 namespace pictavia {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "document/defaulttext.h"
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 #include "winui/seam.h"
 
 namespace pictavia {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "display/dibpaint.h"
-#include "display/viewpic.h"
+#include "display/ViewPicFUnit.h"
 #include "editor/gridgeometry.h"
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 #include "editor/pathtext.h"
 #include "editor/resample.h"
 

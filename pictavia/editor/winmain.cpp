@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "display/viewpic.h"
-#include "editor/mainunit.h"
+#include "display/ViewPicFUnit.h"
+#include "editor/MainUnit.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};

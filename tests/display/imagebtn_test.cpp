@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "display/imagebtn.h"
+#include "display/ImageBtnUnit.h"
 
 namespace pictavia {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "canvas.h"
-#include "display/printform.h"
+#include "display/PrintFUnit.h"
 #include "display/printstore.h"
 #include "modal_script.h"
 #include "winui/seam.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "canvas.h"
-#include "display/viewpic.h"
+#include "display/ViewPicFUnit.h"
 #include "document/slideshow.h"
 #include "modal_script.h"
 #include "winui/seam.h"

@@ -17,7 +17,7 @@
 
 #include "display/dibinfo.h"
 #include "document/projectfile.h"
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 #include "harness.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 #include "winui/seam.h"
 
 namespace edtest {

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "display/imagebtn.h"
+#include "display/ImageBtnUnit.h"
 #include "document/projectfile.h"
 #include "harness.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "capture.h"
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 #include "harness.h"
 
 namespace {

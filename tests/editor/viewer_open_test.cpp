@@ -1,7 +1,7 @@
 // The grid opens the selected picture in the viewer: double click and Enter.
 
 #include "display/dibinfo.h"
-#include "display/viewpic.h"
+#include "display/ViewPicFUnit.h"
 #include "harness.h"
 
 namespace edtest {

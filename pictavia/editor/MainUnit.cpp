@@ -1,12 +1,12 @@
-#include "editor/mainunit.h"
+#include "editor/MainUnit.h"
 
 #include <windowsx.h>
 
 #include <algorithm>
 #include <exception>
 
-#include "display/imagebtn.h"
-#include "display/viewpic.h"
+#include "display/ImageBtnUnit.h"
+#include "display/ViewPicFUnit.h"
 #include "document/projectfile.h"
 #include "editor/artwork.h"
 #include "editor/resource.h"

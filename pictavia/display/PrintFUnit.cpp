@@ -1,4 +1,4 @@
-#include "display/printform.h"
+#include "display/PrintFUnit.h"
 
 #include <cmath>
 

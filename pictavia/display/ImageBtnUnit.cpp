@@ -1,4 +1,4 @@
-#include "display/imagebtn.h"
+#include "display/ImageBtnUnit.h"
 
 #include <windowsx.h>
 

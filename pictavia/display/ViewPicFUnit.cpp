@@ -1,4 +1,4 @@
-#include "display/viewpic.h"
+#include "display/ViewPicFUnit.h"
 
 #include <commctrl.h>
 
@@ -7,7 +7,7 @@
 
 #include "display/dibpaint.h"
 #include "display/modal.h"
-#include "display/printform.h"
+#include "display/PrintFUnit.h"
 #include "document/slideshow.h"
 #include "winui/controls.h"
 #include "winui/scrollbox.h"
