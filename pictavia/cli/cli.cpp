@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -23,7 +24,7 @@ constexpr const char* kToolHelp =
     "  caption PROJECT.pdi N TEXT             set the caption of picture N (1-based)\n"
     "  set PROJECT.pdi [options]              change settings of a project\n"
     "  info PROJECT.pdi                       show the pictures, captions and settings\n"
-    "  export PROJECT.pdi OUT.pdf [--open]    write the slideshow as a PDF file\n"
+    "  export PROJECT.pdi OUT.pdf [options]   write the slideshow as a PDF file\n"
     "\n"
     "'pictavia-cli COMMAND --help' describes one command.\n"
     "Exit status: 0 success, 1 error, 2 wrong usage.\n";
@@ -46,9 +47,11 @@ const std::map<std::string, std::string>& CommandHelp() {
          "Usage: pictavia-cli info PROJECT.pdi\n"
          "Shows the pictures, their captions and all settings of a project.\n"},
         {"export",
-         "Usage: pictavia-cli export PROJECT.pdi OUT.pdf [--open]\n"
-         "Writes the slideshow as a PDF presentation.\n"
-         "  --open    open the finished file in the default viewer\n"},
+         "Usage: pictavia-cli export PROJECT.pdi OUT.pdf [options]\n"
+         "Writes the slideshow as a PDF presentation. After the presentation the file\n"
+         "holds pages with fades that today's PDF viewers play by themselves.\n"
+         "  --open        open the finished file in the default viewer\n"
+         "  --no-pages    write the presentation alone, without the playable pages\n"},
     };
     return help;
 }
@@ -226,16 +229,21 @@ int CommandInfo(const std::vector<std::string>& args, Environment& env) {
 }
 
 int CommandExport(const std::vector<std::string>& args, Environment& env) {
-    const ParsedArgs parsed = ParseArgs(args, false, {"--open"});
+    const ParsedArgs parsed = ParseArgs(args, false, {"--open", "--no-pages"});
     RequireCount(parsed, 2, 2, "export needs a project file and a PDF file");
+    const auto given = [&](const char* flag) {
+        return std::find(parsed.flags.begin(), parsed.flags.end(), flag) != parsed.flags.end();
+    };
+    pdfexport::ExportOptions options;
+    options.Pages = !given("--no-pages");
     pictavia::TSlideshow doc;
     if (!Load(doc, parsed.positional[0], env)) {
         return kExitError;
     }
     // The tool opens the result only when asked, whatever the project says.
-    doc.Settings.ShowPdfAfterCreation = !parsed.flags.empty();
+    doc.Settings.ShowPdfAfterCreation = given("--open");
     CliExportHost host(env, parsed.positional[1]);
-    const auto result = pdfexport::ExportSlideshow(doc, parsed.positional[1], host);
+    const auto result = pdfexport::ExportSlideshow(doc, parsed.positional[1], host, options);
     return result == pdfexport::ExportResult::Done ? kExitOk : kExitError;
 }
 

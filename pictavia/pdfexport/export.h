@@ -36,11 +36,19 @@ enum class ExportResult {
     CompressFailed,  // zlib refused the SVG text ("error")
 };
 
+// Choices of the export beyond the show settings (the project file keeps
+// only those; the editor remembers these per user).
+struct ExportOptions {
+    // Appends pages that today's viewers play (pages.h); off gives the
+    // presentation file alone.
+    bool Pages = true;
+};
+
 // Writes the slideshow to pdfPath as the PDF presentation. Reports every
 // failure through host.ShowError exactly once. Walks doc.PicList with
 // First/Next, so CurPic is the last picture afterwards.
 ExportResult ExportSlideshow(pictavia::TSlideshow& doc, const std::string& pdfPath,
-                             ExportHost& host);
+                             ExportHost& host, const ExportOptions& options = {});
 
 // "The file <path> can not be created. Close the file in Acrobat Reader ..."
 std::string CreateErrorMessage(const std::string& pdfPath);

@@ -9,6 +9,7 @@
 
 #include "lumaro/tempname.h"
 #include "pdfexport/objects.h"
+#include "pdfexport/pages.h"
 #include "pdfexport/pdffile.h"
 
 namespace pdfexport {
@@ -151,7 +152,7 @@ void ConvertTo24Bit(TDib& dib) {
 }
 
 bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        void* owner) {
+                        void* owner, PictureImage& written) {
     OwnedDib picture;
     OpenPicture(picture.dib, fileName, owner);
     if (picture.dib.Bits == nullptr) {
@@ -172,6 +173,7 @@ bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileNa
     }
     offsets.Add(out.Position());
     WriteImageObject(out, picture.dib, n, jpeg.file, size, temp.name);
+    written = {WidthOf(picture.dib), HeightOf(picture.dib)};
     return true;
 }
 

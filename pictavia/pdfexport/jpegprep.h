@@ -11,6 +11,7 @@ namespace pdfexport {
 
 class PdfFile;
 class ObjectOffsets;
+struct PictureImage;
 
 inline constexpr int32_t kPlaceholderWidth = 320;
 inline constexpr int32_t kPlaceholderHeight = 200;
@@ -22,7 +23,8 @@ void ConvertTo24Bit(TDib& dib);
 // Writes picture n (1-based) as object n + 19 and records its offset. When the
 // image library cannot save the JPEG or the temporary file cannot be opened,
 // nothing is written and the number is recorded as missing; returns false then.
+// written receives the size of the image object (left as it is when none).
 bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        void* owner);
+                        void* owner, PictureImage& written);
 
 }  // namespace pdfexport

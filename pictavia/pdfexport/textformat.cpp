@@ -91,3 +91,16 @@ std::string XmlEscape(std::string_view text) {
 }
 
 }  // namespace pdfexport
+
+namespace pdfexport {
+
+std::string DecimalText(double value, int decimals) {
+    if (!std::isfinite(value)) {
+        return "0";
+    }
+    std::string text = ToChars(value, std::chars_format::fixed, decimals);
+    TrimFractionZeros(text);
+    return text == "-0" ? "0" : text;
+}
+
+}  // namespace pdfexport

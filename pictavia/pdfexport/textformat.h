@@ -22,3 +22,11 @@ std::string ZeroPad(std::string_view text, size_t width);
 std::string XmlEscape(std::string_view text);
 
 }  // namespace pdfexport
+
+namespace pdfexport {
+
+// A number for PDF content and CSS: fixed with at most `decimals` fraction
+// digits, trailing zeros dropped, "." whatever the locale; -0 is written as 0.
+std::string DecimalText(double value, int decimals);
+
+}  // namespace pdfexport

@@ -221,6 +221,24 @@ TEST_F(Cli, ExportWritesThePdfAndOpensItOnlyWithOpen) {
     EXPECT_NE(open.err.find("picture 2 of 2: " + b), std::string::npos) << open.err;
 }
 
+// Pages come by default; --no-pages leaves the presentation file alone, which
+// is exactly the start of the file with pages.
+TEST_F(Cli, ExportWithoutPagesWritesThePresentationAlone) {
+    ASSERT_EQ(RunCli({"new", project, a, b}).code, 0);
+    const std::string withPages = (folder / "pages.pdf").string();
+    const std::string alone = (folder / "alone.pdf").string();
+    ASSERT_EQ(RunCli({"export", project, withPages}).code, 0);
+    const Result r = RunCli({"export", project, alone, "--no-pages"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(r.opened.empty()) << "--no-pages is not --open";
+    const std::string pages = testfiles::ReadBytes(withPages);
+    const std::string presentation = testfiles::ReadBytes(alone);
+    EXPECT_EQ(presentation.find("%%EOF"), presentation.size() - 6) << "one %%EOF, at the end";
+    EXPECT_EQ(pages.substr(0, presentation.size()), presentation);
+    EXPECT_NE(pages.find("/Type /Catalog /Version /1.5", presentation.size()), std::string::npos);
+    EXPECT_NE(RunCli({"export", "--help"}).out.find("--no-pages"), std::string::npos);
+}
+
 TEST_F(Cli, ExportThatCannotCreateTheFileExitsOne) {
     ASSERT_EQ(RunCli({"new", project, a}).code, 0);
     const std::string pdf = (folder / "no such folder" / "x.pdf").string();

@@ -28,14 +28,17 @@ struct RecordingHost : pdfexport::ExportHost {
 
 struct Exported {
     pdfexport::ExportResult result;
-    std::string bytes;
+    std::string whole;
+    std::string bytes;  // the presentation file: up to the first %%EOF
     RecordingHost host;
 };
 
-Exported Export(TSlideshow& doc, const fs::path& pdf) {
+Exported Export(TSlideshow& doc, const fs::path& pdf,
+                const pdfexport::ExportOptions& options = {}) {
     Exported e;
-    e.result = pdfexport::ExportSlideshow(doc, pdf.string(), e.host);
-    e.bytes = testfiles::ReadBytes(pdf);
+    e.result = pdfexport::ExportSlideshow(doc, pdf.string(), e.host, options);
+    e.whole = testfiles::ReadBytes(pdf);
+    e.bytes = pdfparse::OriginalPart(e.whole);
     return e;
 }
 
@@ -218,6 +221,62 @@ TEST(Export, FileThatCannotBeCreatedIsReportedWithItsName) {
                                        " can not be created. Close the file in Acrobat Reader if "
                                        "it is opened there."});
     EXPECT_TRUE(host.opened.empty());
+}
+
+// The playable pages come after the presentation file, which keeps every byte.
+TEST(Export, PagesFollowThePresentationFileWithoutChangingIt) {
+    const auto folder = testfiles::ScratchFolder();
+    for (const int count : {0, 1, 12}) {
+        SCOPED_TRACE(std::to_string(count) + " pictures");
+        TSlideshow doc;
+        doc.Settings.ShowPdfAfterCreation = false;
+        doc.Settings.Bleeding = count != 12;
+        doc.Settings.FullScreen = count == 12;
+        for (int i = 0; i < count; ++i) {
+            doc.AppendEntry((folder / ("gone" + std::to_string(i) + ".jpg")).string().c_str(),
+                            i % 2 == 0 ? "caf\xE9 (" : nullptr);
+        }
+        pdfexport::ExportOptions without;
+        without.Pages = false;
+        const Exported alone = Export(doc, folder / "alone.pdf", without);
+        const Exported e = Export(doc, folder / "pages.pdf");
+        ASSERT_EQ(e.result, pdfexport::ExportResult::Done);
+        EXPECT_EQ(alone.whole, e.bytes) << "the presentation file is unchanged";
+        EXPECT_EQ(alone.whole.find("%%EOF"), alone.whole.rfind("%%EOF"))
+            << "no update without pages";
+        EXPECT_GT(e.whole.size(), e.bytes.size());
+        EXPECT_EQ(e.whole.substr(e.whole.size() - 6), "%%EOF\r");
+    }
+}
+
+// Every entry of the update's table points at its object, and the trailer
+// chains to the presentation's table.
+TEST(Export, UpdateTableFindsEveryObjectAndChainsToThePresentationTable) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    doc.AppendEntry((folder / "a.jpg").string().c_str(), "a");
+    doc.AppendEntry((folder / "b.jpg").string().c_str(), nullptr);
+    const Exported e = Export(doc, folder / "chain.pdf");
+    int64_t originalXref = 0;
+    const auto original = pdfparse::XrefEntries(e.bytes, &originalXref);
+    const pdfparse::UpdateSection update = pdfparse::LastXrefSection(e.whole);
+    ASSERT_TRUE(update.offsets.count(1) == 1 && update.offsets.count(3) == 1);
+    int highest = 0;
+    for (const auto& [number, offset] : update.offsets) {
+        SCOPED_TRACE("object " + std::to_string(number));
+        const std::string head = std::to_string(number) + " 0 obj\r";
+        EXPECT_GE(offset, int64_t(e.bytes.size())) << "only objects of the update";
+        EXPECT_EQ(e.whole.compare(size_t(offset), head.size(), head), 0);
+        EXPECT_TRUE(number <= 3 || number >= int(original.size())) << "new numbers follow the old";
+        highest = number;
+    }
+    EXPECT_EQ(update.offsets.begin()->first, 1);
+    EXPECT_EQ(update.offsets.count(int(original.size())), 1u) << "the first new number is used";
+    const size_t startxref = e.whole.rfind("startxref\r");
+    EXPECT_EQ(update.trailer, "trailer\r<< /Size " + std::to_string(highest + 1) +
+                                  " /Root 1 0 R /Prev " + std::to_string(originalXref) +
+                                  " >>\rstartxref\r" + e.whole.substr(startxref + 10));
 }
 
 #if !defined(_WIN32)

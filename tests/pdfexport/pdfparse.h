@@ -6,10 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace pdfparse {
+
+// The file as the presentation export alone writes it: up to and including
+// the first "%%EOF" line. Whatever follows is an incremental update.
+inline std::string OriginalPart(const std::string& pdf) {
+    const size_t eof = pdf.find("\r%%EOF\r");
+    return eof == std::string::npos ? pdf : pdf.substr(0, eof + 7);
+}
 
 // Offset of "N 0 obj" at the start of a line, or npos.
 inline size_t ObjectStart(const std::string& pdf, int n) {
@@ -70,6 +78,38 @@ inline std::vector<XrefEntry> XrefEntries(const std::string& pdf, int64_t* xrefO
             {std::stoll(entry.substr(0, 10)), std::stoi(entry.substr(11, 5)), entry[17]});
     }
     return entries;
+}
+
+// The last cross-reference section (an update's, with any number of
+// subsections): object number -> offset of its "n" entry.
+struct UpdateSection {
+    std::map<int, int64_t> offsets;
+    std::string trailer;  // from "trailer" to the end of the file
+};
+
+inline UpdateSection LastXrefSection(const std::string& pdf) {
+    UpdateSection section;
+    const size_t sx = pdf.rfind("startxref\r");
+    size_t line = size_t(std::stoll(pdf.substr(sx + 10)));
+    if (pdf.compare(line, 5, "xref\r") != 0) {
+        ADD_FAILURE() << "startxref does not point at xref";
+        return section;
+    }
+    line += 5;
+    while (pdf.compare(line, 7, "trailer") != 0) {
+        const size_t headerEnd = pdf.find("\r\n", line);
+        const std::string header = pdf.substr(line, headerEnd - line);
+        const int first = std::stoi(header);
+        const int count = std::stoi(header.substr(header.find(' ') + 1));
+        line = headerEnd + 2;
+        for (int i = 0; i < count; ++i, line += 20) {
+            const std::string entry = pdf.substr(line, 20);
+            EXPECT_EQ(entry.substr(17), "n\r\n") << "object " << first + i;
+            section.offsets[first + i] = std::stoll(entry.substr(0, 10));
+        }
+    }
+    section.trailer = pdf.substr(line);
+    return section;
 }
 
 }  // namespace pdfparse

@@ -13,6 +13,7 @@
 #include "pdfexport/export.h"
 #include "pdfexport/svg.h"
 #include "pdfparse.h"
+#include "shell.h"
 #include "../document/testfiles.h"
 
 #if defined(__has_feature)
@@ -27,63 +28,24 @@ namespace {
 using pictavia::TSlideshow;
 namespace fs = std::filesystem;
 
-struct Output {
-    int status;
-    std::string text;
-};
+using shell::Image;
+using shell::Make;
+using shell::Output;
+using shell::Quoted;
+using shell::Rgb;
 
 Output Shell(const std::string& command) {
-    Output out{-1, {}};
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return out;
-    }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-        out.text.append(buffer, got);
-    }
-    const int status = ::pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return shell::Run(command);
 }
-
-std::string Quoted(const fs::path& path) {
-    return "'" + path.string() + "'";
-}
-
-void Make(const std::string& command) {
-    ASSERT_EQ(Shell(command + " 2>/dev/null").status, 0) << command;
-}
-
-struct Rgb {
-    int r, g, b;
-};
-
-// A binary PPM as djpeg -pnm writes it.
-struct Image {
-    int width = 0, height = 0;
-    std::string pixels;
-    Rgb At(int x, int y) const {
-        const size_t i = 3 * (size_t(y) * size_t(width) + size_t(x));
-        return {uint8_t(pixels[i]), uint8_t(pixels[i + 1]), uint8_t(pixels[i + 2])};
-    }
-};
 
 Image DecodeImageObject(const fs::path& pdf, int object, const fs::path& scratch) {
     const fs::path jpeg = scratch / ("object" + std::to_string(object) + ".jpg");
-    Image image;
     const Output raw = Shell("qpdf --show-object=" + std::to_string(object) +
                              " --raw-stream-data " + Quoted(pdf) + " > " + Quoted(jpeg));
     EXPECT_EQ(raw.status, 0);
     const Output ppm = Shell("djpeg -pnm " + Quoted(jpeg));
     EXPECT_EQ(ppm.status, 0) << "djpeg decodes object " << object;
-    int maxval = 0, consumed = 0;
-    if (std::sscanf(ppm.text.c_str(), "P6 %d %d %d%n", &image.width, &image.height, &maxval,
-                    &consumed) == 3) {
-        image.pixels = ppm.text.substr(size_t(consumed) + 1);
-    }
-    return image;
+    return shell::ParsePpm(ppm.text);
 }
 
 void ExpectNear(Rgb actual, Rgb expected, const std::string& where) {
@@ -153,8 +115,12 @@ TEST_F(ExportTools, StructureTextAndAnimationPassIndependentChecks) {
     const fs::path pdf = folder / "show.pdf";
     ExportTo(doc, pdf);
     ExpectQpdfAccepts(pdf);
+    // The presentation file before the appended pages is a whole PDF of its own.
+    const fs::path original = folder / "original.pdf";
+    testfiles::WriteBytes(original, pdfparse::OriginalPart(testfiles::ReadBytes(pdf)));
+    ExpectQpdfAccepts(original);
 
-    const Output text = Shell("pdftotext " + Quoted(pdf) + " -");
+    const Output text = Shell("pdftotext " + Quoted(original) + " -");
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.text.find(
                   "This SlideShow needs Adobe Acrobat Reader 5.x or above.\n"
@@ -231,7 +197,8 @@ TEST_F(ExportTools, FreeEntriesForMissingImageObjectsPassQpdf) {
     const fs::path pdf = folder / "free.pdf";
     ExportTo(doc, pdf);
     ExpectQpdfAccepts(pdf);
-    EXPECT_EQ(pdfparse::XrefEntries(testfiles::ReadBytes(pdf))[20].kind, 'f');
+    EXPECT_EQ(pdfparse::XrefEntries(pdfparse::OriginalPart(testfiles::ReadBytes(pdf)))[20].kind,
+              'f');
 }
 
 // A real decimal-comma locale, made with localedef: neither the C library's
@@ -241,7 +208,8 @@ TEST_F(ExportTools, DecimalCommaLocaleKeepsPointsInTheFile) {
     fs::create_directory(locales);
     Make("localedef -i de_DE -f UTF-8 " + Quoted(locales / "de_DE.UTF-8"));
     testfiles::ScopedEnv path("LOCPATH", locales.string());
-    [[maybe_unused]] LeakCheckPause pause;  // glibc keeps its LOCPATH list for the rest of the process
+    [[maybe_unused]] LeakCheckPause
+        pause;  // glibc keeps its LOCPATH list for the rest of the process
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     const std::locale previous = std::locale::global(std::locale("de_DE.UTF-8"));

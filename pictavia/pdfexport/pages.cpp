@@ -1,0 +1,264 @@
+#include "pdfexport/pages.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "document/slideshow.h"
+#include "pdfexport/pdffile.h"
+#include "pdfexport/textformat.h"
+
+namespace pdfexport {
+
+namespace {
+
+// A background page between two pictures in "Bleeding" mode only carries the
+// fade out; it advances at once. Not 0, which a viewer may read as "never".
+constexpr double kBetweenPicturesSeconds = 0.01;
+constexpr double kLeadingFactor = 1.2;
+constexpr int64_t kMaxXrefOffset = 9999999999;
+
+std::string Num(double value) {
+    return DecimalText(value, 3);
+}
+
+// "r g b" of a Windows colour 0x00BBGGRR, each 0..1.
+std::string RgbOperands(uint32_t color) {
+    return Num((color & 0xFF) / 255.0) + " " + Num(((color >> 8) & 0xFF) / 255.0) + " " +
+           Num(((color >> 16) & 0xFF) / 255.0);
+}
+
+// A PDF literal string of single-byte text; bytes outside printable ASCII
+// are written as octal escapes, so the file stays plain text.
+std::string LiteralString(std::string_view text) {
+    std::string literal = "(";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '(' || c == ')' || c == '\\') {
+            literal += '\\';
+            literal += c;
+        } else if (byte < 0x20 || byte > 0x7E) {
+            literal += '\\';
+            literal += char('0' + (byte >> 6));
+            literal += char('0' + ((byte >> 3) & 7));
+            literal += char('0' + (byte & 7));
+        } else {
+            literal += c;
+        }
+    }
+    return literal + ")";
+}
+
+// The caption's lines: CR LF, CR and LF each end a line.
+std::vector<std::string_view> CaptionLines(std::string_view caption) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '\r' || caption[i] == '\n') {
+            lines.push_back(caption.substr(start, i - start));
+            if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    lines.push_back(caption.substr(start));
+    return lines;
+}
+
+std::string BackgroundOperators(uint32_t color) {
+    return "q " + RgbOperands(color) + " rg 0 0 " + std::to_string(kPageWidth) + " " +
+           std::to_string(kPageHeight) + " re f Q\n";
+}
+
+// As the animation shows it: scaled into the page with its aspect kept, at
+// the top left (preserveAspectRatio xMinYMin meet).
+std::string PictureOperators(const PictureImage& image, int32_t n) {
+    if (image.Width <= 0 || image.Height <= 0) {
+        return {};
+    }
+    const double scale =
+        std::min(double(kPageWidth) / image.Width, double(kPageHeight) / image.Height);
+    const double width = image.Width * scale;
+    const double height = image.Height * scale;
+    return "q " + Num(width) + " 0 0 " + Num(height) + " 0 " + Num(kPageHeight - height) +
+           " cm /Im" + std::to_string(n) + " Do Q\n";
+}
+
+// The caption filled in the text colour and outlined in the border colour
+// (rendering mode 2, a line of one unit as in the animation). The first
+// baseline lies at the X/Y percentages; a caption of several lines in the
+// lower half grows upwards so that its last line keeps that place.
+std::string CaptionOperators(const char* caption, const pictavia::TShowSettings& s) {
+    if (caption == nullptr || *caption == '\0') {
+        return {};
+    }
+    const std::vector<std::string_view> lines = CaptionLines(caption);
+    const double size = std::max<int32_t>(s.FontSize, 1);
+    const double leading = size * kLeadingFactor;
+    double baseline = kPageHeight * (1.0 - s.TextPosY / 100.0);
+    if (s.TextPosY > 50) {
+        baseline += leading * double(lines.size() - 1);
+    }
+    std::string ops = "q 1 w " + RgbOperands(s.TextColor) + " rg " +
+                      RgbOperands(s.TextBorderColor) + " RG\nBT /F1 " + Num(size) + " Tf 2 Tr " +
+                      Num(kPageWidth * (s.TextPosX / 100.0)) + " " + Num(baseline) + " Td\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            ops += "0 " + Num(-leading) + " Td ";
+        }
+        ops += LiteralString(lines[i]) + " Tj\n";
+    }
+    return ops + "ET Q\n";
+}
+
+// One page of the new tree, as planned before anything is written.
+struct PlannedPage {
+    int32_t Picture = 0;   // 1-based; 0 for a background page
+    double Duration = -1;  // /Dur in seconds; negative: none (the last page stays)
+};
+
+// "Bleeding": every picture fades out to a background page before the next
+// fades in. "Cross fadeing": each picture fades straight into the next. Both
+// end on the background, as the animation does.
+std::vector<PlannedPage> PlanPages(int32_t count, const pictavia::TShowSettings& s) {
+    std::vector<PlannedPage> pages;
+    for (int32_t n = 1; n <= count; ++n) {
+        pages.push_back({n, s.StopTime / 1000.0});
+        if (s.Bleeding && n < count) {
+            pages.push_back({0, kBetweenPicturesSeconds});
+        }
+    }
+    pages.push_back({0, -1});
+    return pages;
+}
+
+class UpdateWriter {
+  public:
+    UpdateWriter(PdfFile& out, int32_t firstFree) : out_(out), next_(firstFree) {}
+
+    int32_t Allocate() { return next_++; }
+    int32_t NextFree() const { return next_; }
+
+    void BeginObject(int32_t number) {
+        written_.emplace_back(number, out_.Position());
+        out_.WriteLineCR(std::to_string(number) + " 0 obj");
+    }
+    void Object(int32_t number, const std::string& body) {
+        BeginObject(number);
+        out_.WriteLineCR(body);
+        out_.WriteLineCR("endobj");
+    }
+    void StreamObject(int32_t number, const std::string& data) {
+        BeginObject(number);
+        out_.WriteLineCR("<< /Length " + std::to_string(data.size()) + " >>");
+        out_.WriteLineLF("stream");
+        out_.Write(data);
+        out_.WriteLineCR("endstream");
+        out_.WriteLineCR("endobj");
+    }
+
+    // One subsection per run of consecutive object numbers.
+    void WriteXrefAndTrailer(const PreviousTable& previous) {
+        const int64_t xrefOffset = out_.Position();
+        if (xrefOffset > kMaxXrefOffset) {
+            throw WriteError("The file " + out_.Path() +
+                             " would be larger than a PDF cross-reference table allows");
+        }
+        std::sort(written_.begin(), written_.end());
+        out_.WriteLineCR("xref");
+        for (size_t i = 0; i < written_.size();) {
+            size_t end = i + 1;
+            while (end < written_.size() && written_[end].first == written_[end - 1].first + 1) {
+                ++end;
+            }
+            out_.WriteLineCRLF(std::to_string(written_[i].first) + " " + std::to_string(end - i));
+            for (; i < end; ++i) {
+                out_.WriteLineCRLF(ZeroPad(std::to_string(written_[i].second), 10) + " 00000 n");
+            }
+        }
+        out_.WriteLineCR("trailer");
+        out_.WriteLineCR("<< /Size " + std::to_string(next_) + " /Root 1 0 R /Prev " +
+                         std::to_string(previous.XrefOffset) + " >>");
+        out_.WriteLineCR("startxref");
+        out_.WriteLineCR(std::to_string(xrefOffset));
+        out_.WriteLineCR("%%EOF");
+    }
+
+  private:
+    PdfFile& out_;
+    int32_t next_;
+    std::vector<std::pair<int32_t, int64_t>> written_;
+};
+
+std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t font,
+                           const PictureImage* image, const pictavia::TShowSettings& s) {
+    std::string resources =
+        "<< /ProcSet [/PDF /Text /ImageC] /Font << /F1 " + std::to_string(font) + " 0 R >>";
+    if (image != nullptr && image->Width > 0) {
+        resources += " /XObject << /Im" + std::to_string(page.Picture) + " " +
+                     std::to_string(page.Picture + 19) + " 0 R >>";
+    }
+    std::string dict = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 " + std::to_string(kPageWidth) +
+                       " " + std::to_string(kPageHeight) + "] /Contents " +
+                       std::to_string(contents) + " 0 R\r   /Resources " + resources +
+                       " >>\r   /Trans << /S /Fade /D " + SecondsText(s.FadeDuration / 1000.0) +
+                       " >>";
+    if (page.Duration >= 0) {
+        dict += " /Dur " + SecondsText(page.Duration);
+    }
+    return dict + " >>";
+}
+
+// The captions in list order (the fourth walk of the list).
+std::vector<std::string> Captions(pictavia::TSlideshow& doc) {
+    std::vector<std::string> captions;
+    doc.PicList.First();
+    while (doc.PicList.Next()) {
+        captions.emplace_back(doc.CurPic->Caption != nullptr ? doc.CurPic->Caption : "");
+    }
+    return captions;
+}
+
+}  // namespace
+
+void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
+                         const std::vector<PictureImage>& images, const PreviousTable& previous) {
+    const pictavia::TShowSettings& s = doc.Settings;
+    const std::vector<std::string> captions = Captions(doc);
+    UpdateWriter update(out, previous.Size);
+
+    const int32_t font = update.Allocate();
+    update.Object(font,
+                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
+                  "/Encoding /WinAnsiEncoding >>");
+    const int32_t background = update.Allocate();
+    update.StreamObject(background, BackgroundOperators(s.BackgroundColor));
+
+    std::string kids;
+    const auto pages = PlanPages(int32_t(captions.size()), s);
+    for (const PlannedPage& page : pages) {
+        const int32_t pageNumber = update.Allocate();
+        kids += (kids.empty() ? "" : " ") + std::to_string(pageNumber) + " 0 R";
+        const PictureImage* image = page.Picture > 0 && size_t(page.Picture) <= images.size()
+                                        ? &images[page.Picture - 1]
+                                        : nullptr;
+        const int32_t contents = page.Picture > 0 ? update.Allocate() : background;
+        update.Object(pageNumber, PageDictionary(page, contents, font, image, s));
+        if (page.Picture > 0) {
+            update.StreamObject(
+                contents,
+                BackgroundOperators(s.BackgroundColor) +
+                    (image != nullptr ? PictureOperators(*image, page.Picture) : std::string()) +
+                    CaptionOperators(captions[page.Picture - 1].c_str(), s));
+        }
+    }
+    update.Object(
+        3, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
+    update.Object(1, std::string("<< /Type /Catalog /Version /1.5 /Outlines 2 0 R /Pages 3 0 R "
+                                 "/Names 8 0 R") +
+                         (s.FullScreen ? " /PageMode /FullScreen" : "") + " >>");
+    update.WriteXrefAndTrailer(previous);
+}
+
+}  // namespace pdfexport

@@ -1,0 +1,43 @@
+#pragma once
+// Pages that today's PDF viewers play by themselves, appended to the finished
+// file as an incremental update: a new catalog (object 1) and page tree
+// (object 3), one page per picture drawing its image object, the caption as
+// text, fades as page transitions. The bytes before the update stay untouched,
+// so a reader that plays the embedded presentation still finds it.
+
+#include <cstdint>
+#include <vector>
+
+namespace pictavia {
+class TSlideshow;
+}
+
+namespace pdfexport {
+
+class PdfFile;
+
+// The page size in points: 4:3 like most camera photos, so a photo fills the
+// page, and 1024 units wide like the screens the presentation was made for,
+// so the caption's font size keeps its proportion to the picture.
+inline constexpr int32_t kPageWidth = 1024;
+inline constexpr int32_t kPageHeight = 768;
+
+// The image object of picture N (object N + 19) as written; width 0 when the
+// picture got no image object.
+struct PictureImage {
+    int32_t Width = 0;
+    int32_t Height = 0;
+};
+
+// What the update needs of the table it follows.
+struct PreviousTable {
+    int64_t XrefOffset;  // for /Prev
+    int32_t Size;        // its /Size: the first free object number
+};
+
+// Appends the update after the file's %%EOF. images holds one entry per
+// picture of doc.PicList in list order. Walks doc.PicList with First/Next.
+void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
+                         const std::vector<PictureImage>& images, const PreviousTable& previous);
+
+}  // namespace pdfexport

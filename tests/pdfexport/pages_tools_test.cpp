@@ -1,0 +1,215 @@
+// The playable pages checked by qpdf and poppler: structure, timing,
+// rendering and text, for both transition modes.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../document/testfiles.h"
+#include "document/slideshow.h"
+#include "pdfexport/export.h"
+#include "shell.h"
+
+namespace {
+
+using pictavia::TSlideshow;
+using shell::Quoted;
+using shell::Rgb;
+namespace fs = std::filesystem;
+
+struct QuietHost : pdfexport::ExportHost {
+    std::vector<std::string> errors;
+    void ShowError(const std::string& message) override { errors.push_back(message); }
+    void OpenInViewer(const std::string&) override {}
+};
+
+// Each page's dictionary as qpdf reads the file (the last update wins).
+std::vector<std::string> PageDictionaries(const fs::path& pdf) {
+    const shell::Output pages = shell::Run("qpdf --show-pages " + Quoted(pdf));
+    EXPECT_EQ(pages.status, 0);
+    std::vector<std::string> dicts;
+    const std::regex pageLine(R"(page \d+: (\d+) 0 R)");
+    for (std::sregex_iterator it(pages.text.begin(), pages.text.end(), pageLine), end; it != end;
+         ++it) {
+        dicts.push_back(
+            shell::Run("qpdf --show-object=" + (*it)[1].str() + " " + Quoted(pdf)).text);
+    }
+    return dicts;
+}
+
+int PdfinfoPages(const fs::path& pdf) {
+    const shell::Output info = shell::Run("pdfinfo " + Quoted(pdf));
+    std::smatch match;
+    return std::regex_search(info.text, match, std::regex(R"(Pages:\s+(\d+))"))
+               ? std::stoi(match[1].str())
+               : -1;
+}
+
+void ExpectNear(Rgb actual, Rgb expected, const std::string& where) {
+    const int tolerance = 40;  // JPEG at quality 90 on flat areas, anti-aliased edges
+    EXPECT_NEAR(actual.r, expected.r, tolerance) << where;
+    EXPECT_NEAR(actual.g, expected.g, tolerance) << where;
+    EXPECT_NEAR(actual.b, expected.b, tolerance) << where;
+}
+
+class PageTools : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = testfiles::ScratchFolder();
+        const std::string f = Quoted(folder);
+        // 4:3 landscape fills the page; 3:4 portrait leaves the right part empty.
+        // Stored as 24-bit PNGs: a one-colour palette picture would come out black.
+        shell::Make("cd " + f + " && convert -size 40x30 xc:red PNG24:red.png" +
+                    " && convert -size 30x40 xc:blue PNG24:blue.png");
+    }
+    fs::path Export(TSlideshow& doc, const std::string& name,
+                    const pdfexport::ExportOptions& options = {}) {
+        doc.Settings.ShowPdfAfterCreation = false;
+        QuietHost host;
+        const fs::path pdf = folder / name;
+        EXPECT_EQ(pdfexport::ExportSlideshow(doc, pdf.string(), host, options),
+                  pdfexport::ExportResult::Done);
+        EXPECT_TRUE(host.errors.empty());
+        return pdf;
+    }
+    void ExpectQpdfAccepts(const fs::path& pdf) {
+        const shell::Output check = shell::Run("qpdf --check " + Quoted(pdf) + " 2>&1");
+        EXPECT_EQ(check.status, 0) << check.text;
+        EXPECT_EQ(check.text.find("WARNING"), std::string::npos) << check.text;
+    }
+    shell::Image Render(const fs::path& pdf, int page) {
+        const fs::path root = folder / ("page" + std::to_string(page));
+        const shell::Output run =
+            shell::Run("pdftoppm -r 9 -singlefile -f " + std::to_string(page) + " -l " +
+                       std::to_string(page) + " " + Quoted(pdf) + " " + Quoted(root));
+        EXPECT_EQ(run.status, 0);
+        return shell::ParsePpm(testfiles::ReadBytes(root.string() + ".ppm"));
+    }
+    fs::path folder;
+};
+
+// Pages, their order, /Trans and /Dur, and the catalog, for both modes.
+TEST_F(PageTools, PagesAndTimingFollowTheSettings) {
+    struct Case {
+        bool bleeding, fullScreen;
+        int pictures;
+        const char* pages;  // P: a picture page, B: a background page
+    };
+    const Case cases[] = {
+        {true, false, 0, "B"}, {true, true, 1, "PB"},   {true, false, 3, "PBPBPB"},
+        {false, true, 0, "B"}, {false, false, 1, "PB"}, {false, true, 3, "PPPB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bleeding ? "bleeding " : "cross fade ") +
+                     std::to_string(c.pictures) + (c.fullScreen ? " full screen" : ""));
+        TSlideshow doc;
+        doc.Settings.Bleeding = c.bleeding;
+        doc.Settings.FullScreen = c.fullScreen;
+        doc.Settings.FadeDuration = 1500;
+        doc.Settings.StopTime = 2250;
+        for (int i = 0; i < c.pictures; ++i) {
+            doc.AppendEntry((folder / "red.png").string().c_str(), "x");
+        }
+        const fs::path pdf = Export(doc, "timing.pdf");
+        ExpectQpdfAccepts(pdf);
+        const std::string kinds = c.pages;
+        EXPECT_EQ(PdfinfoPages(pdf), int(kinds.size()));
+        const std::vector<std::string> dicts = PageDictionaries(pdf);
+        ASSERT_EQ(dicts.size(), kinds.size());
+        for (size_t i = 0; i < dicts.size(); ++i) {
+            SCOPED_TRACE("page " + std::to_string(i + 1) + ": " + dicts[i]);
+            EXPECT_NE(dicts[i].find("/Trans << /D 1.5 /S /Fade >>"), std::string::npos);
+            const bool last = i + 1 == dicts.size();
+            const std::string dur = last ? "" : kinds[i] == 'P' ? "/Dur 2.25 " : "/Dur 0.01 ";
+            EXPECT_EQ(dicts[i].find("/Dur ") == std::string::npos, last);
+            if (!last) {
+                EXPECT_NE(dicts[i].find(dur), std::string::npos) << dur;
+            }
+            EXPECT_EQ(dicts[i].find("/XObject") != std::string::npos, kinds[i] == 'P');
+        }
+        const std::string catalog = shell::Run("qpdf --show-object=1 " + Quoted(pdf)).text;
+        EXPECT_EQ(catalog.find("/PageMode /FullScreen") != std::string::npos, c.fullScreen)
+            << catalog;
+        EXPECT_NE(catalog.find("/Names 8 0 R"), std::string::npos) << "the presentation stays";
+        EXPECT_NE(catalog.find("/Outlines 2 0 R"), std::string::npos);
+    }
+}
+
+// Each picture where the animation puts it (top left, aspect kept), the
+// background everywhere else, and the background between pictures.
+TEST_F(PageTools, PagesShowThePicturesOnTheBackground) {
+    TSlideshow doc;
+    doc.Settings.BackgroundColor = 0x00FF00;  // green
+    doc.Settings.TextPosY = 95;
+    doc.AppendEntry((folder / "red.png").string().c_str(), "red");
+    doc.AppendEntry((folder / "blue.png").string().c_str(), "blue");
+    doc.AppendEntry((folder / "gone.jpg").string().c_str(), nullptr);
+    const fs::path pdf = Export(doc, "colours.pdf");
+    ExpectQpdfAccepts(pdf);
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0}, black{0, 0, 0};
+    struct Probe {
+        int page;
+        double x, y;  // fractions of the page, from the top left
+        Rgb colour;
+    };
+    const Probe probes[] = {
+        {1, 0.1, 0.1, red},     {1, 0.9, 0.5, red},   {2, 0.5, 0.5, green},
+        {3, 0.25, 0.5, blue},   {3, 0.5, 0.1, blue},  {3, 0.7, 0.5, green},
+        {3, 0.95, 0.1, green},  {4, 0.5, 0.5, green}, {5, 0.3, 0.3, black},  // the placeholder
+        {5, 0.95, 0.95, green}, {6, 0.5, 0.5, green},
+    };
+    for (const Probe& p : probes) {
+        const shell::Image image = Render(pdf, p.page);
+        ASSERT_EQ(image.width, 128);
+        ASSERT_EQ(image.height, 96);
+        ExpectNear(image.At(int(p.x * image.width), int(p.y * image.height)), p.colour,
+                   "page " + std::to_string(p.page) + " at " + std::to_string(p.x) + "," +
+                       std::to_string(p.y));
+    }
+}
+
+// The captions are real text: a reader finds them, line breaks and
+// characters outside ASCII included.
+TEST_F(PageTools, CaptionsAreTextWithTheirLineBreaks) {
+    TSlideshow doc;
+    doc.Settings.Bleeding = false;
+    doc.AppendEntry((folder / "red.png").string().c_str(), "Caf\xE9 \xE0 la (cr\xE8me)");
+    doc.AppendEntry((folder / "blue.png").string().c_str(), "first line\r\nsecond line");
+    doc.AppendEntry((folder / "red.png").string().c_str(), "top\nbottom");
+    doc.Settings.TextPosY = 95;
+    const fs::path pdf = Export(doc, "text.pdf");
+    const auto pageText = [&](int page) {
+        return shell::Run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
+                          " " + Quoted(pdf) + " -")
+            .text;
+    };
+    EXPECT_NE(pageText(1).find("Caf\xC3\xA9 \xC3\xA0 la (cr\xC3\xA8me)"), std::string::npos)
+        << pageText(1);
+    EXPECT_NE(pageText(2).find("first line\nsecond line"), std::string::npos) << pageText(2);
+    EXPECT_NE(pageText(3).find("top\nbottom"), std::string::npos) << pageText(3);
+    EXPECT_EQ(pageText(4).find_first_not_of("\n\f"), std::string::npos) << "the end is bare";
+
+    // A caption in the lower half grows upwards: its last line stays at Y.
+    const shell::Output box =
+        shell::Run("pdftotext -bbox -f 2 -l 2 " + Quoted(pdf) + " - | grep -E '>(second|first)<'");
+    std::smatch first, second;
+    ASSERT_TRUE(std::regex_search(box.text, first, std::regex(R"re(yMax="([\d.]+)">first<)re")));
+    ASSERT_TRUE(std::regex_search(box.text, second, std::regex(R"re(yMax="([\d.]+)">second<)re")));
+    EXPECT_LT(std::stod(first[1]), std::stod(second[1]));
+    EXPECT_LT(std::stod(second[1]), 768.0) << "the last line stays on the page";
+}
+
+TEST_F(PageTools, WithoutPagesTheFileHasOnlyTheNoticePage) {
+    TSlideshow doc;
+    doc.AppendEntry((folder / "red.png").string().c_str(), "red");
+    pdfexport::ExportOptions options;
+    options.Pages = false;
+    const fs::path pdf = Export(doc, "alone.pdf", options);
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PdfinfoPages(pdf), 1);
+    EXPECT_NE(shell::Run("pdftotext " + Quoted(pdf) + " -").text.find("This SlideShow needs"),
+              std::string::npos);
+}
+
+}  // namespace
