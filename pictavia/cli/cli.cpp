@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "cli/options.h"
 #include "document/defaulttext.h"
@@ -50,8 +51,10 @@ const std::map<std::string, std::string>& CommandHelp() {
          "Usage: pictavia-cli export PROJECT.pdi OUT.pdf [options]\n"
          "Writes the slideshow as a PDF presentation. After the presentation the file\n"
          "holds pages with fades that today's PDF viewers play by themselves.\n"
-         "  --open        open the finished file in the default viewer\n"
-         "  --no-pages    write the presentation alone, without the playable pages\n"},
+         "  --open          open the finished file in the default viewer\n"
+         "  --no-pages      write the presentation alone, without the playable pages\n"
+         "  --max-size N    scale pictures down so that their longer side is at most\n"
+         "                  N pixels (1..65535; default: full size)\n"},
     };
     return help;
 }
@@ -228,7 +231,30 @@ int CommandInfo(const std::vector<std::string>& args, Environment& env) {
     return kExitOk;
 }
 
-int CommandExport(const std::vector<std::string>& args, Environment& env) {
+// Takes "NAME VALUE" or "NAME=VALUE" out of args (options end at "--").
+std::optional<std::string> TakeValueOption(std::vector<std::string>& args,
+                                           const std::string& name) {
+    for (size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == name) {
+            if (i + 1 >= args.size()) {
+                throw UsageError(name + " needs a value");
+            }
+            std::string value = args[i + 1];
+            args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
+            return value;
+        }
+        if (args[i].compare(0, name.size() + 1, name + "=") == 0) {
+            std::string value = args[i].substr(name.size() + 1);
+            args.erase(args.begin() + std::ptrdiff_t(i));
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+int CommandExport(const std::vector<std::string>& arguments, Environment& env) {
+    std::vector<std::string> args = arguments;
+    const std::optional<std::string> maxSize = TakeValueOption(args, "--max-size");
     const ParsedArgs parsed = ParseArgs(args, false, {"--open", "--no-pages"});
     RequireCount(parsed, 2, 2, "export needs a project file and a PDF file");
     const auto given = [&](const char* flag) {
@@ -236,6 +262,9 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     };
     pdfexport::ExportOptions options;
     options.Pages = !given("--no-pages");
+    if (maxSize) {
+        options.MaxSize = ParseInteger("--max-size", *maxSize, 1, bildkit::kMaxDimension);
+    }
     pictavia::TSlideshow doc;
     if (!Load(doc, parsed.positional[0], env)) {
         return kExitError;

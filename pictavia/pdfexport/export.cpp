@@ -14,7 +14,8 @@ namespace pdfexport {
 namespace {
 
 std::vector<PictureImage> WritePictureObjects(PdfFile& out, ObjectOffsets& offsets,
-                                              pictavia::TSlideshow& doc, ExportHost& host) {
+                                              pictavia::TSlideshow& doc, ExportHost& host,
+                                              int32_t maxSide) {
     const int32_t count = doc.Count();
     std::vector<PictureImage> images;
     doc.PicList.First();
@@ -24,7 +25,7 @@ std::vector<PictureImage> WritePictureObjects(PdfFile& out, ObjectOffsets& offse
         const std::string fileName = doc.CurPic->FileName;
         host.Progress(n, count, fileName);
         PictureImage image;
-        WritePictureObject(out, offsets, fileName.c_str(), n, host.OwnerWindow(), image);
+        WritePictureObject(out, offsets, fileName.c_str(), n, host.OwnerWindow(), maxSide, image);
         images.push_back(image);
     }
     return images;
@@ -35,7 +36,8 @@ void WriteWholeFile(PdfFile& out, pictavia::TSlideshow& doc, ExportHost& host,
     ObjectOffsets offsets;
     WriteHeader(out);
     WriteFixedObjects(out, doc, offsets);
-    const std::vector<PictureImage> images = WritePictureObjects(out, offsets, doc, host);
+    const std::vector<PictureImage> images =
+        WritePictureObjects(out, offsets, doc, host, options.MaxSize);
     const int64_t xrefOffset = out.Position();
     WriteXrefAndTrailer(out, offsets);
     if (options.Pages) {

@@ -42,6 +42,8 @@ struct ExportOptions {
     // Appends pages that today's viewers play (pages.h); off gives the
     // presentation file alone.
     bool Pages = true;
+    // Longer side of every picture at most this many pixels; 0: full size.
+    int32_t MaxSize = 0;
 };
 
 // Writes the slideshow to pdfPath as the PDF presentation. Reports every

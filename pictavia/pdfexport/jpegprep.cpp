@@ -11,6 +11,7 @@
 #include "pdfexport/objects.h"
 #include "pdfexport/pages.h"
 #include "pdfexport/pdffile.h"
+#include "pdfexport/resample.h"
 
 namespace pdfexport {
 
@@ -152,7 +153,7 @@ void ConvertTo24Bit(TDib& dib) {
 }
 
 bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        void* owner, PictureImage& written) {
+                        void* owner, int32_t maxSide, PictureImage& written) {
     OwnedDib picture;
     OpenPicture(picture.dib, fileName, owner);
     if (picture.dib.Bits == nullptr) {
@@ -160,6 +161,7 @@ bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileNa
         return false;
     }
     ConvertTo24Bit(picture.dib);
+    FitWithin(picture.dib, maxSide);
     TempFile temp{lumaro::UniqueTempFileName("tempim", ".jpg")};
     InputFile jpeg;
     if (SaveDib(picture.dib, temp.name.c_str(), bildkit::kJpegFormat, 0) != 1 ||

@@ -23,8 +23,9 @@ void ConvertTo24Bit(TDib& dib);
 // Writes picture n (1-based) as object n + 19 and records its offset. When the
 // image library cannot save the JPEG or the temporary file cannot be opened,
 // nothing is written and the number is recorded as missing; returns false then.
+// A picture larger than maxSide (when above 0) is scaled down first.
 // written receives the size of the image object (left as it is when none).
 bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        void* owner, PictureImage& written);
+                        void* owner, int32_t maxSide, PictureImage& written);
 
 }  // namespace pdfexport

@@ -96,6 +96,11 @@ TEST_F(Cli, WrongUsageExitsTwoWithOneLine) {
         {"info", project, "extra"},
         {"export", project},
         {"export", project, "out.pdf", "--fade", "10"},
+        {"export", project, "out.pdf", "--max-size", "0"},
+        {"export", project, "out.pdf", "--max-size=65536"},
+        {"export", project, "out.pdf", "--max-size=big"},
+        {"export", project, "out.pdf", "--max-size"},
+        {"export", project, "out.pdf", "--no-pages=1"},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -237,6 +242,21 @@ TEST_F(Cli, ExportWithoutPagesWritesThePresentationAlone) {
     EXPECT_EQ(pages.substr(0, presentation.size()), presentation);
     EXPECT_NE(pages.find("/Type /Catalog /Version /1.5", presentation.size()), std::string::npos);
     EXPECT_NE(RunCli({"export", "--help"}).out.find("--no-pages"), std::string::npos);
+}
+
+// The unreadable pictures become 320 x 200 placeholders, scaled to 100 x 63.
+TEST_F(Cli, ExportMaxSizeScalesThePictures) {
+    ASSERT_EQ(RunCli({"new", project, a, b}).code, 0);
+    const std::string pdf = (folder / "small.pdf").string();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"export", "--max-size", "100", project, pdf},
+          std::vector<std::string>{"export", project, pdf, "--max-size=100"}}) {
+        const Result r = RunCli(args);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const std::string bytes = testfiles::ReadBytes(pdf);
+        EXPECT_NE(bytes.find("21 0 obj\r<< /Type /XObject /Subtype /Image /Width 100 /Height 63 "),
+                  std::string::npos);
+    }
 }
 
 TEST_F(Cli, ExportThatCannotCreateTheFileExitsOne) {

@@ -2,6 +2,9 @@
 // rendering and text, for both transition modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -210,6 +213,57 @@ TEST_F(PageTools, WithoutPagesTheFileHasOnlyTheNoticePage) {
     EXPECT_EQ(PdfinfoPages(pdf), 1);
     EXPECT_NE(shell::Run("pdftotext " + Quoted(pdf) + " -").text.find("This SlideShow needs"),
               std::string::npos);
+}
+
+double MeanDifference(const shell::Image& a, const shell::Image& b) {
+    EXPECT_EQ(a.pixels.size(), b.pixels.size());
+    double sum = 0;
+    for (size_t i = 0; i < std::min(a.pixels.size(), b.pixels.size()); ++i) {
+        sum += std::abs(int(uint8_t(a.pixels[i])) - int(uint8_t(b.pixels[i])));
+    }
+    return a.pixels.empty() ? 1e9 : sum / double(a.pixels.size());
+}
+
+// --max-size: the longer side as asked, the aspect kept, and fine detail
+// turned into its mean colour as ImageMagick's -resize does (a nearest-pixel
+// reduction of the same picture is far off: the fixture shows aliasing).
+TEST_F(PageTools, MaxSizeScalesDownWithoutAliasing) {
+    shell::Make("cd " + Quoted(folder) +
+                " && convert -size 600x900 pattern:gray50 \\( -size 600x900 gradient:red-blue "
+                "\\) +append -depth 8 PNG24:fine.png && convert fine.png -resize 400x400 "
+                "magick.ppm && convert fine.png -sample 400x400 sampled.ppm");
+    TSlideshow doc;
+    doc.AppendEntry((folder / "fine.png").string().c_str(), nullptr);
+    doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);  // smaller: unchanged
+    pdfexport::ExportOptions options;
+    options.MaxSize = 400;
+    const fs::path pdf = Export(doc, "small.pdf", options);
+    ExpectQpdfAccepts(pdf);
+    const std::string scaled = shell::Run("qpdf --show-object=20 " + Quoted(pdf)).text;
+    const std::string unchanged = shell::Run("qpdf --show-object=21 " + Quoted(pdf)).text;
+    EXPECT_TRUE(scaled.find("/Width 400 ") != std::string::npos &&
+                scaled.find("/Height 300 ") != std::string::npos)
+        << scaled;
+    EXPECT_TRUE(unchanged.find("/Width 30 ") != std::string::npos &&
+                unchanged.find("/Height 40 ") != std::string::npos)
+        << unchanged;
+    shell::Make("qpdf --show-object=20 --raw-stream-data " + Quoted(pdf) + " | djpeg -pnm > " +
+                Quoted(folder / "ours.ppm"));
+    const auto read = [&](const char* name) {
+        return shell::ParsePpm(testfiles::ReadBytes(folder / name));
+    };
+    const shell::Image ours = read("ours.ppm");
+    const shell::Image magick = read("magick.ppm");
+    ASSERT_EQ(ours.width, 400);
+    ASSERT_EQ(ours.height, 300);
+    ASSERT_EQ(magick.width, 400);
+    ASSERT_EQ(magick.height, 300);
+    const double difference = MeanDifference(ours, magick);
+    const double aliased = MeanDifference(read("sampled.ppm"), magick);
+    EXPECT_LT(difference, 4.0) << "mean difference per sample";
+    std::printf("mean difference to ImageMagick -resize: %.2f (nearest pixel: %.2f)\n", difference,
+                aliased);
+    EXPECT_GT(aliased, 10 * difference) << "the fixture must tell aliasing apart";
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Scaling pictures down for smaller files: a separable Lanczos filter
+// (three lobes, widened by the reduction factor), which averages every
+// source pixel into the result, so fine detail turns to its mean colour
+// instead of aliasing, and edges stay sharp.
+
+#include <cstdint>
+
+#include "bildkit/bildkit.h"
+
+namespace pdfexport {
+
+struct PictureSize {
+    int32_t Width;
+    int32_t Height;
+};
+
+// The size whose longer side is at most maxSide, aspect kept (the shorter
+// side rounded to the nearest pixel, at least 1). maxSide <= 0: unchanged.
+PictureSize FittedSize(PictureSize size, int32_t maxSide);
+
+// Replaces a 24-bit picture larger than maxSide by its scaled copy. Other
+// pictures, and a picture whose copy cannot be made, stay as they are.
+void FitWithin(TDib& dib, int32_t maxSide);
+
+// Scales 24-bit B G R rows (stride bytes apart) from one size to another.
+void ResampleBgr(const uint8_t* source, int32_t sourceStride, PictureSize from, uint8_t* target,
+                 int32_t targetStride, PictureSize to);
+
+}  // namespace pdfexport
