@@ -15,21 +15,14 @@
 namespace setupkit {
 namespace {
 
-class ComSession {
-  public:
-    ComSession() {
-        const HRESULT result = CoInitialize(nullptr);
-        if (FAILED(result)) {
-            char message[64];
-            std::snprintf(message, sizeof message, "CoInitialize failed (0x%.8lx)",
-                          static_cast<unsigned long>(result));
-            throw SetupError(message);
-        }
+void CheckComStarted(const ComSession& com) {
+    if (FAILED(com.Result())) {
+        char message[64];
+        std::snprintf(message, sizeof message, "CoInitialize failed (0x%.8lx)",
+                      static_cast<unsigned long>(com.Result()));
+        throw SetupError(message);
     }
-    ComSession(const ComSession&) = delete;
-    ComSession& operator=(const ComSession&) = delete;
-    ~ComSession() { CoUninitialize(); }
-};
+}
 
 std::string QueryWindowsFolder() {
     char folder[256] = {};
@@ -37,9 +30,12 @@ std::string QueryWindowsFolder() {
     return WithTrailingBackslash(std::string(folder, length < sizeof folder ? length : 0));
 }
 
-void ReportCorruptedDescription() {
-    ShowMessageBox(nullptr, "The file Install.log is corrupted! The installation can not be done!",
-                   "Installation canceled!", MB_ICONINFORMATION);
+// The fixed message, then one line for the packager: which line is wrong and why.
+void ReportCorruptedDescription(const std::string& problem) {
+    ShowMessageBox(
+        nullptr,
+        "The file Install.log is corrupted! The installation can not be done!\r\n" + problem,
+        "Installation canceled!", MB_ICONINFORMATION);
 }
 
 }  // namespace
@@ -55,9 +51,10 @@ bool StartSetup(HINSTANCE instance, const std::string& installerFolder, const Re
     run.Instance = instance;
     run.Registry = &registry;
     run.WindowsFolder = QueryWindowsFolder();
-    auto description = ReadInstallDescription(installerFolder, registry);
+    std::string problem;
+    auto description = ReadInstallDescription(installerFolder, registry, &problem);
     if (!description) {
-        ReportCorruptedDescription();
+        ReportCorruptedDescription(problem);
         return false;
     }
     run.Description = std::move(*description);
@@ -108,6 +105,7 @@ void ReportApplicationError(const char* message) {
 int RunSetup(HINSTANCE instance, const std::string& installerFolder, const Registry& registry) {
     try {
         ComSession com;
+        CheckComStarted(com);
         struct Teardown {
             ~Teardown() { EndSetup(); }
         } teardown;

@@ -3,6 +3,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "handles_win.h"
+
 namespace setupkit {
 namespace {
 
@@ -18,10 +20,6 @@ OpenFileHook& OpenFileOverride() {
     static OpenFileHook hook;
     return hook;
 }
-
-struct ItemIdListDeleter {
-    void operator()(LPITEMIDLIST list) const { CoTaskMemFree(list); }
-};
 
 }  // namespace
 
@@ -42,7 +40,7 @@ std::optional<std::string> BrowseForFolder(HWND owner, const char* title) {
     info.pszDisplayName = displayName;
     info.lpszTitle = title;
     info.ulFlags = BIF_RETURNONLYFSDIRS;
-    std::unique_ptr<ITEMIDLIST, ItemIdListDeleter> picked(SHBrowseForFolderA(&info));
+    TaskMemory<ITEMIDLIST> picked(SHBrowseForFolderA(&info));
     char path[MAX_PATH] = {};
     if (!picked || !SHGetPathFromIDListA(picked.get(), path)) {
         return std::nullopt;

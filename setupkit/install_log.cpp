@@ -121,38 +121,173 @@ bool IsKeyword(std::string_view marker) {
     return marker == kMarkerPlain || marker == kMarkerUninstaller || marker == kMarkerOpen;
 }
 
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+std::string LineText(std::size_t line) {
+    return "Line " + std::to_string(line) + ": ";
+}
+
+// A line that is not the fixed text: say why when the cause is a usual editor setting.
+std::string FixedLineProblem(std::size_t line, std::string_view text, std::string_view expected) {
+    if (line == 1 && text.starts_with("\xEF\xBB\xBF")) {
+        return LineText(line) +
+               "the file starts with a UTF-8 byte-order mark; save it as Windows-1252 (ANSI).";
+    }
+    if (text.find('\n') != std::string_view::npos) {
+        return LineText(line) + "lines end with LF instead of CR LF.";
+    }
+    if (text.find("\xC3") != std::string_view::npos) {
+        return LineText(line) + "the text is UTF-8; save the file as Windows-1252 (ANSI).";
+    }
+    return LineText(line) + "must read " + Quoted(expected) + ".";
+}
+
 // A name that would put a file or a link outside its folder makes the description
 // corrupted: nothing has been changed on the machine at that point.
-bool EntryStaysInside(const InstallEntry& entry) {
-    return StaysInsideFolder(entry.FileName) &&
-           (IsKeyword(entry.Marker) || StaysInsideFolder(entry.Marker));
+std::optional<std::string> EntryProblem(const InstallEntry& entry, std::size_t fileLine) {
+    if (!StaysInsideFolder(entry.FileName) || entry.FileName.empty()) {
+        return LineText(fileLine) + "the file name " + Quoted(entry.FileName) +
+               " must be a relative path inside the product folder.";
+    }
+    if (entry.Marker == kMarkerUninstaller && !IsPlainProgramName(entry.FileName)) {
+        return LineText(fileLine) + "the uninstall program " + Quoted(entry.FileName) +
+               " must be a plain file name ending in .exe.";
+    }
+    if (!IsKeyword(entry.Marker) && !StaysInsideFolder(entry.Marker)) {
+        return LineText(fileLine + 1) + "the shortcut name " + Quoted(entry.Marker) +
+               " must stay inside the product's Start-menu folder.";
+    }
+    return std::nullopt;
 }
 
-// Entry lines are read while data is left; the last marker line must not be the
-// last line of the data.
-std::optional<std::string> ReadEntryLine(LineReader& reader) {
-    std::string_view line = reader.Next();
-    if (reader.AtEnd()) {
+// The product folder becomes a folder below the base folder and a key below the
+// system's list of installed programs: only a relative name that stays there will do.
+std::optional<std::string> ProgramFolderProblem(std::string_view programFolder) {
+    if (!programFolder.empty() && StaysInsideFolder(programFolder)) {
         return std::nullopt;
     }
-    return std::string(line.substr(0, kMaxEntryText));
+    return LineText(4) + "the program folder " + Quoted(programFolder) +
+           " must be a folder name: not empty, no drive, no leading backslash, no \"..\".";
 }
 
-bool ReadEntries(LineReader& reader, std::size_t count, std::vector<InstallEntry>& entries) {
-    bool ok = true;
-    // Every entry is read even after a failure, as a failure anywhere fails the whole.
-    for (std::size_t k = 0; k < count; ++k) {
-        auto fileName = ReadEntryLine(reader);
-        auto marker = ReadEntryLine(reader);
-        if (!fileName || !marker) {
-            ok = false;
-            continue;
+// The entries follow line 7. A last marker line without anything after it is
+// accepted: most editors end a file right after its last line.
+class EntryReader {
+  public:
+    explicit EntryReader(LineReader& reader) : reader_(reader) {}
+
+    std::optional<InstallEntry> Next(std::size_t number, std::size_t count, std::string& problem) {
+        const std::size_t fileLine = 6 + 2 * number;
+        auto fileName = Line(fileLine, number, count, problem);
+        if (!fileName) {
+            return std::nullopt;
+        }
+        auto marker = Line(fileLine + 1, number, count, problem);
+        if (!marker) {
+            return std::nullopt;
         }
         InstallEntry entry{std::move(*fileName), std::move(*marker)};
-        ok = ok && EntryStaysInside(entry);
-        entries.push_back(std::move(entry));
+        if (auto entryProblem = EntryProblem(entry, fileLine)) {
+            problem = *entryProblem;
+            return std::nullopt;
+        }
+        return entry;
     }
-    return ok;
+
+  private:
+    std::optional<std::string> Line(std::size_t line, std::size_t number, std::size_t count,
+                                    std::string& problem) {
+        if (reader_.AtEnd()) {
+            problem = LineText(line) + "missing: the file ends inside entry " +
+                      std::to_string(number) + " of " + std::to_string(count) +
+                      " (the count on line 7 is too high, or lines are missing).";
+            return std::nullopt;
+        }
+        return std::string(reader_.Next().substr(0, kMaxEntryText));
+    }
+
+    LineReader& reader_;
+};
+
+std::optional<std::size_t> EntryCount(std::string_view line, std::string& problem) {
+    std::optional<int32_t> count = ParseEntryCount(line);
+    if (!count) {
+        problem = LineText(7) + "the entry count " + Quoted(line) +
+                  " is not a number (spaces may come before the digits, nothing after them).";
+        return std::nullopt;
+    }
+    const auto entryCount = static_cast<std::size_t>(static_cast<uint32_t>(*count) & 0xFFFFu);
+    if (entryCount > kMaxEntries) {
+        problem = LineText(7) + "the entry count " + std::to_string(entryCount) +
+                  " is above the limit of " + std::to_string(kMaxEntries) + ".";
+        return std::nullopt;
+    }
+    return entryCount;
+}
+
+bool ReadHead(LineReader& reader, std::string& problem) {
+    if (reader.AtEnd()) {
+        problem = "The file is empty.";
+        return false;
+    }
+    const std::string_view header = reader.Next();
+    if (header != kHeaderLine) {
+        problem = FixedLineProblem(1, header, kHeaderLine);
+        return false;
+    }
+    const std::string_view keep = reader.Next();
+    if (keep != kKeepLine) {
+        problem = FixedLineProblem(2, keep, kKeepLine);
+        return false;
+    }
+    return true;
+}
+
+std::optional<InstallDescription> Parse(std::string_view data, const Registry& registry,
+                                        std::string& problem) {
+    LineReader reader(data);
+    if (!ReadHead(reader, problem)) {
+        return std::nullopt;
+    }
+    InstallDescription description;
+    description.ProductName = std::string(reader.Next().substr(0, kMaxProductName));
+    std::string_view programLine = reader.Next();
+    if (StartsWithProgramPrefix(programLine)) {
+        programLine.remove_prefix(kProgramPrefix.size());
+    }
+    description.ProgramFolder = std::string(programLine);
+    if (auto folderProblem = ProgramFolderProblem(description.ProgramFolder)) {
+        problem = *folderProblem;
+        return std::nullopt;
+    }
+
+    BaseFolderChoice base = ResolveBaseFolder(registry);
+    description.DefaultDestination =
+        (base.BaseFolder + description.ProgramFolder).substr(0, kMaxFolderText);
+    description.PerUserMode = base.PerUserMode;
+
+    description.MenuFolder = std::string(reader.Next());
+    if (!StaysInsideFolder(description.MenuFolder)) {
+        problem = LineText(5) + "the Start-menu folder " + Quoted(description.MenuFolder) +
+                  " must stay inside the Programs folder.";
+        return std::nullopt;
+    }
+    reader.Next();  // line 6 has no effect
+    const auto count = EntryCount(reader.Next(), problem);
+    if (!count) {
+        return std::nullopt;
+    }
+    EntryReader entries(reader);
+    for (std::size_t k = 1; k <= *count; ++k) {
+        auto entry = entries.Next(k, *count, problem);
+        if (!entry) {
+            return std::nullopt;
+        }
+        description.Entries.push_back(std::move(*entry));
+    }
+    return description;
 }
 
 }  // namespace
@@ -182,55 +317,45 @@ std::optional<int32_t> ParseEntryCount(std::string_view line) {
     return ParseDecimal(text, false);
 }
 
+bool IsPlainProgramName(std::string_view fileName) {
+    return fileName.size() > 4 && StaysInsideFolder(fileName) &&
+           fileName.find_first_of("\\/") == std::string_view::npos &&
+           EndsWithIgnoringCase(fileName, ".exe");
+}
+
 std::optional<InstallDescription> ParseInstallDescription(std::string_view data,
-                                                          const Registry& registry) {
-    LineReader reader(data);
-    if (reader.Next() != kHeaderLine || reader.Next() != kKeepLine) {
-        return std::nullopt;
-    }
-    InstallDescription description;
-    description.ProductName = std::string(reader.Next().substr(0, kMaxProductName));
-    std::string_view programLine = reader.Next();
-    if (StartsWithProgramPrefix(programLine)) {
-        programLine.remove_prefix(kProgramPrefix.size());
-    }
-    description.ProgramFolder = std::string(programLine);
-
-    BaseFolderChoice base = ResolveBaseFolder(registry);
-    description.DefaultDestination =
-        (base.BaseFolder + description.ProgramFolder).substr(0, kMaxFolderText);
-    description.PerUserMode = base.PerUserMode;
-
-    description.MenuFolder = std::string(reader.Next());
-    reader.Next();  // line 6 has no effect
-    std::optional<int32_t> count = ParseEntryCount(reader.Next());
-    if (!count) {
-        return std::nullopt;
-    }
-    const auto entryCount = static_cast<std::size_t>(static_cast<uint32_t>(*count) & 0xFFFFu);
-    if (entryCount > kMaxEntries || !StaysInsideFolder(description.MenuFolder)) {
-        return std::nullopt;
-    }
-    if (!ReadEntries(reader, entryCount, description.Entries)) {
-        return std::nullopt;
+                                                          const Registry& registry,
+                                                          std::string* problem) {
+    std::string found;
+    auto description = Parse(data, registry, found);
+    if (problem) {
+        *problem = std::move(found);
     }
     return description;
 }
 
 std::optional<InstallDescription> ReadInstallDescription(const std::string& installerFolder,
-                                                         const Registry& registry) {
-    std::ifstream file(installerFolder + "Install.log", std::ios::binary);
+                                                         const Registry& registry,
+                                                         std::string* problem) {
+    const std::string path = installerFolder + "Install.log";
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
+        if (problem) {
+            *problem = "The file " + path + " is missing or can not be opened.";
+        }
         return std::nullopt;
     }
     // One byte more than the limit tells an oversized file from one of the limit's size.
     std::string data(kMaxInstallLogSize + 1, '\0');
     file.read(data.data(), static_cast<std::streamsize>(data.size()));
     if (file.bad() || static_cast<std::size_t>(file.gcount()) > kMaxInstallLogSize) {
+        if (problem) {
+            *problem = "The file " + path + " can not be read or is larger than 1 MiB.";
+        }
         return std::nullopt;
     }
     data.resize(static_cast<std::size_t>(file.gcount()));
-    return ParseInstallDescription(data, registry);
+    return ParseInstallDescription(data, registry, problem);
 }
 
 }  // namespace setupkit

@@ -37,13 +37,19 @@ struct InstallDescription {
 };
 
 // Parses the bytes of an Install.log; BaseFolder resolution runs once, after line 4.
-// Every failure gives nullopt; registry errors propagate as SetupError.
+// Every failure gives nullopt and, when problem is given, one line for the packager
+// saying which line is wrong and why. Registry errors propagate as SetupError.
 std::optional<InstallDescription> ParseInstallDescription(std::string_view data,
-                                                          const Registry& registry);
+                                                          const Registry& registry,
+                                                          std::string* problem = nullptr);
 
 // Reads installerFolder + "Install.log" (the folder ends with its separator).
 std::optional<InstallDescription> ReadInstallDescription(const std::string& installerFolder,
-                                                         const Registry& registry);
+                                                         const Registry& registry,
+                                                         std::string* problem = nullptr);
+
+// The uninstaller must land as one plain program file, in the Windows folder too.
+bool IsPlainProgramName(std::string_view fileName);
 
 // The link file of an entry, relative to the product's menu folder; empty when the
 // entry gets none. "EXEC!" entries get none: a link named after the keyword helps nobody.

@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include "base_folder.h"
+#include "handles_win.h"
 #include "hooks_win.h"
+#include "program_version_win.h"
 #include "progress_win.h"
 #include "run_state_win.h"
 #include "shortcuts_win.h"
@@ -12,24 +14,6 @@ namespace setupkit {
 namespace {
 
 constexpr DWORD kCopyBlockSize = 2048;
-
-class ScopedFile {
-  public:
-    explicit ScopedFile(HANDLE handle) : handle_(handle) {}
-    ScopedFile(const ScopedFile&) = delete;
-    ScopedFile& operator=(const ScopedFile&) = delete;
-    ~ScopedFile() { Close(); }
-    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    bool Close() {
-        HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle == INVALID_HANDLE_VALUE || CloseHandle(handle);
-    }
-
-  private:
-    HANDLE handle_;
-};
 
 // Every error ends the loop: once a block is lost the copy can only be incomplete.
 bool CopyBlocks(HANDLE source, HANDLE destination) {
@@ -52,7 +36,7 @@ bool CopyBlocks(HANDLE source, HANDLE destination) {
 bool CopyFileBytes(const std::string& source, const std::string& destination) {
     ScopedFile in(CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!in.IsOpen()) {
+    if (!in) {
         return false;
     }
     // A read-only file is never replaced, whatever the file system underneath allows.
@@ -62,7 +46,7 @@ bool CopyFileBytes(const std::string& source, const std::string& destination) {
     }
     ScopedFile out(CreateFileA(destination.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out.IsOpen()) {
+    if (!out) {
         return false;
     }
     bool ok = CopyBlocks(in.get(), out.get());
@@ -81,17 +65,116 @@ void ReportCopyFailure(const std::string& source, const std::string& destination
         nullptr, MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
-void CopyEntry(const InstallEntry& entry, const RunState& run) {
+void ReportUninstallerConflict(const std::string& existing) {
+    ShowMessageBox(nullptr,
+                   "The file " + existing +
+                       " already exists and is not an earlier copy of this product's uninstall "
+                       "program.\r\nIt stays as it is; the uninstall program is not installed.",
+                   nullptr, MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
+// Machine-wide: into the Windows folder, where another program's file of that name must
+// never be replaced; registered unless that is the case.
+void InstallUninstaller(const InstallEntry& entry, RunState& run) {
+    const std::string source = run.SourceFolder + entry.FileName;
+    const std::string target = run.WindowsFolder + entry.FileName;
+    switch (PlaceUninstaller(source, target)) {
+        case UninstallerPlacement::Conflict:
+            ReportUninstallerConflict(target);
+            return;
+        case UninstallerPlacement::Copy:
+            CopyInstallFile(source, target);
+            break;
+        case UninstallerPlacement::KeepExisting:
+            break;
+    }
+    RegisterUninstaller(entry.FileName, run.DestinationFolder);
+    run.Record.UninstallKey = run.Description.ProgramFolder;
+}
+
+void MakeEntryFolder(const std::string& destination, RunState& run) {
+    std::vector<std::string> made;
+    MakeFolderPath(FolderOf(destination), &made);  // a failure shows at the copy
+    for (const std::string& folder : made) {
+        if (folder.starts_with(run.DestinationFolder)) {
+            run.Record.Folders.push_back(folder.substr(run.DestinationFolder.size()));
+        }
+    }
+}
+
+void CopyEntry(const InstallEntry& entry, RunState& run) {
     if (entry.Marker == kMarkerUninstaller && !run.Description.PerUserMode) {
-        CopyInstallFile(run.SourceFolder + entry.FileName, run.WindowsFolder + entry.FileName);
-        RegisterUninstaller(entry.FileName, run.DestinationFolder);
+        InstallUninstaller(entry, run);
         return;
     }
     const std::string destination = run.DestinationFolder + entry.FileName;
     if (entry.FileName.find('\\') != std::string::npos) {
-        CreateDirectoryA(FolderOf(destination).c_str(), nullptr);  // one level; failure ignored
+        MakeEntryFolder(destination, run);
     }
-    CopyInstallFile(run.SourceFolder + entry.FileName, destination);
+    if (CopyInstallFile(run.SourceFolder + entry.FileName, destination)) {
+        RecordInstalledFile(run.Record.Files, entry.FileName, destination);
+    }
+}
+
+bool FolderExists(const std::string& folder) {
+    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// "C:" or "\\server": the top of a path, which is never made.
+bool IsPathTop(const std::string& folder) {
+    return (folder.size() == 2 && folder[1] == ':') || folder.empty() ||
+           folder.find_first_not_of('\\') == std::string::npos ||
+           (folder.starts_with("\\\\") && folder.find('\\', 2) == std::string::npos);
+}
+
+struct FileContent {
+    uint64_t Size = 0;
+    uint64_t Hash = 0;
+};
+
+std::optional<FileContent> ReadFileContent(const std::string& path) {
+    ScopedFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return std::nullopt;
+    }
+    FileContent content;
+    ContentHash hash;
+    char buffer[kCopyBlockSize];
+    DWORD read = 0;
+    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+        hash.Add(std::string_view(buffer, read));
+        content.Size += read;
+    }
+    content.Hash = hash.Value();
+    return content;
+}
+
+void ReportDestinationFailure(const std::string& folder) {
+    ShowMessageBox(nullptr,
+                   "The destination folder " + folder +
+                       " can not be created! The installation can not be done!",
+                   "Installation canceled!", MB_ICONINFORMATION | MB_TASKMODAL);
+}
+
+// Without the record the uninstaller would find nothing it may remove: say so.
+void WriteRecordFile(const RunState& run) {
+    const std::string path = run.DestinationFolder + std::string(kInstallRecordName);
+    const std::string bytes = FormatInstallRecord(run.Record);
+    ScopedFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (!file ||
+        !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size() || !file.Close()) {
+        DeleteFileA(path.c_str());
+        ShowMessageBox(nullptr,
+                       "The file " + path +
+                           " can not be written: the uninstall program will not find what to "
+                           "remove.",
+                       nullptr, MB_ICONINFORMATION | MB_TASKMODAL);
+    }
 }
 
 void ShowFinalMessage() {
@@ -106,14 +189,57 @@ std::string FolderOf(const std::string& path) {
     return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
-void CopyInstallFile(const std::string& source, const std::string& destination) {
+bool MakeFolderPath(const std::string& path, std::vector<std::string>* made) {
+    std::string folder = path;
+    while (folder.size() > 3 && folder.back() == '\\') {
+        folder.pop_back();
+    }
+    if (FolderExists(folder)) {
+        return true;
+    }
+    const std::size_t last = folder.find_last_of('\\');
+    if (last != std::string::npos && last > 0) {
+        const std::string parent = folder.substr(0, last);
+        if (!IsPathTop(parent) && !MakeFolderPath(parent, made)) {
+            return false;
+        }
+    }
+    if (!CreateDirectoryA(folder.c_str(), nullptr) && !FolderExists(folder)) {
+        return false;
+    }
+    if (made) {
+        made->push_back(folder);
+    }
+    return FolderExists(folder);
+}
+
+void RecordInstalledFile(std::vector<RecordedFile>& list, const std::string& name,
+                         const std::string& path) {
+    const auto content = ReadFileContent(path);
+    if (!content) {
+        return;
+    }
+    const RecordedFile file{name, content->Size, content->Hash};
+    for (RecordedFile& listed : list) {
+        if (lstrcmpiA(listed.Name.c_str(), name.c_str()) == 0) {
+            listed = file;
+            return;
+        }
+    }
+    list.push_back(file);
+}
+
+bool CopyInstallFile(const std::string& source, const std::string& destination) {
     SetProgressText("Copy " + source + "\r to \r" + destination + "...");
-    SetCursor(LoadCursorA(nullptr, IDC_WAIT));
-    const bool ok = CopyFileBytes(source, destination);
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    bool ok = false;
+    {
+        WaitCursor wait;
+        ok = CopyFileBytes(source, destination);
+    }
     if (!ok) {
         ReportCopyFailure(source, destination);
     }
+    return ok;
 }
 
 void RunInstallation(const std::string& sourceText, const std::string& destinationText,
@@ -125,14 +251,22 @@ void RunInstallation(const std::string& sourceText, const std::string& destinati
     }
     run.SourceFolder = WithTrailingBackslash(sourceText);
     run.DestinationFolder = WithTrailingBackslash(destinationText);
-    const std::string destinationFolder =
-        run.DestinationFolder.substr(0, run.DestinationFolder.size() - 1);
-    CreateDirectoryA(destinationFolder.c_str(), nullptr);  // one level; failure ignored
+    // Nothing is copied or registered for a folder that cannot exist.
+    if (!MakeFolderPath(run.DestinationFolder, nullptr)) {
+        ReportDestinationFailure(run.DestinationFolder);
+        DestroyProgressWindow();
+        PostQuitMessage(0);
+        return;
+    }
+    run.Record = InstallRecord{};
+    run.Record.ProductName = description.ProductName;
+    run.Record.Folder = run.DestinationFolder;
     ShowWindow(run.Progress.Window, SW_SHOW);
     for (const InstallEntry& entry : description.Entries) {
         CopyEntry(entry, run);
     }
     CreateMenuShortcuts(description, run.DestinationFolder);
+    WriteRecordFile(run);
     OpenMarkedFiles(description, run.DestinationFolder);
     ShowFinalMessage();
     DestroyProgressWindow();

@@ -1,30 +1,14 @@
 #pragma once
-// The real registry behind the Registry seam, and an owning HKEY.
+// The real registry behind the Registry seam.
 
 #include <windows.h>
 
 #include <string>
 
+#include "handles_win.h"
 #include "registry.h"
 
 namespace setupkit {
-
-class ScopedHKey {
-  public:
-    ScopedHKey() = default;
-    explicit ScopedHKey(HKEY key) : key_(key) {}
-    ScopedHKey(const ScopedHKey&) = delete;
-    ScopedHKey& operator=(const ScopedHKey&) = delete;
-    ~ScopedHKey() {
-        if (key_)
-            RegCloseKey(key_);
-    }
-    HKEY get() const { return key_; }
-    HKEY* out() { return &key_; }
-
-  private:
-    HKEY key_ = nullptr;
-};
 
 class WinRegistry : public Registry {
   public:

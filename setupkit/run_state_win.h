@@ -4,20 +4,14 @@
 #include <windows.h>
 
 #include <exception>
-#include <memory>
 #include <string>
-#include <type_traits>
 
+#include "handles_win.h"
 #include "install_log.h"
+#include "install_record.h"
 #include "registry.h"
 
 namespace setupkit {
-
-struct GdiObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-template <typename Handle>
-using GdiObject = std::unique_ptr<std::remove_pointer_t<Handle>, GdiObjectDeleter>;
 
 struct WizardWindow {
     HWND Window = nullptr;
@@ -55,6 +49,8 @@ struct RunState {
     GdiObject<HBRUSH> BackgroundBrush;
     GdiObject<HFONT> TitleFont;
     GdiObject<HFONT> NormalFont;
+    // What this run made, written to the installation folder for the uninstaller.
+    InstallRecord Record;
     WizardWindow Wizard;
     ProgressWindow Progress;
     // An error raised inside a window procedure; the message loop stops and it is

@@ -29,6 +29,22 @@ bool HasForbiddenCharacter(std::string_view path) {
 
 }  // namespace
 
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+    if (name.size() < suffix.size()) {
+        return false;
+    }
+    const std::string_view end = name.substr(name.size() - suffix.size());
+    for (std::size_t i = 0; i < end.size(); ++i) {
+        const auto lower = [](char c) {
+            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        };
+        if (lower(end[i]) != lower(suffix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool StaysInsideFolder(std::string_view relativePath) {
     if (relativePath.empty()) {
         return true;

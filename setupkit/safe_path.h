@@ -12,4 +12,7 @@ namespace setupkit {
 // control characters. An empty name is inside its folder.
 bool StaysInsideFolder(std::string_view relativePath);
 
+// Whether name ends with suffix, letters A to Z compared without case (file extensions).
+bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix);
+
 }  // namespace setupkit

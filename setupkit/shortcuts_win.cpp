@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base_folder.h"
+#include "handles_win.h"
 #include "hooks_win.h"
 #include "install_run_win.h"
 #include "registry_win.h"
@@ -13,24 +14,6 @@
 
 namespace setupkit {
 namespace {
-
-template <typename Interface>
-class ComPtr {
-  public:
-    ComPtr() = default;
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    ~ComPtr() {
-        if (pointer_)
-            pointer_->Release();
-    }
-    Interface* operator->() const { return pointer_; }
-    Interface* get() const { return pointer_; }
-    void** out() { return reinterpret_cast<void**>(&pointer_); }
-
-  private:
-    Interface* pointer_ = nullptr;
-};
 
 [[noreturn]] void ThrowComError(const char* what, HRESULT result) {
     char message[128];
@@ -89,13 +72,18 @@ void CreateMenuShortcuts(const InstallDescription& description,
     }
     const std::string menuFolder = programsFolder + description.MenuFolder + "\\";
     CreateDirectoryA((programsFolder + description.MenuFolder).c_str(), nullptr);
+    RunState& run = TheRun();
+    run.Record.MenuFolder = menuFolder;
     for (const InstallEntry& entry : description.Entries) {
         const std::string linkName = ShortcutNameFor(entry, description.PerUserMode);
         if (linkName.empty()) {
             continue;
         }
         const std::string linkPath = menuFolder + linkName;
-        WriteShortcut(linkPath, destinationFolder + entry.FileName);  // a failed save is skipped
+        // A failed save is skipped; a saved one is the uninstaller's to remove.
+        if (WriteShortcut(linkPath, destinationFolder + entry.FileName)) {
+            RecordInstalledFile(run.Record.Links, linkName, linkPath);
+        }
         AnnounceLink(linkPath);
     }
 }
@@ -104,7 +92,7 @@ bool WriteShortcut(const std::string& linkPath, const std::string& targetPath) {
     ComPtr<IShellLinkA> link;
     HRESULT result =
         CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                         IID_IShellLinkA, link.out());
+                         IID_IShellLinkA, link.out_void());
     if (FAILED(result)) {
         ThrowComError("Can not create the shell link object", result);
     }
@@ -112,7 +100,7 @@ bool WriteShortcut(const std::string& linkPath, const std::string& targetPath) {
     link->SetArguments("");
     link->SetShowCmd(SW_SHOW);
     ComPtr<IPersistFile> file;
-    result = link->QueryInterface(IID_IPersistFile, file.out());
+    result = link->QueryInterface(IID_IPersistFile, file.out_void());
     if (FAILED(result)) {
         ThrowComError("Can not save the shell link object", result);
     }

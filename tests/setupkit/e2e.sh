@@ -165,7 +165,7 @@ scenario_corrupted() {
   printf 'Lumaro Setupkit 2.0 - Install.log\n' >"$src/Install.log"
   play
   expect_report \
-    "box: Installation canceled! | The file Install.log is corrupted! The installation can not be done!" \
+    "box: Installation canceled! | The file Install.log is corrupted! The installation can not be done!\\r\\nLine 1: lines end with LF instead of CR LF." \
     "exit: 0"
 }
 
@@ -174,7 +174,7 @@ scenario_unsafe() {
   write_log "$product" "$menu" 'evil.txt' '..\..\Startup\Evil' '..\evil.txt' 'NEIN!'
   play
   expect_report \
-    "box: Installation canceled! | The file Install.log is corrupted! The installation can not be done!" \
+    "box: Installation canceled! | The file Install.log is corrupted! The installation can not be done!\\r\\nLine 9: the shortcut name \"..\\..\\Startup\\Evil\" must stay inside the product's Start-menu folder." \
     "exit: 0"
   [ ! -e "$(programs_folder)/$menu" ] || fail "menu folder made"
 }

@@ -98,12 +98,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"Pictavia.exe", "Pictavia"},
                   {"help\\readme.txt", "EXEC!"},
                   {"Uninst.exe", "DEINST!"}}},
+        // Most editors end the file right after the last line: accepted, with or
+        // without the last line end.
         ReadCase{"LastMarkerLineEndsData",
                  WithoutFinalEmptyLine(Description({"a.exe", "A"}, "1")),
-                 false,
-                 {}},
+                 true,
+                 {{"a.exe", "A"}}},
         ReadCase{"LastMarkerWithoutLineEnd",
                  WithoutFinalEmptyLine(WithoutFinalEmptyLine(Description({"a.exe", "A"}, "1"))),
+                 true,
+                 {{"a.exe", "A"}}},
+        ReadCase{"MarkerLineMissingAtEnd",
+                 WithoutFinalEmptyLine(Description({"a.exe", "A", "b.exe"}, "2")),
                  false,
                  {}},
         ReadCase{"OneMoreEmptyLine", Description({"a.exe", "A"}, "1"), true, {{"a.exe", "A"}}},
@@ -117,14 +123,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"LfInsideNameIsNoLineEnd", Description({"a.exe", "Start\nIt"}, "1"), false, {}},
         ReadCase{"EndOfDataByteBeforeClosingLine",
                  WithoutFinalEmptyLine(Description({"a.exe", "A"}, "1")) + "\x1A\r\nmore\r\n",
-                 false,
-                 {}},
+                 true,
+                 {{"a.exe", "A"}}},
         ReadCase{"EndOfDataByteAfterClosingLine",
                  Description({"a.exe", "A"}, "1") + "\x1A" + "garbage",
                  true,
                  {{"a.exe", "A"}}},
         ReadCase{"EndOfDataByteInsideMarker",
                  Join(Head()) + "1\r\na.exe\r\nA\x1A" + "B\r\n\r\n",
+                 true,
+                 {{"a.exe", "A"}}},
+        ReadCase{"EndOfDataByteBeforeMarker",
+                 Join(Head()) + "1\r\na.exe\r\n\x1A" + "A\r\n\r\n",
                  false,
                  {}},
         ReadCase{"EmptyFile", "", false, {}},
@@ -168,6 +178,17 @@ INSTANTIATE_TEST_SUITE_P(
                  Description({"help\\a.txt", "Help\\Read me"}, "1"),
                  true,
                  {{"help\\a.txt", "Help\\Read me"}}},
+        // the uninstaller becomes one program file in the Windows folder
+        ReadCase{"UninstallerInSubfolder",
+                 Description({"bin\\uninstall.exe", "DEINST!"}, "1"),
+                 false,
+                 {}},
+        ReadCase{"UninstallerNotAProgram", Description({"win.ini", "DEINST!"}, "1"), false, {}},
+        ReadCase{"UninstallerUpperCaseExe",
+                 Description({"UNINST.EXE", "DEINST!"}, "1"),
+                 true,
+                 {{"UNINST.EXE", "DEINST!"}}},
+        ReadCase{"EmptyFileName", Description({"", "NEIN!"}, "1"), false, {}},
         ReadCase{"MenuFolderClimbsOut",
                  Description({}, "0", {kHeader, kKeep, "P", "Pictavia", "..\\Startup", "x"}),
                  false,
@@ -200,9 +221,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramFolderTable,
                          testing::Values(FolderCase{"C:\\PROGRAMME\\Foo", "Foo"},
                                          FolderCase{"c:\\programme\\Foo", "Foo"},
                                          FolderCase{"c:\\PrograMME\\Foo\\Bar", "Foo\\Bar"},
-                                         FolderCase{"Foo", "Foo"}, FolderCase{"D:\\Foo", "D:\\Foo"},
-                                         FolderCase{"C:\\PROGRAMMEFoo", "C:\\PROGRAMMEFoo"},
-                                         FolderCase{"C:\\PROGRAMME\\", ""}));
+                                         FolderCase{"Foo", "Foo"}));
+
+// Line 4 names a folder below the base folder and a key below the list of installed
+// programs: anything that leaves them, or names the base itself, is refused.
+class UnsafeProgramFolderTable : public testing::TestWithParam<const char*> {};
+
+TEST_P(UnsafeProgramFolderTable, IsRefusedWithItsReason) {
+    std::string problem;
+    const FakeRegistry registry = AdministratorRegistry();
+    EXPECT_FALSE(setupkit::ParseInstallDescription(Description({}, "0", Head(GetParam())), registry,
+                                                   &problem));
+    EXPECT_EQ(problem,
+              std::string("Line 4: the program folder \"") +
+                  (std::string_view(GetParam()).starts_with("C:\\PROGRAMME\\") ? GetParam() + 13
+                                                                               : GetParam()) +
+                  "\" must be a folder name: not empty, no drive, no leading backslash, "
+                  "no \"..\".");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsafeProgramFolderTable,
+                         testing::Values("D:\\Foo", "C:\\PROGRAMMEFoo", "C:\\PROGRAMME\\", "",
+                                         "..\\..\\Users\\ann\\Start Menu\\Programs\\Startup",
+                                         "C:\\PROGRAMME\\..\\Windows", "\\Windows", "Foo\\..",
+                                         "Foo\\. .\\Bar"));
+
+struct ProblemCase {
+    const char* Name;
+    std::string Data;
+    std::string Problem;
+};
+
+class ProblemTable : public testing::TestWithParam<ProblemCase> {};
+
+// The packager's one line: which line of the file is wrong and why.
+TEST_P(ProblemTable, NamesTheLineAndTheCause) {
+    std::string problem = "(none)";
+    const FakeRegistry registry = AdministratorRegistry();
+    EXPECT_FALSE(setupkit::ParseInstallDescription(GetParam().Data, registry, &problem));
+    EXPECT_EQ(problem, GetParam().Problem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProblemTable,
+    testing::Values(
+        ProblemCase{"Empty", "", "The file is empty."},
+        ProblemCase{"OnlyEndOfDataByte", "\x1A", "The file is empty."},
+        ProblemCase{"LfLineEnds", Join({kHeader, kKeep, "P", "F", "M", "x", "0", ""}, "\n"),
+                    "Line 1: lines end with LF instead of CR LF."},
+        ProblemCase{"ByteOrderMark", "\xEF\xBB\xBF" + Description({}, "0"),
+                    "Line 1: the file starts with a UTF-8 byte-order mark; save it as "
+                    "Windows-1252 (ANSI)."},
+        ProblemCase{"WrongHeader", "Lumaro Setupkit 1.0 - Install.log\r\n",
+                    "Line 1: must read \"Lumaro Setupkit 2.0 - Install.log\"."},
+        ProblemCase{"Utf8Umlauts",
+                    Description({}, "0",
+                                {kHeader, "Nicht ver\xC3\xA4ndern, nicht l\xC3\xB6schen!", "P", "F",
+                                 "M", "x"}),
+                    "Line 2: the text is UTF-8; save the file as Windows-1252 (ANSI)."},
+        ProblemCase{"WrongSecondLine", Description({}, "0", {kHeader, "Nicht aendern", "P"}),
+                    "Line 2: must read \"" + kKeep + "\"."},
+        ProblemCase{"SpaceAfterCount", Description({"a.exe", "A"}, "1 "),
+                    "Line 7: the entry count \"1 \" is not a number (spaces may come before the "
+                    "digits, nothing after them)."},
+        ProblemCase{"TooManyEntries", Description(ManyEntryLines(201), "201"),
+                    "Line 7: the entry count 201 is above the limit of 200."},
+        ProblemCase{"CountTooHigh", Description({"a.exe", "A"}, "2"),
+                    "Line 11: missing: the file ends inside entry 2 of 2 (the count on line 7 "
+                    "is too high, or lines are missing)."},
+        ProblemCase{"MarkerMissing", Join(Head()) + "1\r\na.exe\r\n",
+                    "Line 9: missing: the file ends inside entry 1 of 1 (the count on line 7 "
+                    "is too high, or lines are missing)."},
+        ProblemCase{"FileNameClimbsOut", Description({"a.exe", "A", "..\\b.exe", "NEIN!"}, "2"),
+                    "Line 10: the file name \"..\\b.exe\" must be a relative path inside the "
+                    "product folder."},
+        ProblemCase{"ShortcutClimbsOut", Description({"a.exe", "..\\Startup\\A"}, "1"),
+                    "Line 9: the shortcut name \"..\\Startup\\A\" must stay inside the product's "
+                    "Start-menu folder."},
+        ProblemCase{"UninstallerNotAProgram", Description({"win.ini", "DEINST!"}, "1"),
+                    "Line 8: the uninstall program \"win.ini\" must be a plain file name ending "
+                    "in .exe."},
+        ProblemCase{"MenuFolderClimbsOut",
+                    Description({}, "0", {kHeader, kKeep, "P", "F", "..\\Startup", "x"}),
+                    "Line 5: the Start-menu folder \"..\\Startup\" must stay inside the Programs "
+                    "folder."}),
+    [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.Name); });
 
 TEST(ReadInstallDescription, FillsTheHeadFields) {
     const auto description = Parse(Description({}, "0"));
@@ -341,7 +444,11 @@ class InstallLogFile : public testing::Test {
 };
 
 TEST_F(InstallLogFile, MissingFileFails) {
-    EXPECT_FALSE(Read());
+    std::string problem;
+    const FakeRegistry registry = AdministratorRegistry();
+    EXPECT_FALSE(setupkit::ReadInstallDescription((folder_ / "").string(), registry, &problem));
+    EXPECT_EQ(problem, "The file " + (folder_ / "Install.log").string() +
+                           " is missing or can not be opened.");
 }
 
 TEST_F(InstallLogFile, ReadsTheFile) {

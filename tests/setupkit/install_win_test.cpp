@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app_win.h"
+#include "install_record.h"
 #include "install_run_win.h"
 #include "run_state_win.h"
 #include "win_support.h"
@@ -125,11 +126,11 @@ TEST_F(InstallRunTest, MachineWideRunCopiesRegistersLinksAndOpens) {
              {"readme.txt", "EXEC!"}},
             destination, registry_);
 
-    // Files: the second level under docs exists because an earlier entry made docs.
+    // Files: every missing level of a subfolder is made.
     EXPECT_EQ(ReadFile(d + "Pictavia.exe"), "program bytes");
     EXPECT_EQ(ReadFile(d + "docs\\guide.txt"), "guide");
     EXPECT_EQ(ReadFile(d + "docs\\more\\notes.txt"), "notes");
-    EXPECT_FALSE(Exists(d + "deep"));
+    EXPECT_EQ(ReadFile(d + "deep\\sub\\c.txt"), "c");
     EXPECT_EQ(ReadFile(d + "empty.dat"), "");
     EXPECT_EQ(ReadFile(d + "big.bin"), big);
     EXPECT_EQ(ReadFile(d + "readme.txt"), "read me");
@@ -137,17 +138,14 @@ TEST_F(InstallRunTest, MachineWideRunCopiesRegistersLinksAndOpens) {
     EXPECT_FALSE(Exists(d + uninstaller_));
 
     // One message per failed copy, in file order, then the final message.
-    ASSERT_EQ(user_.Boxes.size(), 3u);
-    EXPECT_EQ(user_.Boxes[0].Text, CopyError(s + "deep\\sub\\c.txt", d + "deep\\sub\\c.txt"));
-    EXPECT_EQ(user_.Boxes[1].Text, CopyError(s + "missing.txt", d + "missing.txt"));
-    for (int i : {0, 1}) {
-        EXPECT_EQ(user_.Boxes[i].Caption, "(default)");
-        EXPECT_EQ(user_.Boxes[i].Type, kCopyErrorType);
-        EXPECT_EQ(user_.Boxes[i].Owner, nullptr);
-    }
-    EXPECT_EQ(user_.Boxes[2].Text, "The installation is finished!");
-    EXPECT_EQ(user_.Boxes[2].Type, static_cast<UINT>(MB_ICONINFORMATION | MB_TASKMODAL));
-    EXPECT_EQ(user_.Boxes[2].Owner, progressWindow);
+    ASSERT_EQ(user_.Boxes.size(), 2u);
+    EXPECT_EQ(user_.Boxes[0].Text, CopyError(s + "missing.txt", d + "missing.txt"));
+    EXPECT_EQ(user_.Boxes[0].Caption, "(default)");
+    EXPECT_EQ(user_.Boxes[0].Type, kCopyErrorType);
+    EXPECT_EQ(user_.Boxes[0].Owner, nullptr);
+    EXPECT_EQ(user_.Boxes[1].Text, "The installation is finished!");
+    EXPECT_EQ(user_.Boxes[1].Type, static_cast<UINT>(MB_ICONINFORMATION | MB_TASKMODAL));
+    EXPECT_EQ(user_.Boxes[1].Owner, progressWindow);
     EXPECT_EQ(progressAtFinalMessage, "Copy " + s + "readme.txt\r to \r" + d + "readme.txt...");
 
     // The uninstall entry, read back by Wine's own reg.exe and byte for byte.
@@ -177,6 +175,33 @@ TEST_F(InstallRunTest, MachineWideRunCopiesRegistersLinksAndOpens) {
     EXPECT_EQ(user_.Opened[0].LinksPresent, links);
     EXPECT_EQ(user_.Opened[0].Owner, progressWindow);
     EXPECT_FALSE(IsWindow(progressWindow));
+
+    // The install record lists what the run made, with each file's size and hash.
+    const auto recordBytes = ReadFile(d + "Uninstall.dat");
+    ASSERT_TRUE(recordBytes);
+    std::string problem;
+    const auto record = setupkit::ParseInstallRecord(*recordBytes, &problem);
+    ASSERT_TRUE(record) << problem;
+    EXPECT_EQ(record->ProductName, "Setupkit Test");
+    EXPECT_EQ(record->Folder, d);
+    EXPECT_EQ(record->UninstallKey, programFolder_);
+    EXPECT_EQ(record->MenuFolder, MenuFolder());
+    EXPECT_EQ(record->Folders,
+              (std::vector<std::string>{"docs", "docs\\more", "deep", "deep\\sub"}));
+    std::vector<std::string> files;
+    for (const auto& file : record->Files) {
+        files.push_back(file.Name);
+        setupkit::ContentHash hash;
+        hash.Add(*ReadFile(d + file.Name));
+        EXPECT_EQ(file.Hash, hash.Value()) << file.Name;
+        EXPECT_EQ(file.Size, ReadFile(d + file.Name)->size()) << file.Name;
+    }
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"Pictavia.exe", "docs\\guide.txt", "docs\\more\\notes.txt",
+                                        "deep\\sub\\c.txt", "empty.dat", "big.bin", "readme.txt"}));
+    ASSERT_EQ(record->Links.size(), 2u);
+    EXPECT_EQ(record->Links[0].Name, "Pictavia.lnk");
+    EXPECT_EQ(record->Links[1].Name, "Notes.lnk");
 }
 
 TEST_F(InstallRunTest, PerUserModeKeepsUninstallerAndLinksIt) {
@@ -234,19 +259,51 @@ TEST_F(InstallRunTest, ExistingFilesOverwrittenUnlessReadOnly) {
     EXPECT_EQ(user_.Boxes[1].Text, "The installation is finished!");
 }
 
-TEST_F(InstallRunTest, MissingParentFailsEveryCopyButTheRunGoesOn) {
+TEST_F(InstallRunTest, MissingParentsOfTheDestinationAreMade) {
     Source("a.exe", "a");
+    const std::string destination = target_.Path() + "absent\\deeper\\Product";
+    Install({{"a.exe", "A"}}, destination, registry_);
+    EXPECT_EQ(ReadFile(destination + "\\a.exe"), "a");
+    ASSERT_EQ(user_.Boxes.size(), 1u);
+    EXPECT_EQ(user_.Boxes[0].Text, "The installation is finished!");
+}
+
+// A destination below a file cannot exist: the run stops before it copies, registers,
+// links or opens anything.
+TEST_F(InstallRunTest, DestinationThatCannotBeMadeStopsTheRun) {
+    Source(uninstaller_, "u");
     Source("b.txt", "b");
-    const std::string destination = target_.Path() + "absent\\Product";
-    Install({{"a.exe", "A"}, {"b.txt", "EXEC!"}}, destination, registry_);
-    EXPECT_FALSE(Exists(destination));
-    ASSERT_EQ(user_.Boxes.size(), 3u);
-    EXPECT_EQ(user_.Boxes[0].Text, CopyError(source_.Path() + "a.exe", destination + "\\a.exe"));
-    EXPECT_EQ(user_.Boxes[1].Text, CopyError(source_.Path() + "b.txt", destination + "\\b.txt"));
-    EXPECT_EQ(user_.Boxes[2].Text, "The installation is finished!");
-    EXPECT_TRUE(Exists(MenuFolder() + "A.lnk"));
-    ASSERT_EQ(user_.Opened.size(), 1u);
-    EXPECT_EQ(user_.Opened[0].File, destination + "\\b.txt");
+    setupkit_test::WriteFile(target_.Path() + "file", "a file, not a folder");
+    const std::string destination = target_.Path() + "file\\Product";
+    Install({{uninstaller_, "DEINST!"}, {"b.txt", "EXEC!"}}, destination, registry_);
+    ASSERT_EQ(user_.Boxes.size(), 1u);
+    EXPECT_EQ(user_.Boxes[0].Text, "The destination folder " + destination +
+                                       "\\ can not be created! The installation can not be done!");
+    EXPECT_EQ(user_.Boxes[0].Caption, "Installation canceled!");
+    EXPECT_FALSE(Exists(WindowsFolder() + uninstaller_));
+    EXPECT_EQ(RegQuery("DisplayName").find("REG_SZ"), std::string::npos);
+    EXPECT_FALSE(Exists(MenuFolder()));
+    EXPECT_TRUE(user_.Opened.empty());
+    EXPECT_FALSE(setupkit_test::HasOwnWindowOfClass("SetupkitWndclass"));
+}
+
+// Machine-wide, an existing file of the uninstaller's name in the Windows folder that is
+// not our uninstaller stays; the uninstaller is neither copied nor registered.
+TEST_F(InstallRunTest, ForeignFileInTheWindowsFolderIsKept) {
+    Source(uninstaller_, "uninstaller");
+    Source("a.exe", "a");
+    setupkit_test::WriteFile(WindowsFolder() + uninstaller_, "someone else's program");
+    const std::string destination = target_.Path() + "Product";
+    Install({{uninstaller_, "DEINST!"}, {"a.exe", "NEIN!"}}, destination, registry_);
+    EXPECT_EQ(ReadFile(WindowsFolder() + uninstaller_), "someone else's program");
+    EXPECT_EQ(RegQuery("DisplayName").find("REG_SZ"), std::string::npos);
+    EXPECT_EQ(ReadFile(destination + "\\a.exe"), "a");
+    ASSERT_EQ(user_.Boxes.size(), 2u);
+    EXPECT_EQ(user_.Boxes[0].Text,
+              "The file " + WindowsFolder() + uninstaller_ +
+                  " already exists and is not an earlier copy of this product's uninstall "
+                  "program.\r\nIt stays as it is; the uninstall program is not installed.");
+    EXPECT_EQ(user_.Boxes[1].Text, "The installation is finished!");
 }
 
 TEST_F(InstallRunTest, EditedSourceFieldIsWhereFilesComeFrom) {
@@ -317,7 +374,8 @@ TEST_F(InstallRunTest, UnsafeNamesRefuseTheWholeDescription) {
     EXPECT_FALSE(setupkit::StartSetup(GetModuleHandleA(nullptr), source_.Path(), registry_));
     ASSERT_EQ(user_.Boxes.size(), 2u);
     EXPECT_EQ(user_.Boxes[1].Text,
-              "The file Install.log is corrupted! The installation can not be done!");
+              "The file Install.log is corrupted! The installation can not be done!\r\nLine 9: the "
+              "shortcut name \"..\\..\\Evil\" must stay inside the product's Start-menu folder.");
     EXPECT_FALSE(Exists(escaped));
     EXPECT_FALSE(Exists(setupkit_test::ProgramsFolder() + "..\\Evil.lnk"));
 }

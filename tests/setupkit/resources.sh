@@ -15,7 +15,7 @@ for value in '"OriginalFilename", "setupkit.exe"' '"ProductName", "Lumaro Setupk
   grep -qF "VALUE $value" <<<"$resources" || fail "version value $value missing"
 done
 
-system_dlls='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comctl32|comdlg32|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|shell32|ole32|oleaut32|advapi32|comctl32|comdlg32|version|msvcrt|ucrtbase|api-ms-win-.*)\.dll$'
 while read -r dll; do
   grep -qiE "$system_dlls" <<<"$dll" || fail "needs $dll beside it"
 done < <("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p')

@@ -321,8 +321,11 @@ class ProgramTest : public testing::Test {
 };
 
 TEST_F(ProgramTest, CorruptedDescriptionIsReportedBeforeAnyWindow) {
-    const std::string corrupted[] = {"", "Lumaro Setupkit 2.0 - Install.log\n", "\x1A"};
-    for (const std::string& log : corrupted) {
+    const std::pair<std::string, std::string> corrupted[] = {
+        {"", "The file is empty."},
+        {"Lumaro Setupkit 2.0 - Install.log\n", "Line 1: lines end with LF instead of CR LF."},
+        {"\x1A", "The file is empty."}};
+    for (const auto& [log, problem] : corrupted) {
         setupkit_test::WriteFile(source_.Path() + "Install.log", log);
         const setupkit::WinRegistry registry;
         EXPECT_EQ(setupkit::RunSetup(GetModuleHandleA(nullptr), source_.Path(), registry), 0);
@@ -331,8 +334,14 @@ TEST_F(ProgramTest, CorruptedDescriptionIsReportedBeforeAnyWindow) {
     const setupkit::WinRegistry registry;
     EXPECT_EQ(setupkit::RunSetup(GetModuleHandleA(nullptr), source_.Path(), registry), 0);
     ASSERT_EQ(user_.Boxes.size(), 4u);
+    const std::string fixed =
+        "The file Install.log is corrupted! The installation can not be done!";
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(user_.Boxes[i].Text, fixed + "\r\n" + corrupted[i].second);
+    }
+    EXPECT_EQ(user_.Boxes[3].Text, fixed + "\r\nThe file " + source_.Path() +
+                                       "Install.log is missing or can not be opened.");
     for (const auto& box : user_.Boxes) {
-        EXPECT_EQ(box.Text, "The file Install.log is corrupted! The installation can not be done!");
         EXPECT_EQ(box.Caption, "Installation canceled!");
         EXPECT_EQ(box.Type, static_cast<UINT>(MB_ICONINFORMATION));
         EXPECT_EQ(box.Owner, nullptr);
