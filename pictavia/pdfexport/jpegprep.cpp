@@ -51,6 +51,7 @@ int32_t HeightOf(const TDib& dib) {
     return dib.Header->biHeight;
 }
 
+// A 1-bit picture without a colour table is black and white.
 void ConvertBlackWhite(const TDib& source, const TDib& target, int32_t w, int32_t h) {
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
@@ -59,14 +60,23 @@ void ConvertBlackWhite(const TDib& source, const TDib& target, int32_t w, int32_
     }
 }
 
+uint8_t IndexAt(const uint8_t* row, int32_t x, int bitCount) {
+    switch (bitCount) {
+        case 1:
+            return (row[x / 8] >> (7 - x % 8)) & 1;
+        case 4:
+            return (x & 1) == 0 ? row[x / 2] >> 4 : row[x / 2] & 15;
+        default:
+            return row[x];
+    }
+}
+
 void ConvertIndexed(const TDib& source, const TDib& target, int32_t w, int32_t h, int bitCount) {
     for (int32_t y = 0; y < h; ++y) {
         const uint8_t* in = source.Bits + int64_t(y) * source.BytesPerRow;
         uint8_t* out = target.Bits + int64_t(y) * target.BytesPerRow;
         for (int32_t x = 0; x < w; ++x) {
-            const uint8_t index =
-                bitCount == 8 ? in[x] : ((x & 1) == 0 ? in[x / 2] >> 4 : in[x / 2] & 15);
-            const PaletteEntry& colour = source.Palette.palPalEntry[index];
+            const PaletteEntry& colour = source.Palette.palPalEntry[IndexAt(in, x, bitCount)];
             out[3 * x] = colour.peBlue;
             out[3 * x + 1] = colour.peGreen;
             out[3 * x + 2] = colour.peRed;
@@ -143,7 +153,8 @@ void ConvertTo24Bit(TDib& dib) {
         deldib(copy);
         return;
     }
-    if (bitCount == 1) {
+    // 1-bit pictures take their palette's colours too (a white-first palette, red on blue...).
+    if (bitCount == 1 && dib.Palette.palNumEntries < 2) {
         ConvertBlackWhite(dib, copy, w, h);
     } else {
         ConvertIndexed(dib, copy, w, h, bitCount);

@@ -1,7 +1,9 @@
 #include "pdfexport/objects.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bildkit/bildkit.h"
@@ -84,12 +86,19 @@ int64_t WriteNamesAndScript(PdfFile& out, ObjectOffsets& offsets, bool fullScree
     return scriptLength;
 }
 
+// Name-tree keys must be in byte order ("image1.jpg", "image10.jpg", "image2.jpg"):
+// readers look them up by binary search.
 std::string ResourceNamesLine(pictavia::TSlideshow& doc) {
-    std::string line = "    /Names [ (MySVGFile.svg) 14 0 R ";
+    std::vector<std::pair<std::string, int64_t>> entries;
     doc.PicList.First();
     while (doc.PicList.Next()) {
         const int64_t n = doc.PicList.CurrentIndex;
-        line += "(image" + std::to_string(n) + ".jpg) " + std::to_string(n + 19) + " 0 R ";
+        entries.emplace_back("image" + std::to_string(n) + ".jpg", n + 19);
+    }
+    std::sort(entries.begin(), entries.end());
+    std::string line = "    /Names [ (MySVGFile.svg) 14 0 R ";
+    for (const auto& [key, object] : entries) {
+        line += "(" + key + ") " + std::to_string(object) + " 0 R ";
     }
     return line + "]";
 }

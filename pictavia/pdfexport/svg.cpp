@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -11,6 +12,9 @@
 namespace pdfexport {
 
 namespace {
+
+// SVG rejects a font size below 1; an older project may still hold one.
+constexpr int32_t kMinFontSize = 1;
 
 struct PictureTimes {
     std::string FadeInBegin;
@@ -65,7 +69,7 @@ void AddPicture(std::vector<std::string>& lines, const pictavia::TShowSettings& 
     lines.push_back("</image>");
     lines.push_back("<text x=\"" + std::to_string(s.TextPosX) + "%\" y=\"" +
                     std::to_string(s.TextPosY) + "%\" font-family=\"Verdana\" font-size=\"" +
-                    std::to_string(s.FontSize) +
+                    std::to_string(std::max(s.FontSize, kMinFontSize)) +
                     "\" opacity=\"0.0\" visibility=\"hidden\" fill=\"#" + ColorText(s.TextColor) +
                     "\" stroke=\"#" + ColorText(s.TextBorderColor) + "\">");
     lines.push_back(caption != nullptr ? XmlEscape(caption) : std::string());

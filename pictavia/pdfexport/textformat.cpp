@@ -31,6 +31,11 @@ void TrimFractionZeros(std::string& text) {
     }
 }
 
+bool IsForbiddenControl(char c) {
+    const auto byte = uint8_t(c);
+    return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
 }  // namespace
 
 std::string SecondsText(double seconds) {
@@ -84,7 +89,8 @@ std::string XmlEscape(std::string_view text) {
                 escaped += "&gt;";
                 break;
             default:
-                escaped += c;
+                // XML 1.0 forbids every C0 control but TAB, LF and CR, even as a reference.
+                escaped += IsForbiddenControl(c) ? ' ' : c;
         }
     }
     return escaped;

@@ -18,7 +18,8 @@ std::string ColorText(uint32_t color);
 // Prepends "0" until the text is at least width characters long.
 std::string ZeroPad(std::string_view text, size_t width);
 
-// "&", "<" and ">" as XML entities; every other byte as it is.
+// "&", "<" and ">" as XML entities, C0 control characters other than TAB, LF
+// and CR as a space; every other byte as it is.
 std::string XmlEscape(std::string_view text);
 
 }  // namespace pdfexport

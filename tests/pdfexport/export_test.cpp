@@ -102,7 +102,8 @@ TEST(Export, StreamLengthsComeFromTheBytesWritten) {
     }
 }
 
-TEST(Export, ResourceNamesFollowPictureOrder) {
+// Name-tree keys in byte order: image1, image10, image11, image2 ... image9.
+TEST(Export, ResourceNamesInByteOrderOfTheirKeys) {
     const auto folder = testfiles::ScratchFolder();
     TSlideshow doc;
     doc.Settings.ShowPdfAfterCreation = false;
@@ -111,7 +112,7 @@ TEST(Export, ResourceNamesFollowPictureOrder) {
     }
     Exported e = Export(doc, folder / "names.pdf");
     std::string expected = "    /Names [ (MySVGFile.svg) 14 0 R ";
-    for (int n = 1; n <= 11; ++n) {
+    for (int n : {1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9}) {
         expected += "(image" + std::to_string(n) + ".jpg) " + std::to_string(n + 19) + " 0 R ";
     }
     EXPECT_EQ(pdfparse::ObjectBody(e.bytes, 13), "<<\r" + expected + "]\r>>\r");

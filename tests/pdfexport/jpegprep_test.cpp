@@ -28,19 +28,32 @@ void MakeIndexed(Picture& p, int32_t w, int32_t h, int bits, const std::vector<R
     ASSERT_NE(p.dib.Bits, nullptr);
 }
 
-TEST(ConvertTo24Bit, OneBitBecomesBlackAndWhiteWhateverThePalette) {
-    Picture p;
-    MakeIndexed(p, 9, 2, 1, {{0, 0, 255, 0}, {255, 0, 0, 0}});  // red and blue
-    setpixel(p.dib, 0, 0, 1);
-    setpixel(p.dib, 8, 1, 1);
-    pdfexport::ConvertTo24Bit(p.dib);
-    ASSERT_EQ(p.dib.Header->biBitCount, 24);
-    EXPECT_EQ(p.dib.Header->biWidth, 9);
-    EXPECT_EQ(p.dib.Header->biHeight, 2);
-    EXPECT_EQ(getpixel(p.dib, 0, 0), 0xFFFFFFu);
-    EXPECT_EQ(getpixel(p.dib, 1, 0), 0u);
-    EXPECT_EQ(getpixel(p.dib, 8, 1), 0xFFFFFFu);
-    EXPECT_EQ(getpixel(p.dib, 7, 1), 0u);
+// Index 0 takes palette entry 0 and index 1 entry 1, whatever colours they hold;
+// without a colour table 0 is black and 1 white.
+TEST(ConvertTo24Bit, OneBitTakesItsPaletteColours) {
+    struct Case {
+        std::vector<RgbQuad> palette;
+        uint32_t zero, one;  // 0x00BBGGRR as getpixel gives it
+    };
+    const Case cases[] = {
+        {{{0, 0, 255, 0}, {255, 0, 0, 0}}, 0x0000FF, 0xFF0000},    // red, blue
+        {{{255, 255, 255, 0}, {0, 0, 0, 0}}, 0xFFFFFF, 0x000000},  // white first
+        {{}, 0x000000, 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        Picture p;
+        MakeIndexed(p, 9, 2, 1, c.palette);
+        setpixel(p.dib, 0, 0, 1);
+        setpixel(p.dib, 8, 1, 1);
+        pdfexport::ConvertTo24Bit(p.dib);
+        ASSERT_EQ(p.dib.Header->biBitCount, 24);
+        EXPECT_EQ(p.dib.Header->biWidth, 9);
+        EXPECT_EQ(p.dib.Header->biHeight, 2);
+        EXPECT_EQ(getpixel(p.dib, 0, 0), c.one);
+        EXPECT_EQ(getpixel(p.dib, 1, 0), c.zero);
+        EXPECT_EQ(getpixel(p.dib, 8, 1), c.one);
+        EXPECT_EQ(getpixel(p.dib, 7, 1), c.zero);
+    }
 }
 
 TEST(ConvertTo24Bit, FourBitTakesHighNibbleForEvenColumns) {

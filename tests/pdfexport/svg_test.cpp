@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/slideshow.h"
@@ -161,7 +162,7 @@ TEST(Svg, CaptionsPositionsAndColours) {
     TSlideshow doc;
     doc.Settings.TextPosX = -5;
     doc.Settings.TextPosY = 120;
-    doc.Settings.FontSize = 0;
+    doc.Settings.FontSize = -40;  // SVG rejects a size below 1: written as 1
     doc.Settings.TextColor = 0x00102030;
     doc.Settings.TextBorderColor = 0x00A0B0C0;
     doc.Settings.BackgroundColor = 0x000000FF;
@@ -170,7 +171,7 @@ TEST(Svg, CaptionsPositionsAndColours) {
     const auto lines = pdfexport::BuildSvgLines(doc);
     EXPECT_EQ(Attribute(lines[5], "fill"), "#FF0000");
     EXPECT_EQ(lines[12],
-              "<text x=\"-5%\" y=\"120%\" font-family=\"Verdana\" font-size=\"0\" opacity=\"0.0\" "
+              "<text x=\"-5%\" y=\"120%\" font-family=\"Verdana\" font-size=\"1\" opacity=\"0.0\" "
               "visibility=\"hidden\" fill=\"#302010\" stroke=\"#C0B0A0\">");
     EXPECT_EQ(lines[13], "Fish &amp; Chips &lt;b&gt;\r\nsecond line");
     EXPECT_EQ(lines[19],
@@ -178,6 +179,10 @@ TEST(Svg, CaptionsPositionsAndColours) {
               "visibility=\"hidden\">");
     EXPECT_EQ(lines[25], "") << "no caption gives an empty line";
     EXPECT_EQ(doc.CurPic, doc.Entry(1)) << "the walk leaves the last picture current";
+    for (const auto& [size, written] : {std::pair{0, "1"}, {1, "1"}, {72, "72"}}) {
+        doc.Settings.FontSize = size;
+        EXPECT_EQ(Attribute(pdfexport::BuildSvgLines(doc)[12], "font-size"), written) << size;
+    }
 }
 
 TEST(Svg, JoinedWithCrLfAfterEveryLine) {

@@ -72,11 +72,13 @@ TEST(ZeroPad, PadsToWidthButNeverCuts) {
     EXPECT_EQ(pdfexport::ZeroPad("12345678901", 10), "12345678901");
 }
 
-TEST(XmlEscape, OnlyTheThreeMarkupCharacters) {
+TEST(XmlEscape, MarkupCharactersAndForbiddenControls) {
     EXPECT_EQ(pdfexport::XmlEscape("Tom & Jerry <3> \"q\" 'a'"),
               "Tom &amp; Jerry &lt;3&gt; \"q\" 'a'");
     EXPECT_EQ(pdfexport::XmlEscape("caf\xE9\r\nline"), "caf\xE9\r\nline");
     EXPECT_EQ(pdfexport::XmlEscape("&amp;"), "&amp;amp;");
+    // XML 1.0 allows TAB, LF and CR only; the other C0 controls become spaces.
+    EXPECT_EQ(pdfexport::XmlEscape("a\x01\x08\tb\x0B\x0C\x0E\x1F\x7F"), "a  \tb    \x7F");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <locale>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/slideshow.h"
@@ -158,8 +159,8 @@ TEST_F(ExportTools, EveryImageObjectDecodesToItsPicture) {
          16,
          {255, 0, 0},
          {0, 0, 255}},
-        // One colour index 0 whose palette entry is blue: still black.
-        {"blue1.bmp", "ppmtobmp -bpp 1 blue.ppm", 16, 16, {0, 0, 0}, {0, 0, 0}},
+        // One colour index 0 whose palette entry is blue.
+        {"blue1.bmp", "ppmtobmp -bpp 1 blue.ppm", 16, 16, {0, 0, 255}, {0, 0, 255}},
         {"bw1.bmp",
          "pbmmake -white 16 16 > w.pbm && pbmmake -black 16 16 > b.pbm && pnmcat -lr w.pbm b.pbm "
          "| ppmtobmp -bpp 1",
@@ -187,6 +188,98 @@ TEST_F(ExportTools, EveryImageObjectDecodesToItsPicture) {
         ExpectNear(image.At(c.width / 4, c.height / 2), c.left, "left half");
         ExpectNear(image.At(3 * c.width / 4, c.height / 2), c.right, "right half");
     }
+}
+
+// 1-bit pictures in every format that has them, compared by ImageMagick with
+// the originals: red and blue stay red and blue, a white-first palette and a
+// min-is-white fax TIFF are not negatives.
+TEST_F(ExportTools, OneBitPicturesKeepTheirPaletteColours) {
+    Make("cd '" + folder.string() +
+         "' && pnmcat -lr red.ppm blue.ppm > rb.ppm && pbmmake -white 16 16 > w.pbm"
+         " && pbmmake -black 16 16 > b.pbm && pnmcat -lr w.pbm b.pbm > wb.pbm");
+    const std::pair<const char*, const char*> pictures[] = {
+        {"rb1.bmp", "ppmtobmp -bpp 1 rb.ppm"},
+        {"rb1.gif", "ppmtogif rb.ppm"},
+        {"rb1.png", "pnmtopng rb.ppm"},
+        {"rb1.tif", "pnmtotiff -indexbits=1 rb.ppm"},
+        {"g4.tif", "convert wb.pbm -compress Group4 tif:-"},
+        // ppmtobmp lists black first; the palette swapped gives white first.
+        {"whitefirst.bmp",
+         "ppmtobmp -bpp 1 wb.pbm > wf.bmp && printf '\\377\\377\\377\\0\\0\\0\\0\\0' | "
+         "dd of=wf.bmp bs=1 seek=54 conv=notrunc && cat wf.bmp"},
+    };
+    TSlideshow doc;
+    for (const auto& [name, pipeline] : pictures) {
+        doc.AppendEntry(Picture(name, pipeline).string().c_str(), name);
+    }
+    ASSERT_EQ(Shell("identify -format '%[bit-depth]' '" + (folder / "rb1.png").string() + "'").text,
+              "1");
+    ASSERT_NE(Shell("tiffinfo '" + (folder / "g4.tif").string() + "'").text.find("min-is-white"),
+              std::string::npos);
+    const fs::path pdf = folder / "onebit.pdf";
+    ExportTo(doc, pdf);
+    ExpectQpdfAccepts(pdf);
+    int object = 20;
+    for (const auto& [name, pipeline] : pictures) {
+        const fs::path jpeg = folder / (std::string(name) + ".jpg");
+        ASSERT_EQ(Shell("qpdf --show-object=" + std::to_string(object++) + " --raw-stream-data " +
+                        Quoted(pdf) + " > " + Quoted(jpeg))
+                      .status,
+                  0);
+        // Normalised root-mean-square difference: JPEG edges give about 0.05, a negative or lost
+        // colours 0.5 and more.
+        const Output rmse = Shell("compare -metric RMSE " + Quoted(folder / name) + " " +
+                                  Quoted(jpeg) + " null: 2>&1");
+        const size_t open = rmse.text.find('(');
+        ASSERT_NE(open, std::string::npos) << name << ": " << rmse.text;
+        EXPECT_LT(std::stod(rmse.text.substr(open + 1)), 0.15) << name << ": " << rmse.text;
+    }
+}
+
+// A reader that looks names up by binary search (qpdf's name-tree helper, through
+// pikepdf) finds every picture of a show with more than nine pictures.
+TEST_F(ExportTools, EveryImageNameResolvesInTheNameTree) {
+    TSlideshow doc;
+    for (int i = 0; i < 12; ++i) {
+        doc.AppendEntry((folder / "gone.jpg").string().c_str(), nullptr);
+    }
+    const fs::path pdf = folder / "twelve.pdf";
+    ExportTo(doc, pdf);
+    const std::string script =
+        "import pikepdf, sys\n"
+        "pdf = pikepdf.open(sys.argv[1])\n"
+        "show = pikepdf.NameTree(pdf.Root.Names.AlternatePresentations)['MySVGFile.svg']\n"
+        "tree = pikepdf.NameTree(show.Resources)\n"
+        "for n in range(1, 13):\n"
+        "    key = 'image%d.jpg' % n\n"
+        "    print(key, tree[key].objgen[0] if key in tree else 'missing')\n";
+    const Output found = Shell("/usr/bin/python3 -c \"" + script + "\" " + Quoted(pdf) + " 2>&1");
+    ASSERT_EQ(found.status, 0) << found.text;
+    std::string expected;
+    for (int n = 1; n <= 12; ++n) {
+        expected += "image" + std::to_string(n) + ".jpg " + std::to_string(n + 19) + "\n";
+    }
+    EXPECT_EQ(found.text, expected);
+}
+
+// xmllint accepts the animation whatever bytes a caption holds.
+TEST_F(ExportTools, CaptionOfEveryByteGivesWellFormedSvg) {
+    std::string caption;
+    for (int byte = 1; byte <= 255; ++byte) {
+        caption += char(byte);
+    }
+    TSlideshow doc;
+    doc.AppendEntry((folder / "gone.jpg").string().c_str(), caption.c_str());
+    const fs::path pdf = folder / "bytes.pdf";
+    ExportTo(doc, pdf);
+    const fs::path svg = folder / "bytes.svg";
+    ASSERT_EQ(
+        Shell("qpdf --show-object=16 --filtered-stream-data " + Quoted(pdf) + " > " + Quoted(svg))
+            .status,
+        0);
+    const Output lint = Shell("xmllint --nonet --noout " + Quoted(svg) + " 2>&1");
+    EXPECT_EQ(lint.status, 0) << lint.text;
+    EXPECT_EQ(lint.text, "");
 }
 
 TEST_F(ExportTools, FreeEntriesForMissingImageObjectsPassQpdf) {
