@@ -2,6 +2,7 @@
 // The few services of the operating system that the portable core needs.
 // One implementation per platform: system_win.cpp and system_posix.cpp.
 
+#include <cstdio>
 #include <string>
 
 namespace lumaro {
@@ -11,6 +12,22 @@ std::string TempFolder();
 
 // True when a file (or folder) of that name exists.
 bool FileExists(const std::string& path);
+
+// Creates path as a new file and opens it for writing. Never opens an existing
+// file or follows a link planted under that name. privateFile: readable by
+// this user only. Null when nothing was created; existed tells whether the
+// name was already taken.
+std::FILE* CreateNewFile(const std::string& path, bool privateFile, bool& existed);
+
+// The file that path finally names when it is a symbolic link (the path itself
+// otherwise, and for a link that leads nowhere).
+std::string FollowLinks(const std::string& path);
+
+// True when path exists and is something other than a plain file (a device, a pipe).
+bool IsSpecialFile(const std::string& path);
+
+// False when path exists and this user could not write it.
+bool MayReplace(const std::string& path);
 
 // The platform's path separator ('\\' on Windows, '/' elsewhere).
 char PathSeparator();

@@ -8,8 +8,13 @@ std::string UniqueTempFileName(const std::string& prefix, const std::string& suf
     const std::string folder = TempFolder();
     for (unsigned long long k = 0;; ++k) {
         std::string name = folder + prefix + std::to_string(k) + suffix;
-        if (!FileExists(name)) {
+        bool existed = false;
+        if (std::FILE* file = CreateNewFile(name, true, existed)) {
+            std::fclose(file);
             return name;
+        }
+        if (!existed) {
+            return {};
         }
     }
 }

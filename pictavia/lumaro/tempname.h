@@ -4,8 +4,10 @@
 
 namespace lumaro {
 
-// The first name TempFolder() + prefix + k + suffix (k = 0, 1, 2, ...) for
-// which no file exists. The file is not created.
+// Creates the first free name TempFolder() + prefix + k + suffix (k = 0, 1,
+// 2, ...) as an empty file of this user's alone and returns it, so that
+// exports running side by side never share a file. The caller removes it.
+// Empty when no file can be created there (no such folder, no rights).
 std::string UniqueTempFileName(const std::string& prefix, const std::string& suffix);
 
 }  // namespace lumaro

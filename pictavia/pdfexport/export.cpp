@@ -69,6 +69,10 @@ ExportResult ExportSlideshow(pictavia::TSlideshow& doc, const std::string& pdfPa
         host.ShowError(error.what());
         return ExportResult::WriteFailed;
     }
+    if (!out.PutInPlace()) {
+        host.ShowError(CreateErrorMessage(pdfPath));
+        return ExportResult::CreateFailed;
+    }
     if (doc.Settings.ShowPdfAfterCreation) {
         host.OpenInViewer(pdfPath);
     }

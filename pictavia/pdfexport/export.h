@@ -31,8 +31,8 @@ class ExportHost {
 
 enum class ExportResult {
     Done,          // written and closed (and opened when asked)
-    CreateFailed,  // the file could not be created; nothing written
-    WriteFailed,   // a write, read of a temporary picture or close failed; file left partly written
+    CreateFailed,  // the file could not be created or put in place; the previous file is kept
+    WriteFailed,  // a write, read of a temporary picture or close failed; the previous file is kept
     CompressFailed,  // zlib refused the SVG text ("error")
 };
 

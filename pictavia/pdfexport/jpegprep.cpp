@@ -29,10 +29,15 @@ struct OwnedDib {
     OwnedDib& operator=(const OwnedDib&) = delete;
 };
 
-// The temporary JPEG is removed whatever happens; a failed removal is ignored.
+// The temporary JPEG (created for this export alone) is removed whatever
+// happens; a failed removal is ignored.
 struct TempFile {
     std::string name;
-    ~TempFile() { std::remove(name.c_str()); }
+    ~TempFile() {
+        if (!name.empty()) {
+            std::remove(name.c_str());
+        }
+    }
 };
 
 struct InputFile {
@@ -175,7 +180,8 @@ bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileNa
     FitWithin(picture.dib, maxSide);
     TempFile temp{lumaro::UniqueTempFileName("tempim", ".jpg")};
     InputFile jpeg;
-    if (SaveDib(picture.dib, temp.name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
+    if (temp.name.empty() ||
+        SaveDib(picture.dib, temp.name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
         (jpeg.file = std::fopen(temp.name.c_str(), "rb")) == nullptr) {
         offsets.Add(kMissingObject);
         return false;

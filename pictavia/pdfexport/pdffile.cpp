@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "document/filecommit.h"
+#include "lumaro/system.h"
+
 namespace pdfexport {
 
 namespace {
@@ -13,16 +16,71 @@ PdfFile::~PdfFile() {
     if (file_ != nullptr) {
         std::fclose(file_);  // only after a failure; the error has been reported
     }
+    if (!writing_.empty()) {
+        std::remove(writing_.c_str());
+    }
 }
+
+namespace {
+
+// A new file beside target, created for this export alone.
+std::FILE* CreateBeside(const std::string& target, std::string& name) {
+    for (unsigned k = 0;; ++k) {
+        name = target + ".writing" + (k == 0 ? std::string() : std::to_string(k));
+        bool existed = false;
+        if (std::FILE* file = lumaro::CreateNewFile(name, false, existed)) {
+            return file;
+        }
+        if (!existed) {
+            name.clear();
+            return nullptr;
+        }
+    }
+}
+
+// An existing destination that could not be written now (opened elsewhere
+// without sharing, write-protected) is refused before the export starts.
+bool CanBeReplaced(const std::string& target) {
+    if (!lumaro::FileExists(target)) {
+        return true;
+    }
+    std::FILE* probe = std::fopen(target.c_str(), "r+b");
+    if (probe == nullptr) {
+        return false;
+    }
+    std::fclose(probe);
+    return true;
+}
+
+}  // namespace
 
 bool PdfFile::Create(const std::string& path) {
     path_ = path;
+    target_ = lumaro::FollowLinks(path);
     position_ = 0;
-    file_ = std::fopen(path.c_str(), "wb");
+    if (lumaro::IsSpecialFile(target_)) {
+        // A device or a pipe has nothing to replace: written directly.
+        file_ = std::fopen(target_.c_str(), "wb");
+    } else if (CanBeReplaced(target_)) {
+        file_ = CreateBeside(target_, writing_);
+    }
     if (file_ == nullptr) {
         return false;
     }
     std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+    return true;
+}
+
+bool PdfFile::PutInPlace() {
+    if (writing_.empty()) {
+        return true;
+    }
+    const std::string writing = writing_;
+    writing_.clear();
+    if (!pictavia::ReplaceFileWith(writing, target_)) {
+        std::remove(writing.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -65,7 +123,9 @@ void PdfFile::Close() {
     std::FILE* file = file_;
     file_ = nullptr;
     errno = 0;
-    const bool flushed = file != nullptr && std::fflush(file) == 0;
+    // The new file reaches the medium before it replaces the old one.
+    const bool flushed = file != nullptr &&
+                         (writing_.empty() ? std::fflush(file) == 0 : pictavia::FlushToDisk(file));
     const int flushError = errno;
     const bool closed = file != nullptr && std::fclose(file) == 0;
     if (!flushed || !closed) {

@@ -24,7 +24,10 @@ class PdfFile {
     PdfFile(const PdfFile&) = delete;
     PdfFile& operator=(const PdfFile&) = delete;
 
-    // Creates or truncates the file. False when it cannot be created.
+    // Opens the file for writing. The bytes go to a new file beside the
+    // destination (beside a link's target), which replaces the destination only
+    // in PutInPlace, so a failed export leaves any previous file as it was.
+    // False when the file cannot be created or the destination not replaced.
     bool Create(const std::string& path);
 
     void Write(const void* data, size_t size);
@@ -40,12 +43,18 @@ class PdfFile {
     // Flushes and closes; a failure here is a write error.
     void Close();
 
+    // After Close: moves the finished file over the destination. False when
+    // that fails; the new file is then removed.
+    bool PutInPlace();
+
     // The message of a failed write or close on this file.
     std::string FailureText(int errorNumber) const;
 
   private:
     std::FILE* file_ = nullptr;
     std::string path_;
+    std::string target_;   // the file finally replaced (path_ or a link's target)
+    std::string writing_;  // the new file; empty once in place or when written directly
     int64_t position_ = 0;
 };
 

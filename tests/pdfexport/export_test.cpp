@@ -294,10 +294,12 @@ TEST(Export, FullDeviceStopsWithAnErrorNamingTheFile) {
 }
 
 // The disk fills midway (a file size limit fails writes as a full disk does):
-// the export stops, the partial file stays, nothing is opened.
-TEST(Export, DiskFullMidwayLeavesThePartialFileUnopened) {
+// the export stops and says so, the previous PDF of that name stays as it was,
+// no partial file is left and nothing is opened.
+TEST(Export, DiskFullMidwayKeepsThePreviousPdf) {
     const auto folder = testfiles::ScratchFolder();
-    const std::string pdf = (folder / "partial.pdf").string();
+    const std::string pdf = (folder / "show.pdf").string();
+    testfiles::WriteBytes(pdf, "the previous export");
     const bool stoppedAndTold = testfiles::InChildWithFileLimit(3000, [&] {
         TSlideshow doc;
         doc.Settings.ShowPdfAfterCreation = true;
@@ -310,8 +312,23 @@ TEST(Export, DiskFullMidwayLeavesThePartialFileUnopened) {
         return result == pdfexport::ExportResult::WriteFailed && named && host.opened.empty();
     });
     EXPECT_TRUE(stoppedAndTold);
-    EXPECT_TRUE(fs::exists(pdf));
-    EXPECT_LE(fs::file_size(pdf), 3000u);
+    EXPECT_EQ(testfiles::ReadBytes(pdf), "the previous export");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// A link is written through: its target gets the PDF, the link stays a link.
+TEST(Export, DestinationThatIsALinkReplacesItsTarget) {
+    const auto folder = testfiles::ScratchFolder();
+    fs::create_directory(folder / "real");
+    testfiles::WriteBytes(folder / "real" / "show.pdf", "old");
+    fs::create_symlink(folder / "real" / "show.pdf", folder / "link.pdf");
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    Exported e = Export(doc, folder / "link.pdf");
+    ASSERT_EQ(e.result, pdfexport::ExportResult::Done);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.pdf"));
+    EXPECT_EQ(e.bytes.compare(0, 8, "%PDF-1.4"), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
 }
 #endif
 
