@@ -15,7 +15,7 @@ packages=(
   wine wine64 xvfb xauth fonts-wine
   # independent checkers and picture writers
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs qpdf poppler-utils
-  libxml2-utils liblnk-utils img2pdf python3-pikepdf
+  libxml2-utils liblnk-utils img2pdf python3 python3-pikepdf
   # printing through a real queue
   cups cups-client cups-bsd printer-driver-cups-pdf
 )

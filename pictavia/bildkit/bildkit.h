@@ -114,6 +114,10 @@ BILDKIT_API void SetJPEGQual(int32_t quality);
 // formats or a failed write (no partial file is left). reserved: pass 0.
 BILDKIT_API int32_t SaveDib(TDib dib, const char* fileName, int32_t format, int32_t reserved);
 
+// What a file is by its first bytes (at most 32 are read), without decoding it:
+// one of the bildkit::kKind values. Lets a caller say why OpenDib failed.
+BILDKIT_API int32_t SniffDibFile(const char* fileName);
+
 }  // extern "C"
 
 namespace bildkit {
@@ -121,4 +125,23 @@ namespace bildkit {
 inline constexpr uint64_t kMaxPixelBytes = uint64_t{1} << 30;  // 1 GiB
 inline constexpr int32_t kMaxDimension = 65535;
 inline constexpr int32_t kJpegFormat = 7;
+
+// One picture record, freed with deldib when it goes out of scope.
+struct OwnedDib {
+    TDib dib{};
+    OwnedDib() = default;
+    ~OwnedDib() { deldib(dib); }
+    OwnedDib(const OwnedDib&) = delete;
+    OwnedDib& operator=(const OwnedDib&) = delete;
+};
+
+// Results of SniffDibFile. 1 to 9 are the formats OpenDib reads, named by
+// kKindNames; a file with no signature may still be a TGA (OpenDib tries it).
+inline constexpr int32_t kKindCannotOpen = -1;
+inline constexpr int32_t kKindNoSignature = 0;
+inline constexpr int32_t kKindTga = 9;
+inline constexpr int32_t kKindEmpty = 100;
+inline constexpr int32_t kKindForeign = 101;  // a picture format OpenDib does not read (WebP, ...)
+inline constexpr const char* kKindNames[] = {"",     "BMP", "DIB", "PCX",  "IFF",
+                                             "JPEG", "PNG", "GIF", "TIFF", "TGA"};
 }  // namespace bildkit

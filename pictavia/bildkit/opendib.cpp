@@ -1,6 +1,8 @@
 // OpenDib: recognising a picture file by its content and handing it to the
 // reader of its format.
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -59,6 +61,26 @@ bool ReadOwnFormat(FileKind kind, FILE* f, TDib& out) {
         default:
             return ReadTga(bytes, out);
     }
+}
+
+// Picture formats the library does not read, so that a caller can tell them
+// from files that are no picture at all.
+bool IsForeignPicture(std::span<const uint8_t> head) {
+    static const char* const kBrands[] = {"heic", "heix", "heim", "heis",
+                                          "mif1", "msf1", "avif", "avis"};
+    const auto at = [&](size_t offset, const char* magic, size_t n) {
+        return head.size() >= offset + n && std::memcmp(head.data() + offset, magic, n) == 0;
+    };
+    const bool webp = at(0, "RIFF", 4) && at(8, "WEBP", 4);
+    const bool heif = at(4, "ftyp", 4) && std::any_of(std::begin(kBrands), std::end(kBrands),
+                                                      [&](const char* b) { return at(8, b, 4); });
+    const bool jpeg2000 = at(0, "\0\0\0\x0cjP  \r\n\x87\n", 12) || at(0, "\xff\x4f\xff\x51", 4);
+    const bool jpegXl = at(0, "\xff\x0a", 2) || at(0, "\0\0\0\x0cJXL \r\n\x87\n", 12);
+    const bool netpbm = head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '7' &&
+                        std::isspace(head[2]) != 0;
+    const bool icon = at(0, "\0\0\x01\0", 4) || at(0, "\0\0\x02\0", 4);
+    return webp || heif || jpeg2000 || jpegXl || netpbm || icon || at(0, "8BPS", 4) ||
+           at(0, "qoif", 4) || at(0, "\x76\x2f\x31\x01", 4);
 }
 
 }  // namespace
@@ -137,4 +159,23 @@ extern "C" void OpenDib(TDib* dib, const char* fileName, int32_t, void*) {
     if (!ok) {
         std::memset(dib, 0, sizeof *dib);
     }
+}
+
+extern "C" int32_t SniffDibFile(const char* fileName) {
+    static_assert(int32_t(FileKind::Tga) == kKindTga && std::size(kKindNames) == kKindTga + 1);
+    FilePtr file(fileName != nullptr ? std::fopen(fileName, "rb") : nullptr);
+    if (!file) {
+        return kKindCannotOpen;
+    }
+    uint8_t head[32] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file.get());
+    const std::span<const uint8_t> bytes(head, got);
+    if (got == 0) {
+        return std::ferror(file.get()) != 0 ? kKindCannotOpen : kKindEmpty;
+    }
+    const FileKind kind = SniffKind(bytes);
+    if (kind == FileKind::Unknown && IsForeignPicture(bytes)) {
+        return kKindForeign;
+    }
+    return int32_t(kind);
 }

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
-#include <optional>
 
-#include "cli/options.h"
-#include "document/defaulttext.h"
+#include "cli/commands.h"
+#include "cli/projectlock.h"
 #include "document/projectfile.h"
-#include "lumaro/system.h"
 #include "pdfexport/export.h"
-#include "pdfexport/textformat.h"
 
 namespace cli {
 
@@ -22,36 +19,95 @@ constexpr const char* kToolHelp =
     "\n"
     "Commands:\n"
     "  new PROJECT.pdi [options] PICTURE...   make a project of these pictures in this order\n"
+    "  add PROJECT.pdi PICTURE... [--at N]    add pictures (at the end, or from position N)\n"
+    "  remove PROJECT.pdi N...                remove pictures N... (1-based)\n"
+    "  move PROJECT.pdi FROM TO               move picture FROM to position TO\n"
     "  caption PROJECT.pdi N TEXT             set the caption of picture N (1-based)\n"
     "  set PROJECT.pdi [options]              change settings of a project\n"
-    "  info PROJECT.pdi                       show the pictures, captions and settings\n"
+    "  info PROJECT.pdi [--json]              show the pictures, captions and settings\n"
     "  export PROJECT.pdi OUT.pdf [options]   write the slideshow as a PDF file\n"
     "\n"
     "'pictavia-cli COMMAND --help' describes one command.\n"
     "Exit status: 0 success, 1 error, 2 wrong usage.\n";
 
+constexpr const char* kPictureOptionsHelp =
+    "  --from-list FILE       also the pictures listed in FILE, one path a line\n"
+    "                         ('-': standard input), after those on the command line\n"
+    "  --filename-captions    caption each picture with its file name\n"
+    "  --allow-unreadable     take pictures the image library cannot read (they\n"
+    "                         become black placeholders in the PDF); only missing\n"
+    "                         files are refused\n"
+    "Each picture is read when it enters the project; if any cannot be read, each\n"
+    "gets one line on stderr naming it and the reason, and the project is not changed.\n"
+    "Paths are stored absolute, without '.' and '..' parts.\n";
+
+constexpr const char* kLockHelp =
+    "While it reads and replaces the project, the command holds a lock on it (the\n"
+    "file PROJECT.pdi.lock, removed afterwards); another command waits for it.\n";
+
+constexpr const char* kInfoHelp =
+    "Usage: pictavia-cli info PROJECT.pdi [--json]\n"
+    "Shows the pictures (whether each can be read, its format and size), their\n"
+    "captions and all settings of a project. Quotes, backslashes and control\n"
+    "characters in paths and captions are shown as escapes (\\\" \\\\ \\r \\n \\t \\xHH).\n"
+    "  --json    one JSON document (UTF-8) for scripts; its form stays stable:\n"
+    "    version     1\n"
+    "    project     the project path as given\n"
+    "    pictures    in slide order, each with\n"
+    "      index       1-based number\n"
+    "      path        the stored path\n"
+    "      caption     the caption text (line breaks as \\r\\n)\n"
+    "      present     a file (not a folder) is at the path\n"
+    "      readable    the image library reads it\n"
+    "      width, height   in pixels; null when not readable\n"
+    "      format      BMP, DIB, PCX, IFF, JPEG, PNG, GIF, TIFF or TGA by the\n"
+    "                  content; null when not one of these\n"
+    "      problem     why it cannot be read; null when readable\n"
+    "    settings    fade, stop (ms), transition (\"bleeding\" or \"cross-fade\"),\n"
+    "                background, text-color, border-color (\"RRGGBB\"), text-x,\n"
+    "                text-y (percent), font-size, full-screen, show-pdf (true/false):\n"
+    "                the names of the settings options\n";
+
 const std::map<std::string, std::string>& CommandHelp() {
     static const std::map<std::string, std::string> help = {
-        {"new",
-         std::string("Usage: pictavia-cli new PROJECT.pdi [options] PICTURE...\n"
-                     "Makes a project of the pictures in the given order, replacing PROJECT.pdi.\n"
-                     "  --filename-captions    caption each picture with its file name\n") +
-             SettingsHelp()},
+        {"new", std::string("Usage: pictavia-cli new PROJECT.pdi [options] PICTURE...\n"
+                            "Makes a project of the pictures in the given order, replacing "
+                            "PROJECT.pdi.\n") +
+                    kPictureOptionsHelp + SettingsHelp()},
+        {"add", std::string("Usage: pictavia-cli add PROJECT.pdi [options] PICTURE... [--at N]\n"
+                            "Adds pictures to a project; captions and settings stay as they "
+                            "are.\n"
+                            "  --at N                 the first new picture becomes picture N "
+                            "(1-based);\n"
+                            "                         without it they come after the last\n") +
+                    kPictureOptionsHelp + kLockHelp},
+        {"remove", std::string("Usage: pictavia-cli remove PROJECT.pdi N...\n"
+                               "Removes pictures N... (1-based, numbered as before the command);\n"
+                               "the others keep their captions, the settings stay.\n") +
+                       kLockHelp},
+        {"move", std::string("Usage: pictavia-cli move PROJECT.pdi FROM TO\n"
+                             "Moves picture FROM so that it becomes picture TO (1-based); the "
+                             "pictures\n"
+                             "in between close up. Captions and settings stay.\n") +
+                     kLockHelp},
         {"caption",
-         "Usage: pictavia-cli caption PROJECT.pdi N TEXT\n"
-         "Sets the caption of picture N (1-based). Line breaks in TEXT become line breaks\n"
-         "of the caption; an empty TEXT removes the caption's text.\n"},
+         std::string("Usage: pictavia-cli caption PROJECT.pdi N TEXT\n"
+                     "Sets the caption of picture N (1-based). TEXT is taken as it is, also when\n"
+                     "it begins with '-'. Line breaks in TEXT become line breaks of the caption;\n"
+                     "an empty TEXT removes the caption's text.\n") +
+             kLockHelp},
         {"set", std::string("Usage: pictavia-cli set PROJECT.pdi [options]\n"
                             "Changes the given settings; the others keep their stored values.\n") +
-                    SettingsHelp()},
-        {"info",
-         "Usage: pictavia-cli info PROJECT.pdi\n"
-         "Shows the pictures, their captions and all settings of a project.\n"},
+                    SettingsHelp() + kLockHelp},
+        {"info", kInfoHelp},
         {"export",
          "Usage: pictavia-cli export PROJECT.pdi OUT.pdf [options]\n"
          "Writes the slideshow as a PDF presentation. After the presentation the file\n"
          "holds pages with fades that today's PDF viewers play by themselves.\n"
+         "A picture that cannot be read becomes a black placeholder and gets one line\n"
+         "on stderr.\n"
          "  --open          open the finished file in the default viewer\n"
+         "  --strict        when a picture cannot be read: exit 1 and keep no OUT.pdf\n"
          "  --no-pages      write the presentation alone, without the playable pages\n"
          "  --max-size N    scale pictures down so that their longer side is at most\n"
          "                  N pixels (1..65535; default: full size)\n"},
@@ -79,12 +135,13 @@ class CliExportHost : public pdfexport::ExportHost {
     void ShowError(const std::string& message) override {
         // Every message names the file; "error" from the compressor gets its name here.
         if (message.find(pdfPath_) == std::string::npos) {
-            env_.err << "pictavia-cli: " << pdfPath_ << ": " << message << '\n';
+            Complain(env_, pdfPath_, message);
         } else {
             env_.err << "pictavia-cli: " << message << '\n';
         }
     }
-    void OpenInViewer(const std::string& path) override { env_.openViewer(path); }
+    // The tool decides itself once the export is over (see CommandExport).
+    void OpenInViewer(const std::string&) override {}
     void Progress(int32_t n, int32_t count, const std::string& fileName) override {
         if (env_.progress) {
             env_.err << "pictavia-cli: picture " << n << " of " << count << ": " << fileName
@@ -92,22 +149,19 @@ class CliExportHost : public pdfexport::ExportHost {
             env_.err.flush();
         }
     }
+    void PictureUnreadable(int32_t n, const std::string& fileName) override {
+        Complain(env_, fileName,
+                 "picture " + std::to_string(n) +
+                     " cannot be read and is a black placeholder in the PDF");
+        ++unreadable_;
+    }
+    int32_t Unreadable() const { return unreadable_; }
 
   private:
     Environment& env_;
     std::string pdfPath_;
+    int32_t unreadable_ = 0;
 };
-
-void RequireCount(const ParsedArgs& parsed, size_t min, size_t max, const char* what) {
-    if (parsed.positional.size() < min || parsed.positional.size() > max) {
-        throw UsageError(what);
-    }
-}
-
-bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env) {
-    StderrSink sink(env.err, path);
-    return pictavia::OpenFileNow(doc, path, sink);
-}
 
 int Save(pictavia::TSlideshow& doc, const std::string& path, Environment& env) {
     StderrSink sink(env.err, path);
@@ -126,41 +180,42 @@ std::string WithCrLf(const std::string& text) {
     return result;
 }
 
-int CommandNew(const std::vector<std::string>& args, Environment& env) {
-    const ParsedArgs parsed = ParseArgs(args, true, {"--filename-captions"});
-    RequireCount(parsed, 2, SIZE_MAX, "new needs a project file and at least one picture");
-    pictavia::TSlideshow doc;
-    parsed.changes.ApplyTo(doc.Settings);
-    const bool captions = !parsed.flags.empty();
-    for (size_t i = 1; i < parsed.positional.size(); ++i) {
-        const std::string& picture = parsed.positional[i];
-        if (!lumaro::FileExists(picture)) {
-            env.err << "pictavia-cli: " << picture << ": no such picture file\n";
-            return kExitError;
+// The arguments before the caption text are the project and the number, with
+// "--" allowed before them; the text is the next argument, whatever it is.
+std::vector<std::string> CaptionArguments(const std::vector<std::string>& args) {
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (positional.size() >= 2) {
+            positional.push_back(arg);
+        } else if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
+            throw UsageError("unknown option " + arg);
+        } else {
+            positional.push_back(arg);
         }
-        const std::string full = env.fullPath(picture);
-        const std::string caption = pictavia::FileNameDefaultText(full);
-        doc.AppendEntry(full.c_str(), captions ? caption.c_str() : nullptr);
     }
-    return Save(doc, parsed.positional[0], env);
+    return positional;
 }
 
 int CommandCaption(const std::vector<std::string>& args, Environment& env) {
-    const ParsedArgs parsed = ParseArgs(args, false, {});
+    ParsedArgs parsed;
+    parsed.positional = CaptionArguments(args);
     RequireCount(parsed, 3, 3, "caption needs a project file, a picture number and a text");
     const std::string& project = parsed.positional[0];
-    const int32_t n = ParseInteger("picture number", parsed.positional[1], 1, INT32_MAX);
-    pictavia::TSlideshow doc;
-    if (!Load(doc, project, env)) {
-        return kExitError;
-    }
-    if (n > doc.Count()) {
-        env.err << "pictavia-cli: " << project << ": there is no picture " << n
-                << " (the project has " << doc.Count() << ")\n";
-        return kExitError;
-    }
-    doc.SetCaption(n, WithCrLf(parsed.positional[2]).c_str());
-    return Save(doc, project, env);
+    const int32_t n = ParsePictureNumber("picture number", parsed.positional[1]);
+    const std::string text = WithCrLf(parsed.positional[2]);
+    return ChangeProject(project, env, [&](pictavia::TSlideshow& doc) {
+        if (n > doc.Count()) {
+            Complain(env, project,
+                     "there is no picture " + std::to_string(n) + " (the project has " +
+                         std::to_string(doc.Count()) + ")");
+            return kExitError;
+        }
+        doc.SetCaption(n, text.c_str());
+        return kExitOk;
+    });
 }
 
 int CommandSet(const std::vector<std::string>& args, Environment& env) {
@@ -169,131 +224,68 @@ int CommandSet(const std::vector<std::string>& args, Environment& env) {
     if (!parsed.changes.Any()) {
         throw UsageError("set needs at least one settings option");
     }
-    pictavia::TSlideshow doc;
-    if (!Load(doc, parsed.positional[0], env)) {
-        return kExitError;
-    }
-    parsed.changes.ApplyTo(doc.Settings);
-    return Save(doc, parsed.positional[0], env);
+    return ChangeProject(parsed.positional[0], env, [&](pictavia::TSlideshow& doc) {
+        parsed.changes.ApplyTo(doc.Settings);
+        return kExitOk;
+    });
 }
 
-// Line breaks and backslashes shown as escapes, so each caption stays on one line.
-std::string Visible(const char* text) {
-    std::string shown;
-    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-        switch (*p) {
-            case '\r':
-                shown += "\\r";
-                break;
-            case '\n':
-                shown += "\\n";
-                break;
-            case '\\':
-                shown += "\\\\";
-                break;
-            default:
-                shown += *p;
-        }
-    }
-    return shown;
-}
-
-void PrintSettings(std::ostream& out, const pictavia::TShowSettings& s) {
-    const auto yesNo = [](bool b) { return b ? "yes" : "no"; };
-    out << "Settings:\n"
-        << "  Fade duration:           " << s.FadeDuration << " ms\n"
-        << "  Stop time:               " << s.StopTime << " ms\n"
-        << "  Transition:              " << (s.Bleeding ? "bleeding" : "cross fade") << '\n'
-        << "  Background colour:       " << pdfexport::ColorText(s.BackgroundColor) << '\n'
-        << "  Text colour:             " << pdfexport::ColorText(s.TextColor) << '\n'
-        << "  Text border colour:      " << pdfexport::ColorText(s.TextBorderColor) << '\n'
-        << "  Text position x:         " << s.TextPosX << " %\n"
-        << "  Text position y:         " << s.TextPosY << " %\n"
-        << "  Font size:               " << s.FontSize << '\n'
-        << "  Full screen:             " << yesNo(s.FullScreen) << '\n'
-        << "  Show PDF after creation: " << yesNo(s.ShowPdfAfterCreation) << '\n';
-}
-
-int CommandInfo(const std::vector<std::string>& args, Environment& env) {
-    const ParsedArgs parsed = ParseArgs(args, false, {});
-    RequireCount(parsed, 1, 1, "info needs exactly one project file");
-    pictavia::TSlideshow doc;
-    if (!Load(doc, parsed.positional[0], env)) {
-        return kExitError;
-    }
-    env.out << "Project: " << parsed.positional[0] << '\n' << "Pictures: " << doc.Count() << '\n';
-    for (int32_t i = 0; i < doc.Count(); ++i) {
-        const pictavia::TPictureEntry* entry = doc.Entry(i);
-        env.out << "  " << i + 1 << ". " << entry->FileName << '\n'
-                << "     caption: \"" << Visible(entry->Caption) << "\"\n";
-    }
-    PrintSettings(env.out, doc.Settings);
-    return kExitOk;
-}
-
-// Takes "NAME VALUE" or "NAME=VALUE" out of args (options end at "--").
-std::optional<std::string> TakeValueOption(std::vector<std::string>& args,
-                                           const std::string& name) {
-    for (size_t i = 0; i < args.size() && args[i] != "--"; ++i) {
-        if (args[i] == name) {
-            if (i + 1 >= args.size()) {
-                throw UsageError(name + " needs a value");
-            }
-            std::string value = args[i + 1];
-            args.erase(args.begin() + std::ptrdiff_t(i), args.begin() + std::ptrdiff_t(i) + 2);
-            return value;
-        }
-        if (args[i].compare(0, name.size() + 1, name + "=") == 0) {
-            std::string value = args[i].substr(name.size() + 1);
-            args.erase(args.begin() + std::ptrdiff_t(i));
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-int CommandExport(const std::vector<std::string>& arguments, Environment& env) {
-    std::vector<std::string> args = arguments;
-    const std::optional<std::string> maxSize = TakeValueOption(args, "--max-size");
-    const ParsedArgs parsed = ParseArgs(args, false, {"--open", "--no-pages"});
+int CommandExport(const std::vector<std::string>& args, Environment& env) {
+    const ParsedArgs parsed =
+        ParseArgs(args, false, {"--open", "--no-pages", "--strict"}, {"--max-size"});
+    const auto maxSize = parsed.ValuesOf("--max-size");
     RequireCount(parsed, 2, 2, "export needs a project file and a PDF file");
-    const auto given = [&](const char* flag) {
-        return std::find(parsed.flags.begin(), parsed.flags.end(), flag) != parsed.flags.end();
-    };
+    if (maxSize.size() > 1) {
+        throw UsageError("--max-size is given more than once");
+    }
     pdfexport::ExportOptions options;
-    options.Pages = !given("--no-pages");
-    if (maxSize) {
-        options.MaxSize = ParseInteger("--max-size", *maxSize, 1, bildkit::kMaxDimension);
+    options.Pages = !parsed.Has("--no-pages");
+    if (!maxSize.empty()) {
+        options.MaxSize = ParseInteger("--max-size", maxSize[0], 1, bildkit::kMaxDimension);
     }
     pictavia::TSlideshow doc;
     if (!Load(doc, parsed.positional[0], env)) {
         return kExitError;
     }
+    const std::string& pdf = parsed.positional[1];
     // The tool opens the result only when asked, whatever the project says.
-    doc.Settings.ShowPdfAfterCreation = given("--open");
-    CliExportHost host(env, parsed.positional[1]);
-    const auto result = pdfexport::ExportSlideshow(doc, parsed.positional[1], host, options);
-    return result == pdfexport::ExportResult::Done ? kExitOk : kExitError;
+    doc.Settings.ShowPdfAfterCreation = false;
+    CliExportHost host(env, pdf);
+    if (pdfexport::ExportSlideshow(doc, pdf, host, options) != pdfexport::ExportResult::Done) {
+        return kExitError;
+    }
+    if (parsed.Has("--strict") && host.Unreadable() > 0) {
+        std::remove(pdf.c_str());
+        Complain(
+            env, pdf,
+            "not kept: " + std::to_string(host.Unreadable()) + " picture(s) could not be read");
+        return kExitError;
+    }
+    if (parsed.Has("--open")) {
+        env.openViewer(pdf);
+    }
+    return kExitOk;
 }
 
 using Command = int (*)(const std::vector<std::string>&, Environment&);
 
 Command FindCommand(const std::string& name) {
-    static const std::map<std::string, Command> commands = {{"new", CommandNew},
-                                                            {"caption", CommandCaption},
-                                                            {"set", CommandSet},
-                                                            {"info", CommandInfo},
-                                                            {"export", CommandExport}};
+    static const std::map<std::string, Command> commands = {
+        {"new", CommandNew},   {"add", CommandAdd},         {"remove", CommandRemove},
+        {"move", CommandMove}, {"caption", CommandCaption}, {"set", CommandSet},
+        {"info", CommandInfo}, {"export", CommandExport}};
     const auto it = commands.find(name);
     return it == commands.end() ? nullptr : it->second;
 }
 
-bool AsksForHelp(const std::vector<std::string>& args) {
-    for (const auto& arg : args) {
-        if (arg == "--") {
+// Looks at the arguments up to "--"; for caption only at those before its text.
+bool AsksForHelp(const std::string& command, const std::vector<std::string>& args) {
+    const size_t lookAt = command == "caption" ? 2 : args.size();
+    for (size_t i = 0; i < std::min(lookAt, args.size()); ++i) {
+        if (args[i] == "--") {
             return false;
         }
-        if (arg == "--help" || arg == "-h") {
+        if (args[i] == "--help" || args[i] == "-h") {
             return true;
         }
     }
@@ -301,6 +293,49 @@ bool AsksForHelp(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+void Complain(Environment& env, const std::string& file, const std::string& message) {
+    env.err << "pictavia-cli: " << file << ": " << message << '\n';
+}
+
+void RequireCount(const ParsedArgs& parsed, size_t min, size_t max, const char* what) {
+    if (parsed.positional.size() < min || parsed.positional.size() > max) {
+        throw UsageError(what);
+    }
+}
+
+int32_t ParsePictureNumber(const std::string& what, const std::string& text) {
+    return ParseInteger(what, text, 1, INT32_MAX);
+}
+
+bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env) {
+    StderrSink sink(env.err, path);
+    return pictavia::OpenFileNow(doc, path, sink);
+}
+
+int ChangeProject(const std::string& project, Environment& env,
+                  const std::function<int(pictavia::TSlideshow&)>& change) {
+    const ProjectLock lock(project, env.lockWait);
+    if (!lock.Held()) {
+        Complain(env, project, lock.Problem());
+        return kExitError;
+    }
+    pictavia::TSlideshow doc;
+    if (!Load(doc, project, env)) {
+        return kExitError;
+    }
+    const int code = change(doc);
+    return code == kExitOk ? Save(doc, project, env) : code;
+}
+
+int ReplaceProject(const std::string& project, Environment& env, pictavia::TSlideshow& doc) {
+    const ProjectLock lock(project, env.lockWait);
+    if (!lock.Held()) {
+        Complain(env, project, lock.Problem());
+        return kExitError;
+    }
+    return Save(doc, project, env);
+}
 
 int Run(const std::vector<std::string>& args, Environment& env) {
     if (args.empty()) {
@@ -317,7 +352,7 @@ int Run(const std::vector<std::string>& args, Environment& env) {
         return kExitUsage;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (AsksForHelp(rest)) {
+    if (AsksForHelp(args[0], rest)) {
         env.out << CommandHelp().at(args[0]);
         return kExitOk;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // pictavia-cli: makes, changes, shows and exports slideshow projects from scripts.
 
+#include <chrono>
 #include <functional>
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,6 +23,9 @@ struct Environment {
         return p;
     };
     std::function<void(const std::string&)> openViewer = [](const std::string&) {};
+    std::istream* in = nullptr;  // standard input for "--from-list -"; null: empty
+    // How long a command that changes a project waits for another one to finish.
+    std::chrono::milliseconds lockWait{20000};
 };
 
 // args without the program name. Returns the exit code.

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     env.progress = cli::StderrIsTerminal();
     env.fullPath = cli::FullPathOf;
     env.openViewer = cli::OpenWithDefaultViewer;
+    env.in = &std::cin;
     try {
         return cli::Run(args, env);
     } catch (const std::exception& error) {

@@ -39,20 +39,34 @@ void SetValued(SettingsChanges& c, const std::string& name, const std::string& v
     }
 }
 
-// The four switches; each pair names the two values of one setting.
+// The switches; each pair names the two values of one setting.
 bool SetSwitch(SettingsChanges& c, const std::string& name) {
     if (name == "--bleeding" || name == "--cross-fade") {
         c.bleeding = name == "--bleeding";
     } else if (name == "--full-screen" || name == "--no-full-screen") {
         c.fullScreen = name == "--full-screen";
+    } else if (name == "--show-pdf" || name == "--no-show-pdf") {
+        c.showPdf = name == "--show-pdf";
     } else {
         return false;
     }
     return true;
 }
 
+bool Listed(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::string ValueAfter(const std::string& name, const std::vector<std::string>& args, size_t& i) {
+    if (i + 1 >= args.size()) {
+        throw UsageError(name + " needs a value");
+    }
+    return args[++i];
+}
+
 void TakeOption(ParsedArgs& parsed, const std::vector<std::string>& args, size_t& i,
-                bool settingsAllowed, const std::vector<std::string>& allowedFlags) {
+                bool settingsAllowed, const std::vector<std::string>& allowedFlags,
+                const std::vector<std::string>& valuedOptions) {
     std::string name = args[i];
     std::optional<std::string> value;
     if (const size_t eq = name.find('='); eq != std::string::npos) {
@@ -60,19 +74,17 @@ void TakeOption(ParsedArgs& parsed, const std::vector<std::string>& args, size_t
         name.erase(eq);
     }
     if (settingsAllowed && TakesValue(name)) {
-        if (!value) {
-            if (i + 1 >= args.size()) {
-                throw UsageError(name + " needs a value");
-            }
-            value = args[++i];
-        }
-        SetValued(parsed.changes, name, *value);
+        SetValued(parsed.changes, name, value ? *value : ValueAfter(name, args, i));
+        return;
+    }
+    if (Listed(valuedOptions, name)) {
+        parsed.values.emplace_back(name, value ? *value : ValueAfter(name, args, i));
         return;
     }
     if (!value && settingsAllowed && SetSwitch(parsed.changes, name)) {
         return;
     }
-    if (!value && std::find(allowedFlags.begin(), allowedFlags.end(), name) != allowedFlags.end()) {
+    if (!value && Listed(allowedFlags, name)) {
         parsed.flags.push_back(name);
         return;
     }
@@ -114,7 +126,7 @@ uint32_t ParseColor(const std::string& option, const std::string& text) {
 
 bool SettingsChanges::Any() const {
     return fade || stop || textX || textY || fontSize || background || textColor || borderColor ||
-           bleeding || fullScreen;
+           bleeding || fullScreen || showPdf;
 }
 
 void SettingsChanges::ApplyTo(pictavia::TShowSettings& s) const {
@@ -128,10 +140,26 @@ void SettingsChanges::ApplyTo(pictavia::TShowSettings& s) const {
     s.TextBorderColor = borderColor.value_or(s.TextBorderColor);
     s.Bleeding = bleeding.value_or(s.Bleeding);
     s.FullScreen = fullScreen.value_or(s.FullScreen);
+    s.ShowPdfAfterCreation = showPdf.value_or(s.ShowPdfAfterCreation);
+}
+
+bool ParsedArgs::Has(const std::string& flag) const {
+    return Listed(flags, flag);
+}
+
+std::vector<std::string> ParsedArgs::ValuesOf(const std::string& option) const {
+    std::vector<std::string> found;
+    for (const auto& [name, value] : values) {
+        if (name == option) {
+            found.push_back(value);
+        }
+    }
+    return found;
 }
 
 ParsedArgs ParseArgs(const std::vector<std::string>& args, bool settingsAllowed,
-                     const std::vector<std::string>& allowedFlags) {
+                     const std::vector<std::string>& allowedFlags,
+                     const std::vector<std::string>& valuedOptions) {
     ParsedArgs parsed;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -139,7 +167,7 @@ ParsedArgs ParseArgs(const std::vector<std::string>& args, bool settingsAllowed,
         if (!optionsEnded && arg == "--") {
             optionsEnded = true;
         } else if (!optionsEnded && arg.size() > 2 && arg.compare(0, 2, "--") == 0) {
-            TakeOption(parsed, args, i, settingsAllowed, allowedFlags);
+            TakeOption(parsed, args, i, settingsAllowed, allowedFlags, valuedOptions);
         } else {
             parsed.positional.push_back(arg);
         }
@@ -160,7 +188,9 @@ const char* SettingsHelp() {
            "  --bleeding             each picture fades out before the next fades in (default)\n"
            "  --cross-fade           the next picture fades in while the previous fades out\n"
            "  --full-screen          the viewer switches to full screen\n"
-           "  --no-full-screen       the viewer stays in its window (default)\n";
+           "  --no-full-screen       the viewer stays in its window (default)\n"
+           "  --show-pdf             the editor opens the PDF after making it (default)\n"
+           "  --no-show-pdf          the editor does not open it\n";
 }
 
 }  // namespace cli

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/slideshow.h"
@@ -26,22 +27,30 @@ uint32_t ParseColor(const std::string& option, const std::string& text);
 struct SettingsChanges {
     std::optional<int32_t> fade, stop, textX, textY, fontSize;
     std::optional<uint32_t> background, textColor, borderColor;
-    std::optional<bool> bleeding, fullScreen;
+    std::optional<bool> bleeding, fullScreen, showPdf;
 
     bool Any() const;
     void ApplyTo(pictavia::TShowSettings& settings) const;
 };
 
 // Splits args into options and the other arguments ("--" ends the options).
-// Settings options land in changes; flags listed in allowed (e.g. "--open")
-// are returned in flags; anything else starting with "--" is a UsageError.
+// Settings options land in changes; flags listed in allowedFlags (e.g.
+// "--open") are returned in flags, options listed in valuedOptions (e.g.
+// "--at") with their values in values, in command-line order; anything else
+// starting with "--" is a UsageError.
 struct ParsedArgs {
     SettingsChanges changes;
     std::vector<std::string> flags;
+    std::vector<std::pair<std::string, std::string>> values;
     std::vector<std::string> positional;
+
+    bool Has(const std::string& flag) const;
+    // The values given to one option, in order.
+    std::vector<std::string> ValuesOf(const std::string& option) const;
 };
 ParsedArgs ParseArgs(const std::vector<std::string>& args, bool settingsAllowed,
-                     const std::vector<std::string>& allowedFlags);
+                     const std::vector<std::string>& allowedFlags,
+                     const std::vector<std::string>& valuedOptions = {});
 
 // The text of the settings options for --help.
 const char* SettingsHelp();

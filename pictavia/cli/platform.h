@@ -6,10 +6,16 @@
 
 namespace cli {
 
+enum class PathKind { Missing, File, Folder };
+
+// What the path names, following links.
+PathKind KindOfPath(const std::string& path);
+
 // True when standard error is a terminal (progress lines go there only then).
 bool StderrIsTerminal();
 
-// The absolute form of a path given on the command line.
+// The absolute form of a path given on the command line, with "." and ".."
+// parts and repeated separators taken out.
 std::string FullPathOf(const std::string& path);
 
 // Lets the memory of one picture be reused for the next instead of being

@@ -1,4 +1,5 @@
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <malloc.h>
 #endif
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "cli/platform.h"
@@ -20,19 +22,25 @@ bool StderrIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+PathKind KindOfPath(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return PathKind::Missing;
+    }
+    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
+}
+
+// Links are not followed: "x/.." is taken out as written, as on Windows.
 std::string FullPathOf(const std::string& path) {
-    if (!path.empty() && path[0] == '/') {
-        return path;
+    std::string full = path;
+    if (path.empty() || path[0] != '/') {
+        std::vector<char> buffer(PATH_MAX);
+        if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+            return path;
+        }
+        full = std::string(buffer.data()) + '/' + path;
     }
-    std::vector<char> buffer(PATH_MAX);
-    if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        return path;
-    }
-    std::string full = buffer.data();
-    if (full.empty() || full.back() != '/') {
-        full += '/';
-    }
-    return full + path;
+    return std::filesystem::path(full).lexically_normal().string();
 }
 
 void KeepPictureMemoryForReuse() {

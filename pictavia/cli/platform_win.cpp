@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <string>
 
 #include "cli/platform.h"
 
@@ -12,10 +13,23 @@ bool StderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }
 
+PathKind KindOfPath(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return PathKind::Missing;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+}
+
+// GetFullPathNameA also takes out "." and ".." parts.
 std::string FullPathOf(const std::string& path) {
-    char buffer[1024];
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, nullptr);
-    return length > 0 && length < sizeof buffer ? std::string(buffer, length) : path;
+    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) {
+        return path;
+    }
+    std::string buffer(needed, '\0');
+    const DWORD length = GetFullPathNameA(path.c_str(), needed, buffer.data(), nullptr);
+    return length > 0 && length < needed ? buffer.substr(0, length) : path;
 }
 
 void KeepPictureMemoryForReuse() {}

@@ -25,7 +25,7 @@ std::vector<PictureImage> WritePictureObjects(PdfFile& out, ObjectOffsets& offse
         const std::string fileName = doc.CurPic->FileName;
         host.Progress(n, count, fileName);
         PictureImage image;
-        WritePictureObject(out, offsets, fileName.c_str(), n, host.OwnerWindow(), maxSide, image);
+        WritePictureObject(out, offsets, fileName.c_str(), n, host, maxSide, image);
         images.push_back(image);
     }
     return images;

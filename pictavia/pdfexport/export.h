@@ -25,6 +25,8 @@ class ExportHost {
     virtual void OpenInViewer(const std::string& pdfPath) = 0;
     // Before picture n (1-based) of count is converted; the editor may ignore it.
     virtual void Progress(int32_t /*n*/, int32_t /*count*/, const std::string& /*fileName*/) {}
+    // Picture n could not be read and is shown as the black placeholder.
+    virtual void PictureUnreadable(int32_t /*n*/, const std::string& /*fileName*/) {}
     // The window handle given to OpenDib as owner (the editor's main window).
     virtual void* OwnerWindow() { return nullptr; }
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lumaro/tempname.h"
+#include "pdfexport/export.h"
 #include "pdfexport/objects.h"
 #include "pdfexport/pages.h"
 #include "pdfexport/pdffile.h"
@@ -21,13 +22,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr size_t kCopyChunk = size_t{1} << 20;
 
 // The export owns each picture from opening until it is written.
-struct OwnedDib {
-    TDib dib{};
-    OwnedDib() = default;
-    ~OwnedDib() { deldib(dib); }
-    OwnedDib(const OwnedDib&) = delete;
-    OwnedDib& operator=(const OwnedDib&) = delete;
-};
+using bildkit::OwnedDib;
 
 // The temporary JPEG (created for this export alone) is removed whatever
 // happens; a failed removal is ignored.
@@ -89,9 +84,10 @@ void ConvertIndexed(const TDib& source, const TDib& target, int32_t w, int32_t h
     }
 }
 
-void OpenPicture(TDib& dib, const char* fileName, void* owner) {
-    OpenDib(&dib, fileName, -1, owner);
+void OpenPicture(TDib& dib, const char* fileName, int32_t n, ExportHost& host) {
+    OpenDib(&dib, fileName, -1, host.OwnerWindow());
     if (dib.Bits == nullptr) {
+        host.PictureUnreadable(n, fileName);
         deldib(dib);
         std::memset(&dib, 0, sizeof dib);
         newdib(&dib, kPlaceholderWidth, kPlaceholderHeight, 24, nullptr, 0);
@@ -169,9 +165,9 @@ void ConvertTo24Bit(TDib& dib) {
 }
 
 bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        void* owner, int32_t maxSide, PictureImage& written) {
+                        ExportHost& host, int32_t maxSide, PictureImage& written) {
     OwnedDib picture;
-    OpenPicture(picture.dib, fileName, owner);
+    OpenPicture(picture.dib, fileName, n, host);
     if (picture.dib.Bits == nullptr) {
         offsets.Add(kMissingObject);  // not even the placeholder could be made
         return false;

@@ -12,6 +12,7 @@ namespace pdfexport {
 class PdfFile;
 class ObjectOffsets;
 struct PictureImage;
+class ExportHost;
 
 inline constexpr int32_t kPlaceholderWidth = 320;
 inline constexpr int32_t kPlaceholderHeight = 200;
@@ -24,8 +25,9 @@ void ConvertTo24Bit(TDib& dib);
 // image library cannot save the JPEG or the temporary file cannot be opened,
 // nothing is written and the number is recorded as missing; returns false then.
 // A picture larger than maxSide (when above 0) is scaled down first.
+// A picture that cannot be read is told to host before its placeholder is used.
 // written receives the size of the image object (left as it is when none).
 bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        void* owner, int32_t maxSide, PictureImage& written);
+                        ExportHost& host, int32_t maxSide, PictureImage& written);
 
 }  // namespace pdfexport

@@ -23,6 +23,8 @@ lines_of_err() { wc -l <err.txt | tr -d ' '; }
 
 ppmmake rgb:ff/00/00 40 30 | pnmtopng >red.png
 ppmmake rgb:00/80/ff 30 40 | ppmtobmp -bpp 8 >blue.bmp 2>/dev/null
+ppmmake rgb:00/ff/00 24 16 | pnmtojpeg >green.jpg
+ppmmake rgb:ff/ff/00 10 12 | ppmtogif >yellow.gif 2>/dev/null
 
 check "tool help" 0 "$cli" --help
 check "command help" 0 "$cli" export --help
@@ -88,6 +90,147 @@ if "${namespace[@]}" true 2>/dev/null; then
 else
   echo "SKIP: no mount namespace here for the full-disk export"
 fi
+
+# --- Editing a project in place: the result is byte for byte the show that
+# `new` makes of the same pictures with the same captions and settings.
+settings=(--cross-fade --stop 1500 --font-size 12 --no-show-pdf --full-screen)
+caption_all() {  # caption_all PROJECT PICTURE... : each picture's caption is its name
+  local project=$1 n=1
+  shift
+  for picture in "$@"; do
+    "$cli" caption "$project" "$n" "caption of $picture" || fail "caption $n of $project"
+    n=$((n + 1))
+  done
+}
+made_by_new() {  # made_by_new PICTURE... -> expected.pdi
+  rm -f expected.pdi
+  "$cli" new expected.pdi "${settings[@]}" "$@" && caption_all expected.pdi "$@"
+}
+same_as_new() {  # same_as_new WHAT PICTURE...
+  local what=$1
+  shift
+  made_by_new "$@"
+  cmp -s edited.pdi expected.pdi && pass || fail "$what: not the show that new makes of $*"
+}
+rm -f edited.pdi
+"$cli" new edited.pdi "${settings[@]}" red.png blue.bmp green.jpg
+caption_all edited.pdi red.png blue.bmp green.jpg
+check "add at the end" 0 "$cli" add edited.pdi yellow.gif
+"$cli" caption edited.pdi 4 "caption of yellow.gif"
+same_as_new "add" red.png blue.bmp green.jpg yellow.gif
+check "add --at 2" 0 "$cli" add edited.pdi --at 2 yellow.gif red.png
+"$cli" caption edited.pdi 2 "caption of yellow.gif" && "$cli" caption edited.pdi 3 "caption of red.png"
+same_as_new "add --at" red.png yellow.gif red.png blue.bmp green.jpg yellow.gif
+check "remove" 0 "$cli" remove edited.pdi 6 1 3
+same_as_new "remove" yellow.gif blue.bmp green.jpg
+check "move forward" 0 "$cli" move edited.pdi 1 3
+same_as_new "move forward" blue.bmp green.jpg yellow.gif
+check "move back" 0 "$cli" move edited.pdi 3 2
+same_as_new "move back" blue.bmp yellow.gif green.jpg
+
+# Lists of pictures, from a file and from standard input, and the paths as
+# stored: absolute, without "." and "..".
+mkdir -p sub
+printf '%s\n' "$PWD/sub/../red.png" ./blue.bmp >list.txt
+printf 'sub/./../green.jpg\r\n\n' >crlf-list.txt
+check "new --from-list" 0 "$cli" new listed.pdi .//yellow.gif --from-list list.txt --from-list crlf-list.txt
+"$cli" new expected.pdi "$PWD/yellow.gif" "$PWD/red.png" "$PWD/blue.bmp" "$PWD/green.jpg"
+cmp -s listed.pdi expected.pdi && pass || fail "listed pictures are stored absolute and normalised"
+check "add --from-list -" 0 "$cli" add listed.pdi --from-list - --at 1 < <(printf 'green.jpg\nsub/../red.png\n')
+"$cli" new expected.pdi "$PWD/green.jpg" "$PWD/red.png" "$PWD/yellow.gif" "$PWD/red.png" \
+  "$PWD/blue.bmp" "$PWD/green.jpg"
+cmp -s listed.pdi expected.pdi && pass || fail "pictures from standard input"
+check "a list that cannot be read" 1 "$cli" add listed.pdi --from-list nothing.txt
+grep -q 'nothing.txt' err.txt && pass || fail "the missing list is named"
+
+# Pictures that cannot be read are refused, each with its reason, and the
+# project stays as it was.
+mkdir -p folder.jpg
+: >empty.png
+echo "just some text" >notes.txt
+cut_in_half() { head -c $(($(stat -c %s "$1") / 2)) "$1"; }
+cut_in_half red.png >short.png
+cut_in_half green.jpg >short.jpg
+printf 'RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0' >pixel.webp
+cp edited.pdi before.pdi
+while IFS='|' read -r picture reason; do
+  check "new with $picture" 1 "$cli" new edited.pdi red.png "$picture"
+  [ "$(cat err.txt)" = "pictavia-cli: $picture: $reason" ] && pass \
+    || fail "new with $picture: expected '$reason', got '$(cat err.txt)'"
+  check "add of $picture" 1 "$cli" add edited.pdi "$picture" blue.bmp
+  [ "$(lines_of_err)" = 1 ] && grep -qF "$reason" err.txt && pass || fail "add of $picture: reason"
+  cmp -s edited.pdi before.pdi && pass || fail "$picture changed the project"
+done <<'CASES'
+gone.jpg|no such file
+folder.jpg|is a folder
+empty.png|is empty
+notes.txt|is not a picture
+short.png|is damaged or cut short (PNG)
+short.jpg|is damaged or cut short (JPEG)
+pixel.webp|is in a picture format that cannot be read
+CASES
+check "every unreadable picture named" 1 "$cli" new fresh.pdi notes.txt red.png short.png gone.jpg
+[ "$(lines_of_err)" = 3 ] && [ ! -e fresh.pdi ] && pass || fail "three lines and no project"
+check "--allow-unreadable" 0 "$cli" new fresh.pdi --allow-unreadable notes.txt short.png folder.jpg
+
+# Export: each unreadable picture is reported; --strict keeps no file.
+check "export with unreadable pictures" 0 "$cli" export fresh.pdi fresh.pdf
+[ "$(lines_of_err)" = 3 ] && grep -q "^pictavia-cli: $PWD/short.png: picture 2 " err.txt && pass \
+  || fail "one line per unreadable picture"
+check "qpdf accepts the placeholders" 0 qpdf --check fresh.pdf
+check "export --strict" 1 "$cli" export --strict fresh.pdi strict.pdf
+[ ! -e strict.pdf ] && [ "$(lines_of_err)" = 4 ] && pass || fail "--strict leaves no PDF"
+check "export --strict of readable pictures" 0 "$cli" export --strict show.pdi strict.pdf
+[ -s strict.pdf ] && [ ! -s err.txt ] && pass || fail "--strict keeps a good PDF"
+
+# info --json, read by Python's json module; the caption's bytes are the
+# project's Windows-1252 text.
+"$cli" new data.pdi --text-color 123456 --cross-fade --no-show-pdf green.jpg notes.txt --allow-unreadable
+"$cli" caption data.pdi 1 $'Caf\xe9 \x80 "quoted" \\ back\nslash'
+"$cli" caption data.pdi 2 --help
+"$cli" info data.pdi --json >info.json || fail "info --json"
+check "info --json is what scripts expect" 0 python3 - info.json "$PWD" <<'PYTHON'
+import json, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    info = json.load(f)
+here = sys.argv[2]
+expected = {
+    "version": 1,
+    "project": "data.pdi",
+    "pictures": [
+        {"index": 1, "path": here + "/green.jpg",
+         "caption": 'Caf\u00e9 \u20ac "quoted" \\ back\r\nslash',
+         "present": True, "readable": True, "width": 24, "height": 16, "format": "JPEG",
+         "problem": None},
+        {"index": 2, "path": here + "/notes.txt", "caption": "--help", "present": True,
+         "readable": False, "width": None, "height": None, "format": None,
+         "problem": "is not a picture"},
+    ],
+    "settings": {"fade": 1000, "stop": 3000, "transition": "cross-fade",
+                 "background": "FFFFFF", "text-color": "123456", "border-color": "000000",
+                 "text-x": 2, "text-y": 95, "font-size": 40, "full-screen": False,
+                 "show-pdf": False},
+}
+if info != expected:
+    sys.exit("got      %r\nexpected %r" % (info, expected))
+PYTHON
+rm notes.txt
+"$cli" info data.pdi --json >out.txt
+python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["pictures"][1]; sys.exit(p["present"] or p["problem"] != "no such file")' out.txt \
+  && pass || fail "a picture that went away is not present"
+check "set --show-pdf" 0 "$cli" set data.pdi --show-pdf
+"$cli" info data.pdi --json | python3 -c 'import json,sys; sys.exit(json.load(sys.stdin)["settings"]["show-pdf"] is not True)' \
+  && pass || fail "set --show-pdf is stored"
+
+# Twenty captions at once on one project: none is lost.
+"$cli" new crowd.pdi $(for i in $(seq 20); do echo red.png; done)
+for i in $(seq 20); do "$cli" caption crowd.pdi "$i" "caption $i" & done
+wait
+"$cli" info crowd.pdi --json | python3 -c '
+import json, sys
+captions = [p["caption"] for p in json.load(sys.stdin)["pictures"]]
+sys.exit(captions != ["caption %d" % i for i in range(1, 21)])' && pass || fail "parallel captions were lost"
+[ ! -e crowd.pdi.lock ] && pass || fail "the lock file is left behind"
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

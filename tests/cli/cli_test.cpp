@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../document/testfiles.h"
+#include "bildkit/bildkit.h"
+#include "cli/projectlock.h"
 #include "document/projectfile.h"
 
 namespace {
@@ -21,11 +24,13 @@ struct Result {
     std::vector<std::string> opened;
 };
 
-Result RunCli(const std::vector<std::string>& args, bool progress = false) {
+Result RunCli(const std::vector<std::string>& args, bool progress = false,
+              std::chrono::milliseconds lockWait = std::chrono::seconds(20)) {
     std::ostringstream out, err;
     Result r{};
     cli::Environment env{out, err};
     env.progress = progress;
+    env.lockWait = lockWait;
     env.openViewer = [&](const std::string& path) { r.opened.push_back(path); };
     r.code = cli::Run(args, env);
     r.out = out.str();
@@ -46,16 +51,25 @@ void Load(TSlideshow& doc, const fs::path& project) {
     ASSERT_TRUE(pictavia::OpenFileNow(doc, project.string(), sink));
 }
 
+// A grey JPEG of the given size, written by the image library.
+void WriteJpeg(const fs::path& path, int32_t width, int32_t height) {
+    TDib dib{};
+    newdib(&dib, width, height, 24, nullptr, 0);
+    ASSERT_NE(dib.Bits, nullptr);
+    std::fill(dib.Bits, dib.Bits + int64_t(dib.BytesPerRow) * height, uint8_t(128));
+    ASSERT_EQ(SaveDib(dib, path.string().c_str(), bildkit::kJpegFormat, 0), 1);
+    deldib(dib);
+}
+
 class Cli : public ::testing::Test {
   protected:
     void SetUp() override {
         folder = testfiles::ScratchFolder();
         project = (folder / "show.pdi").string();
-        for (const char* name : {"a.jpg", "b.png"}) {
-            testfiles::WriteBytes(folder / name, "not really a picture");
-        }
+        WriteJpeg(folder / "a.jpg", 40, 30);
+        WriteJpeg(folder / "b.jpg", 30, 40);
         a = (folder / "a.jpg").string();
-        b = (folder / "b.png").string();
+        b = (folder / "b.jpg").string();
     }
     fs::path folder;
     std::string project, a, b;
@@ -65,7 +79,8 @@ TEST_F(Cli, HelpForTheToolAndEveryCommand) {
     const Result tool = RunCli({"--help"});
     EXPECT_EQ(tool.code, 0);
     EXPECT_NE(tool.out.find("Usage: pictavia-cli COMMAND"), std::string::npos);
-    for (const char* command : {"new", "caption", "set", "info", "export"}) {
+    for (const char* command :
+         {"new", "add", "remove", "move", "caption", "set", "info", "export"}) {
         const Result r = RunCli({command, "--help"});
         EXPECT_EQ(r.code, 0) << command;
         EXPECT_EQ(r.out.find(std::string("Usage: pictavia-cli ") + command), 0u) << r.out;
@@ -90,6 +105,17 @@ TEST_F(Cli, WrongUsageExitsTwoWithOneLine) {
         {"caption", project, "0", "text"},
         {"caption", project, "x", "text"},
         {"caption", project, "1"},
+        {"caption", project, "1", "text", "more"},
+        {"caption", project, "--fade", "1", "text"},
+        {"add", project},
+        {"add", project, a, "--at", "0"},
+        {"add", project, a, "--at", "1", "--at", "2"},
+        {"add", project, a, "--fade", "10"},
+        {"remove", project},
+        {"remove", project, "1", "0"},
+        {"move", project, "1"},
+        {"move", project, "1", "x"},
+        {"info", project, "--jsn"},
         {"set", project},
         {"set", project, "--open"},
         {"info"},
@@ -151,16 +177,90 @@ TEST_F(Cli, NewMakesAProjectWithDefaultsOrTheGivenSettings) {
     EXPECT_FALSE(s.Bleeding);
     EXPECT_TRUE(s.FullScreen);
     ASSERT_EQ(changed.Count(), 1);
-    EXPECT_STREQ(changed.Entry(0)->Caption, "b.png");
+    EXPECT_STREQ(changed.Entry(0)->Caption, "b.jpg");
 }
 
 TEST_F(Cli, NewRefusesAMissingPicture) {
     const std::string missing = (folder / "gone.jpg").string();
-    const Result r = RunCli({"new", project, a, missing});
-    EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(Lines(r.err), 1u);
-    EXPECT_NE(r.err.find(missing), std::string::npos);
-    EXPECT_FALSE(fs::exists(project));
+    for (const bool allowUnreadable : {false, true}) {
+        std::vector<std::string> args = {"new", project, a, missing};
+        if (allowUnreadable) {
+            args.push_back("--allow-unreadable");
+        }
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.err, "pictavia-cli: " + missing + ": no such file\n");
+        EXPECT_FALSE(fs::exists(project));
+    }
+}
+
+TEST_F(Cli, AllowUnreadableTakesWhatExists) {
+    testfiles::WriteBytes(folder / "notes.txt", "not a picture");
+    const std::string notes = (folder / "notes.txt").string();
+    ASSERT_EQ(RunCli({"new", project, a}).code, 0);
+    ASSERT_EQ(RunCli({"add", "--allow-unreadable", project, notes, folder.string()}).code, 0);
+    TSlideshow doc;
+    Load(doc, project);
+    ASSERT_EQ(doc.Count(), 3);
+    EXPECT_STREQ(doc.Entry(1)->FileName, notes.c_str());
+    EXPECT_STREQ(doc.Entry(2)->FileName, folder.string().c_str());
+}
+
+TEST_F(Cli, CaptionTextIsTakenAsItIs) {
+    ASSERT_EQ(RunCli({"new", project, a, b}).code, 0);
+    for (const std::string text : {"--help", "-h", "--", "--fade", "-1"}) {
+        const Result r = RunCli({"caption", project, "2", text});
+        ASSERT_EQ(r.code, 0) << text << r.err;
+        EXPECT_TRUE(r.out.empty()) << "no help for " << text;
+        TSlideshow doc;
+        Load(doc, project);
+        EXPECT_EQ(std::string(doc.Entry(1)->Caption), text);
+    }
+    ASSERT_EQ(RunCli({"caption", "--", project, "1", "--open"}).code, 0);
+    EXPECT_EQ(RunCli({"caption", project, "--help"}).out.find("Usage: pictavia-cli caption"), 0u)
+        << "help is still there before the text";
+}
+
+TEST_F(Cli, ChangesWaitForTheLockAndGiveUpWithAClearMessage) {
+    ASSERT_EQ(RunCli({"new", project, a, b}).code, 0);
+    const std::string before = testfiles::ReadBytes(project);
+    const std::string lockFile = cli::ProjectLock::LockFileOf(project);
+    {
+        const cli::ProjectLock held(project, std::chrono::milliseconds(0));
+        ASSERT_TRUE(held.Held()) << held.Problem();
+        const std::vector<std::vector<std::string>> changes = {
+            {"caption", project, "1", "x"}, {"set", project, "--stop", "5"}, {"add", project, b},
+            {"remove", project, "1"},       {"move", project, "1", "2"},     {"new", project, b}};
+        for (const auto& args : changes) {
+            const Result r = RunCli(args, false, std::chrono::milliseconds(50));
+            EXPECT_EQ(r.code, 1) << args[0];
+            EXPECT_EQ(r.err, "pictavia-cli: " + project +
+                                 ": another program is changing this project; gave up after "
+                                 "waiting 50 ms\n");
+        }
+        EXPECT_EQ(testfiles::ReadBytes(project), before);
+        EXPECT_EQ(RunCli({"info", project}).code, 0) << "reading needs no lock";
+    }
+    EXPECT_FALSE(fs::exists(lockFile)) << "a released lock leaves no file";
+    EXPECT_EQ(RunCli({"caption", project, "1", "x"}, false, std::chrono::milliseconds(50)).code, 0);
+    EXPECT_FALSE(fs::exists(lockFile));
+}
+
+TEST_F(Cli, PositionsBeyondTheProjectExitOneAndChangeNothing) {
+    ASSERT_EQ(RunCli({"new", project, a, b}).code, 0);
+    const std::string before = testfiles::ReadBytes(project);
+    const std::vector<std::vector<std::string>> cases = {{"add", project, a, "--at", "4"},
+                                                         {"remove", project, "1", "3"},
+                                                         {"move", project, "3", "1"},
+                                                         {"move", project, "1", "3"},
+                                                         {"caption", project, "3", "x"}};
+    for (const auto& args : cases) {
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.code, 1) << args[0];
+        EXPECT_EQ(Lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find("the project has 2"), std::string::npos) << r.err;
+        EXPECT_EQ(testfiles::ReadBytes(project), before) << args[0];
+    }
 }
 
 TEST_F(Cli, CaptionAndSetChangeOnlyWhatTheyName) {
@@ -184,11 +284,12 @@ TEST_F(Cli, CaptionAndSetChangeOnlyWhatTheyName) {
 
 TEST_F(Cli, InfoShowsPicturesCaptionsAndSettings) {
     ASSERT_EQ(RunCli({"new", project, "--text-color", "123456", a, b}).code, 0);
-    ASSERT_EQ(RunCli({"caption", project, "1", "two\nlines"}).code, 0);
+    ASSERT_EQ(RunCli({"caption", project, "1", "two\nlines \"quoted\" \\ \t"}).code, 0);
     const Result r = RunCli({"info", project});
     ASSERT_EQ(r.code, 0);
     for (const std::string& expected : std::vector<std::string>{
-             "Pictures: 2", "1. " + a, "caption: \"two\\r\\nlines\"", "2. " + b,
+             "Pictures: 2", "1. \"" + a + "\"", "picture: JPEG, 40 x 30",
+             "caption: \"two\\r\\nlines \\\"quoted\\\" \\\\ \\t\"", "2. \"" + b + "\"",
              "Fade duration:           1000 ms", "Stop time:               3000 ms",
              "Transition:              bleeding", "Text colour:             123456",
              "Background colour:       FFFFFF", "Text position y:         95 %",

@@ -19,7 +19,11 @@ struct RecordingHost : pdfexport::ExportHost {
     std::vector<std::string> errors;
     std::vector<std::string> opened;
     std::vector<std::string> progress;
+    std::vector<std::string> unreadable;
     void ShowError(const std::string& message) override { errors.push_back(message); }
+    void PictureUnreadable(int32_t n, const std::string& fileName) override {
+        unreadable.push_back(std::to_string(n) + " " + fileName);
+    }
     void OpenInViewer(const std::string& path) override { opened.push_back(path); }
     void Progress(int32_t n, int32_t count, const std::string& fileName) override {
         progress.push_back(std::to_string(n) + "/" + std::to_string(count) + " " + fileName);
@@ -133,6 +137,11 @@ TEST(Export, MissingPictureBecomesTheBlackPlaceholder) {
     doc.AppendEntry((folder / "deleted too.bmp").string().c_str(), nullptr);
     Exported e = Export(doc, folder / "placeholder.pdf");
     ASSERT_EQ(e.result, pdfexport::ExportResult::Done);
+    EXPECT_EQ(e.host.unreadable,
+              (std::vector<std::string>{"1 " + (folder / "deleted.jpg").string(),
+                                        "2 " + (folder / "deleted too.bmp").string()}))
+        << "the host hears of each placeholder";
+    EXPECT_TRUE(e.host.errors.empty());
     const auto entries = pdfparse::XrefEntries(e.bytes);
     ASSERT_EQ(entries.size(), 22u);
     for (int n = 20; n <= 21; ++n) {

@@ -1,0 +1,37 @@
+#pragma once
+// The commands of pictavia-cli and what they share; Run in cli.cpp picks one.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "cli/options.h"
+#include "document/slideshow.h"
+
+namespace cli {
+
+// "pictavia-cli: FILE: MESSAGE" as one line on err.
+void Complain(Environment& env, const std::string& file, const std::string& message);
+
+void RequireCount(const ParsedArgs& parsed, size_t min, size_t max, const char* what);
+// A picture number or position, 1-based; anything else is a UsageError.
+int32_t ParsePictureNumber(const std::string& what, const std::string& text);
+
+bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env);
+
+// Reads the project, lets change work on it and writes it back, all under the
+// project's lock so that other processes' changes are neither lost nor lost to.
+// change returns an exit code; the project is written only on kExitOk.
+int ChangeProject(const std::string& project, Environment& env,
+                  const std::function<int(pictavia::TSlideshow&)>& change);
+// Writes doc as the project, under the project's lock.
+int ReplaceProject(const std::string& project, Environment& env, pictavia::TSlideshow& doc);
+
+int CommandNew(const std::vector<std::string>& args, Environment& env);
+int CommandAdd(const std::vector<std::string>& args, Environment& env);
+int CommandRemove(const std::vector<std::string>& args, Environment& env);
+int CommandMove(const std::vector<std::string>& args, Environment& env);
+int CommandInfo(const std::vector<std::string>& args, Environment& env);
+
+}  // namespace cli

@@ -1,0 +1,192 @@
+// The commands that build the picture list: new, add, remove and move.
+
+#include <algorithm>
+#include <fstream>
+
+#include "cli/commands.h"
+#include "cli/pictures.h"
+#include "cli/platform.h"
+#include "document/defaulttext.h"
+
+namespace cli {
+
+namespace {
+
+const std::vector<std::string> kPictureFlags = {"--filename-captions", "--allow-unreadable"};
+
+// The pictures named on the command line, then those of each --from-list.
+bool GatherPictures(const ParsedArgs& parsed, Environment& env,
+                    std::vector<std::string>& pictures) {
+    pictures.assign(parsed.positional.begin() + 1, parsed.positional.end());
+    for (const std::string& list : parsed.ValuesOf("--from-list")) {
+        if (list == "-") {
+            if (env.in != nullptr) {
+                const auto listed = ReadPathList(*env.in);
+                pictures.insert(pictures.end(), listed.begin(), listed.end());
+            }
+            continue;
+        }
+        std::ifstream in(list, std::ios::binary);
+        if (!in) {
+            Complain(env, list, "cannot read the list of pictures");
+            return false;
+        }
+        const auto listed = ReadPathList(in);
+        pictures.insert(pictures.end(), listed.begin(), listed.end());
+    }
+    return true;
+}
+
+// Every picture that cannot enter the project gets one line; false if any.
+bool CheckPictures(const std::vector<std::string>& pictures, bool allowUnreadable,
+                   Environment& env) {
+    bool allGood = true;
+    for (const std::string& picture : pictures) {
+        std::string problem;
+        if (!allowUnreadable) {
+            problem = ExaminePicture(picture).problem;
+        } else if (KindOfPath(picture) == PathKind::Missing) {
+            problem = "no such file";
+        }
+        if (!problem.empty()) {
+            Complain(env, picture, problem);
+            allGood = false;
+        }
+    }
+    return allGood;
+}
+
+// The pictures to add, checked, as full paths; a UsageError when there are none.
+bool PicturesToAdd(const ParsedArgs& parsed, Environment& env, const char* usage,
+                   std::vector<std::string>& fullPaths) {
+    std::vector<std::string> pictures;
+    if (!GatherPictures(parsed, env, pictures)) {
+        return false;
+    }
+    if (pictures.empty()) {
+        throw UsageError(usage);
+    }
+    if (!CheckPictures(pictures, parsed.Has("--allow-unreadable"), env)) {
+        return false;
+    }
+    for (const std::string& picture : pictures) {
+        fullPaths.push_back(env.fullPath(picture));
+    }
+    return true;
+}
+
+void AppendPictures(pictavia::TSlideshow& doc, const std::vector<std::string>& fullPaths,
+                    bool fileNameCaptions) {
+    for (const std::string& full : fullPaths) {
+        const std::string caption = pictavia::FileNameDefaultText(full);
+        doc.AppendEntry(full.c_str(), fileNameCaptions ? caption.c_str() : nullptr);
+    }
+}
+
+// 0-based; the entries in between close up behind it.
+void MoveEntry(pictavia::TSlideshow& doc, int32_t from, int32_t to) {
+    for (; from < to; ++from) {
+        doc.SwapPictures(from, from + 1);
+    }
+    for (; from > to; --from) {
+        doc.SwapPictures(from, from - 1);
+    }
+}
+
+bool InRange(Environment& env, const std::string& project, const pictavia::TSlideshow& doc,
+             int32_t n) {
+    if (n <= doc.Count()) {
+        return true;
+    }
+    Complain(env, project,
+             "there is no picture " + std::to_string(n) + " (the project has " +
+                 std::to_string(doc.Count()) + ")");
+    return false;
+}
+
+}  // namespace
+
+int CommandNew(const std::vector<std::string>& args, Environment& env) {
+    const char* usage = "new needs a project file and at least one picture";
+    const ParsedArgs parsed = ParseArgs(args, true, kPictureFlags, {"--from-list"});
+    RequireCount(parsed, 1, SIZE_MAX, usage);
+    std::vector<std::string> fullPaths;
+    if (!PicturesToAdd(parsed, env, usage, fullPaths)) {
+        return kExitError;
+    }
+    pictavia::TSlideshow doc;
+    parsed.changes.ApplyTo(doc.Settings);
+    AppendPictures(doc, fullPaths, parsed.Has("--filename-captions"));
+    return ReplaceProject(parsed.positional[0], env, doc);
+}
+
+int CommandAdd(const std::vector<std::string>& args, Environment& env) {
+    const char* usage = "add needs a project file and at least one picture";
+    const ParsedArgs parsed = ParseArgs(args, false, kPictureFlags, {"--from-list", "--at"});
+    RequireCount(parsed, 1, SIZE_MAX, usage);
+    const auto at = parsed.ValuesOf("--at");
+    if (at.size() > 1) {
+        throw UsageError("--at is given more than once");
+    }
+    const int32_t position = at.empty() ? 0 : ParsePictureNumber("--at", at[0]);
+    std::vector<std::string> fullPaths;
+    if (!PicturesToAdd(parsed, env, usage, fullPaths)) {
+        return kExitError;
+    }
+    const std::string& project = parsed.positional[0];
+    return ChangeProject(project, env, [&](pictavia::TSlideshow& doc) {
+        const int32_t before = doc.Count();
+        if (position > before + 1) {
+            Complain(env, project,
+                     "--at " + std::to_string(position) + " is beyond the end (the project has " +
+                         std::to_string(before) + " pictures)");
+            return kExitError;
+        }
+        AppendPictures(doc, fullPaths, parsed.Has("--filename-captions"));
+        if (position != 0) {
+            for (int32_t k = 0; k < int32_t(fullPaths.size()); ++k) {
+                MoveEntry(doc, before + k, position - 1 + k);
+            }
+        }
+        return kExitOk;
+    });
+}
+
+int CommandRemove(const std::vector<std::string>& args, Environment& env) {
+    const ParsedArgs parsed = ParseArgs(args, false, {});
+    RequireCount(parsed, 2, SIZE_MAX, "remove needs a project file and picture numbers");
+    std::vector<int32_t> numbers;
+    for (size_t i = 1; i < parsed.positional.size(); ++i) {
+        numbers.push_back(ParsePictureNumber("picture number", parsed.positional[i]));
+    }
+    // From the last, so that the numbers given keep meaning the pictures they named.
+    std::sort(numbers.begin(), numbers.end(), std::greater<>());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    const std::string& project = parsed.positional[0];
+    return ChangeProject(project, env, [&](pictavia::TSlideshow& doc) {
+        if (!InRange(env, project, doc, numbers.front())) {
+            return kExitError;
+        }
+        for (const int32_t n : numbers) {
+            doc.DeletePicture(n);
+        }
+        return kExitOk;
+    });
+}
+
+int CommandMove(const std::vector<std::string>& args, Environment& env) {
+    const ParsedArgs parsed = ParseArgs(args, false, {});
+    RequireCount(parsed, 3, 3, "move needs a project file and two picture numbers");
+    const int32_t from = ParsePictureNumber("picture number", parsed.positional[1]);
+    const int32_t to = ParsePictureNumber("picture number", parsed.positional[2]);
+    const std::string& project = parsed.positional[0];
+    return ChangeProject(project, env, [&](pictavia::TSlideshow& doc) {
+        if (!InRange(env, project, doc, std::max(from, to))) {
+            return kExitError;
+        }
+        MoveEntry(doc, from - 1, to - 1);
+        return kExitOk;
+    });
+}
+
+}  // namespace cli

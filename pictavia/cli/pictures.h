@@ -1,0 +1,28 @@
+#pragma once
+// What pictavia-cli finds out about a picture file before it enters a
+// project, and for info.
+
+#include <cstdint>
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+struct PictureFacts {
+    bool present = false;   // a file (not a folder) is at the path
+    bool readable = false;  // the image library reads it
+    int32_t width = 0;      // when readable
+    int32_t height = 0;
+    std::string format;   // "JPEG", ...: a format the library reads; else empty
+    std::string problem;  // why it is not readable: "no such file", "is a folder", ...
+};
+
+// Reads the whole picture through the image library (a damaged or cut-short
+// file shows only there) and names the reason when it fails.
+PictureFacts ExaminePicture(const std::string& path);
+
+// One path a line; a CR before the line end and empty lines are dropped.
+std::vector<std::string> ReadPathList(std::istream& in);
+
+}  // namespace cli

@@ -1,0 +1,40 @@
+#pragma once
+// An exclusive lock on one project among processes, held by a command from
+// reading the project until its new version has replaced it. The lock lives
+// in a file beside the project ("show.pdi" -> "show.pdi.lock"), because the
+// project itself is replaced by a new file on every save. The lock file is
+// removed again when the lock is released.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+namespace cli {
+
+class ProjectLock {
+  public:
+    // Waits up to wait for the lock; Held() tells whether it was taken.
+    ProjectLock(const std::string& projectPath, std::chrono::milliseconds wait);
+    ~ProjectLock();
+    ProjectLock(const ProjectLock&) = delete;
+    ProjectLock& operator=(const ProjectLock&) = delete;
+
+    bool Held() const { return held_; }
+    // Why the lock was not taken, for the one-line error.
+    const std::string& Problem() const { return problem_; }
+
+    static std::string LockFileOf(const std::string& projectPath) { return projectPath + ".lock"; }
+
+  private:
+    static std::string TimeoutText(std::chrono::milliseconds wait) {
+        return "another program is changing this project; gave up after waiting " +
+               std::to_string(wait.count()) + " ms";
+    }
+
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+    bool held_ = false;
+    std::string problem_;
+};
+
+}  // namespace cli
