@@ -38,6 +38,15 @@ Result RunCli(const std::vector<std::string>& args, bool progress = false,
     return r;
 }
 
+// A path as info shows it: its backslashes (Windows) doubled.
+std::string Escaped(const std::string& path) {
+    std::string escaped;
+    for (const char c : path) {
+        escaped += c == '\\' ? std::string(2, c) : std::string(1, c);
+    }
+    return escaped;
+}
+
 size_t Lines(const std::string& text) {
     return size_t(std::count(text.begin(), text.end(), '\n'));
 }
@@ -288,8 +297,8 @@ TEST_F(Cli, InfoShowsPicturesCaptionsAndSettings) {
     const Result r = RunCli({"info", project});
     ASSERT_EQ(r.code, 0);
     for (const std::string& expected : std::vector<std::string>{
-             "Pictures: 2", "1. \"" + a + "\"", "picture: JPEG, 40 x 30",
-             "caption: \"two\\r\\nlines \\\"quoted\\\" \\\\ \\t\"", "2. \"" + b + "\"",
+             "Pictures: 2", "1. \"" + Escaped(a) + "\"", "picture: JPEG, 40 x 30",
+             "caption: \"two\\r\\nlines \\\"quoted\\\" \\\\ \\t\"", "2. \"" + Escaped(b) + "\"",
              "Fade duration:           1000 ms", "Stop time:               3000 ms",
              "Transition:              bleeding", "Text colour:             123456",
              "Background colour:       FFFFFF", "Text position y:         95 %",
