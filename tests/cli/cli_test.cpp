@@ -356,7 +356,8 @@ TEST_F(Cli, ExportWithoutPagesWritesThePresentationAlone) {
 
 // The unreadable pictures become 320 x 200 placeholders, scaled to 100 x 63.
 TEST_F(Cli, ExportMaxSizeScalesThePictures) {
-    ASSERT_EQ(RunCli({"new", project, a, b}).code, 0);
+    WriteJpeg(folder / "wide.jpg", 320, 200);
+    ASSERT_EQ(RunCli({"new", project, a, (folder / "wide.jpg").string()}).code, 0);
     const std::string pdf = (folder / "small.pdf").string();
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"export", "--max-size", "100", project, pdf},
