@@ -57,6 +57,16 @@ expect_exit(0 new dotted.pdi sub/../sunset.jpg ./night.tga)
 expect_exit(0 new plain.pdi "${WORK}/sunset.jpg" "${WORK}/night.tga")
 expect_same_file(dotted.pdi plain.pdi "normalised paths")
 
+# Pictures from a list file (CR LF lines) and from standard input.
+file(WRITE "${WORK}/list.txt" "sub/../night.tga\r\n\r\n")
+execute_process(COMMAND "${EMULATOR}" "${CLI}" add dotted.pdi --from-list - --from-list list.txt
+                WORKING_DIRECTORY "${WORK}" INPUT_FILE "${WORK}/list.txt" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "add --from-list: exit ${status}")
+endif()
+expect_exit(0 new plain.pdi sunset.jpg night.tga night.tga night.tga)
+expect_same_file(dotted.pdi plain.pdi "pictures from lists")
+
 # Each kind of unreadable picture is refused with its reason; the project is unchanged.
 file(MAKE_DIRECTORY "${WORK}/folder.jpg")
 file(WRITE "${WORK}/empty.png" "")

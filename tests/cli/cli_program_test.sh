@@ -152,6 +152,8 @@ cut_in_half() { head -c $(($(stat -c %s "$1") / 2)) "$1"; }
 cut_in_half red.png >short.png
 cut_in_half green.jpg >short.jpg
 printf 'RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0\x2f\0\0\0\x10\x07\x10\x11\x11\x88\x88\xfe\x07\0' >pixel.webp
+ppmmake rgb:80/80/80 8 8 >pixel.ppm
+convert pixel.ppm pixel.psd && convert pixel.ppm pixel.ico || fail "convert makes PSD and ICO files"
 cp edited.pdi before.pdi
 while IFS='|' read -r picture reason; do
   check "new with $picture" 1 "$cli" new edited.pdi red.png "$picture"
@@ -168,6 +170,9 @@ notes.txt|is not a picture
 short.png|is damaged or cut short (PNG)
 short.jpg|is damaged or cut short (JPEG)
 pixel.webp|is in a picture format that cannot be read
+pixel.ppm|is in a picture format that cannot be read
+pixel.psd|is in a picture format that cannot be read
+pixel.ico|is in a picture format that cannot be read
 CASES
 check "every unreadable picture named" 1 "$cli" new fresh.pdi notes.txt red.png short.png gone.jpg
 [ "$(lines_of_err)" = 3 ] && [ ! -e fresh.pdi ] && pass || fail "three lines and no project"
