@@ -11,6 +11,8 @@ packages=(
   # codecs and zlib, native and for mingw
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
   libz-mingw-w64-dev
+  # fetching and cross-building the codecs' Debian source packages for Windows
+  dpkg-dev nasm bzip2 xz-utils
   # running Windows programs
   wine wine64 xvfb xauth fonts-wine
   # independent checkers and picture writers

@@ -1,8 +1,8 @@
 #pragma once
-// Formats read and written through the platform's codecs: Debian's libjpeg-turbo,
-// libpng, giflib and libtiff natively, the Windows Imaging Component on Windows.
+// Formats read and written through Debian's libjpeg-turbo, libpng, giflib and
+// libtiff, the same code and library versions in both builds.
 //
-// What the codecs deliver, in both builds:
+// What the codecs deliver:
 // - palette pictures keep their colour table, at 1, 4 or 8 bits (2-bit data is
 //   widened to 4 bits); greyscale pictures become 8-bit (or 1-/4-bit) pictures
 //   with a grey ramp as colour table;

@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Fetches Debian's source packages of libjpeg-turbo, libpng1.6, giflib and tiff
+# with apt and builds static x86-64 Windows libraries of them with mingw-w64.
+#
+#   tools/build-windows-codecs.sh OUT
+#
+# OUT/prefix receives include/ and lib/ (libjpeg.a, libpng16.a, libgif.a,
+# libtiff.a; zlib is Debian's libz-mingw-w64-dev). A stamp naming the source
+# versions and this script's hash makes a second run return at once.
+#
+# The deb-src entries are derived from the machine's own apt sources and kept,
+# with their index files, in OUT/apt: the machine's apt configuration is left
+# untouched. apt checks the indexes against the archive keys and the files
+# against the indexes, as for any download; dpkg-source checks them again.
+set -euo pipefail
+
+out=$(realpath -m "${1:?usage: build-windows-codecs.sh OUT}")
+here=$(cd "$(dirname "$0")" && pwd)
+host=x86_64-w64-mingw32
+jobs=${PICTAVIA_JOBS:-2}
+prefix=$out/prefix
+aptdir=$out/apt
+srcdir=$out/src
+
+# Source packages and the installed native packages whose versions they match,
+# so that both builds decode and encode with the same code.
+declare -A native=([libjpeg-turbo]=libjpeg62-turbo-dev [libpng1.6]=libpng-dev
+                   [giflib]=libgif-dev [tiff]=libtiff-dev)
+sources=(libjpeg-turbo libpng1.6 giflib tiff)
+
+version_of() {
+  dpkg-query -W -f='${source:Version}' "${native[$1]}" 2>/dev/null || true
+}
+
+stamp_text() {
+  sha256sum "$0" | cut -d' ' -f1
+  for s in "${sources[@]}"; do echo "$s $(version_of "$s")"; done
+}
+
+if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$(stamp_text)" ]; then
+  exit 0
+fi
+
+log() { echo "build-windows-codecs: $*" >&2; }
+
+# --- deb-src entries from the machine's apt sources -------------------------
+
+# deb822 stanzas: every enabled stanza of type deb also serves deb-src.
+derive_deb822() {
+  awk 'BEGIN { RS = ""; ORS = "\n\n" }
+       {
+         if ($0 ~ /(^|\n)Enabled:[ \t]*no/) next
+         if ($0 !~ /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/) next
+         sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src")
+         sub(/^\n/, "")
+         print
+       }' "$1"
+}
+
+# One-line entries: "deb [options] uri suite components".
+derive_oneline() {
+  sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' "$1"
+}
+
+write_private_sources() {
+  rm -rf "$aptdir"
+  mkdir -p "$aptdir/sources.list.d" "$aptdir/lists/partial" "$aptdir/cache/archives/partial"
+  : >"$aptdir/sources.list"
+  local f n=0
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && derive_oneline "$f" >>"$aptdir/sources.list"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    n=$((n + 1))
+    derive_deb822 "$f" >"$aptdir/sources.list.d/derived-$n.sources"
+  done
+  if ! grep -qs '^deb-src\|^Types: deb-src' "$aptdir/sources.list" "$aptdir"/sources.list.d/*; then
+    log "no Debian apt source entry found to derive deb-src from"
+    exit 1
+  fi
+}
+
+# apt-get or apt-cache on the private sources, lists and cache.
+apt_private() {
+  local tool=$1 sandbox=()
+  shift
+  [ "$(id -u)" -eq 0 ] || sandbox=(-o "APT::Sandbox::User=$(id -un)")
+  "$tool" -q -o "Dir::Etc::SourceList=$aptdir/sources.list" \
+    -o "Dir::Etc::SourceParts=$aptdir/sources.list.d" \
+    -o "Dir::State::Lists=$aptdir/lists" -o "Dir::Cache=$aptdir/cache" \
+    -o Acquire::Languages=none -o APT::Get::Only-Source=true "${sandbox[@]}" "$@"
+}
+
+# The native build's version first, then the others the archive offers, newest
+# first (a mirror may lack the files of a version its index still names).
+candidate_versions() {
+  version_of "$1"
+  echo
+  apt_private apt-cache showsrc "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -r -V
+}
+
+fetch_one() {
+  local s=$1 v
+  while read -r v; do
+    [ -n "$v" ] || continue
+    log "fetching $s $v"
+    rm -rf "${srcdir:?}/$s"-* "$srcdir/$s"_*
+    if (cd "$srcdir" && apt_private apt-get source "$s=$v") >>"$srcdir/$s.log" 2>&1; then
+      return 0
+    fi
+  done < <(candidate_versions "$s" | awk '!seen[$0]++')
+  cat "$srcdir/$s.log" >&2
+  log "could not fetch the source package $s"
+  exit 1
+}
+
+fetch_sources() {
+  write_private_sources
+  log "updating the private source index"
+  apt_private apt-get update >/dev/null
+  rm -rf "$srcdir"
+  mkdir -p "$srcdir"
+  local s
+  for s in "${sources[@]}"; do
+    fetch_one "$s"
+  done
+}
+
+source_dir() {
+  find "$srcdir" -mindepth 1 -maxdepth 1 -type d -name "$1-*" | head -n1
+}
+
+# --- the builds ---------------------------------------------------------------
+
+cmake_cross() {
+  local src=$1 build=$2
+  shift 2
+  cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_CROSSCOMPILING_EMULATOR= -DCMAKE_POSITION_INDEPENDENT_CODE=OFF \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DCMAKE_FIND_ROOT_PATH="$prefix;/usr/$host" "$@" >"$build.log" 2>&1 ||
+    { cat "$build.log" >&2; exit 1; }
+}
+
+build_targets() {
+  local build=$1
+  shift
+  cmake --build "$build" -j "$jobs" --target "$@" >>"$build.log" 2>&1 ||
+    { tail -n 40 "$build.log" >&2; exit 1; }
+}
+
+build_jpeg() {
+  local src b=$out/build/jpeg
+  src=$(source_dir libjpeg-turbo)
+  cmake_cross "$src" "$b" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
+    -DWITH_SIMD=ON -DREQUIRE_SIMD=ON -DWITH_JPEG8=OFF -DCMAKE_ASM_NASM_COMPILER=nasm
+  build_targets "$b" jpeg-static
+  cp "$b/libjpeg.a" "$prefix/lib/"
+  cp "$src/jpeglib.h" "$src/jmorecfg.h" "$src/jerror.h" "$b/jconfig.h" "$prefix/include/"
+}
+
+build_png() {
+  local src b=$out/build/png
+  src=$(source_dir libpng1.6)
+  cmake_cross "$src" "$b" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DPNG_BUILD_ZLIB=OFF -DZLIB_LIBRARY="/usr/$host/lib/libz.a" \
+    -DZLIB_INCLUDE_DIR="/usr/$host/include"
+  build_targets "$b" png_static
+  cp "$b/libpng16.a" "$prefix/lib/"
+  cp "$src/png.h" "$src/pngconf.h" "$b/pnglibconf.h" "$prefix/include/"
+}
+
+# giflib ships a plain makefile; its library is a handful of C files.
+build_gif() {
+  local src b=$out/build/gif f
+  src=$(source_dir giflib)
+  rm -rf "$b"
+  mkdir -p "$b"
+  for f in dgif_lib egif_lib gifalloc gif_err gif_font gif_hash openbsd-reallocarray quantize; do
+    "$host-gcc-posix" -O2 -std=gnu99 -c "$src/$f.c" -o "$b/$f.o"
+  done
+  "$host-ar" rcs "$b/libgif.a" "$b"/*.o
+  cp "$b/libgif.a" "$prefix/lib/"
+  cp "$src/gif_lib.h" "$prefix/include/"
+}
+
+# libtiff with the compressions pictures come in (none, CCITT, packbits, LZW,
+# deflate, JPEG and old JPEG); no tools, tests, C++ stream or other codecs.
+build_tiff() {
+  local src b=$out/build/tiff
+  src=$(source_dir tiff)
+  cmake_cross "$src" "$b" -DBUILD_SHARED_LIBS=OFF -Dtiff-tools=OFF -Dtiff-tests=OFF \
+    -Dtiff-contrib=OFF -Dtiff-docs=OFF -Dtiff-deprecated=OFF -Dcxx=OFF \
+    -Dzlib=ON -Djpeg=ON -Dold-jpeg=ON -Djbig=OFF -Dlzma=OFF -Dzstd=OFF -Dwebp=OFF \
+    -Dlerc=OFF -Dlibdeflate=OFF -Djpeg12=OFF -Dpixarlog=ON \
+    -DZLIB_LIBRARY="/usr/$host/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$host/include" \
+    -DJPEG_LIBRARY="$prefix/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$prefix/include"
+  build_targets "$b" tiff
+  cp "$b/libtiff/libtiff.a" "$prefix/lib/"
+  cp "$src/libtiff/tiffio.h" "$src/libtiff/tiff.h" "$src/libtiff/tiffvers.h" \
+    "$b/libtiff/tiffconf.h" "$prefix/include/"
+}
+
+fetch_sources
+rm -rf "$prefix" "$out/build"
+mkdir -p "$prefix/include" "$prefix/lib" "$out/build"
+build_jpeg
+build_png
+build_gif
+build_tiff
+stamp_text >"$prefix/.stamp"
+log "done: $prefix"
