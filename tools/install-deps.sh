@@ -18,6 +18,8 @@ packages=(
   # independent checkers and picture writers
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs qpdf poppler-utils
   libxml2-utils liblnk-utils img2pdf python3 python3-pikepdf
+  # the web-page slideshow is played in a real browser
+  chromium
   # printing through a real queue
   cups cups-client cups-bsd printer-driver-cups-pdf
 )

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 
@@ -8,6 +9,7 @@
 #include "cli/projectlock.h"
 #include "document/projectfile.h"
 #include "pdfexport/export.h"
+#include "pdfexport/html.h"
 
 namespace cli {
 
@@ -25,7 +27,7 @@ constexpr const char* kToolHelp =
     "  caption PROJECT.pdi N TEXT             set the caption of picture N (1-based)\n"
     "  set PROJECT.pdi [options]              change settings of a project\n"
     "  info PROJECT.pdi [--json]              show the pictures, captions and settings\n"
-    "  export PROJECT.pdi OUT.pdf [options]   write the slideshow as a PDF file\n"
+    "  export PROJECT.pdi OUT.pdf [options]   write the slideshow as a PDF file (or a web page)\n"
     "\n"
     "'pictavia-cli COMMAND --help' describes one command.\n"
     "Exit status: 0 success, 1 error, 2 wrong usage.\n";
@@ -104,9 +106,12 @@ const std::map<std::string, std::string>& CommandHelp() {
          "Usage: pictavia-cli export PROJECT.pdi OUT.pdf [options]\n"
          "Writes the slideshow as a PDF presentation. After the presentation the file\n"
          "holds pages with fades that today's PDF viewers play by themselves.\n"
+         "An output name ending in .html or .htm (or --html) writes the slideshow as one\n"
+         "web page instead, pictures included, that plays in any current browser.\n"
          "A picture that cannot be read becomes a black placeholder and gets one line\n"
          "on stderr.\n"
          "  --open          open the finished file in the default viewer\n"
+         "  --html          write the web page whatever the output name\n"
          "  --strict        when a picture cannot be read: exit 1 and keep no OUT.pdf\n"
          "  --no-pages      write the presentation alone, without the playable pages\n"
          "  --max-size N    scale pictures down so that their longer side is at most\n"
@@ -230,9 +235,20 @@ int CommandSet(const std::vector<std::string>& args, Environment& env) {
     });
 }
 
+bool IsWebPageName(const std::string& path) {
+    const size_t dot = path.find_last_of("./\\");
+    if (dot == std::string::npos || path[dot] != '.') {
+        return false;
+    }
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == "html" || extension == "htm";
+}
+
 int CommandExport(const std::vector<std::string>& args, Environment& env) {
     const ParsedArgs parsed =
-        ParseArgs(args, false, {"--open", "--no-pages", "--strict"}, {"--max-size"});
+        ParseArgs(args, false, {"--open", "--no-pages", "--strict", "--html"}, {"--max-size"});
     const auto maxSize = parsed.ValuesOf("--max-size");
     RequireCount(parsed, 2, 2, "export needs a project file and a PDF file");
     if (maxSize.size() > 1) {
@@ -251,7 +267,10 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     // The tool opens the result only when asked, whatever the project says.
     doc.Settings.ShowPdfAfterCreation = false;
     CliExportHost host(env, pdf);
-    if (pdfexport::ExportSlideshow(doc, pdf, host, options) != pdfexport::ExportResult::Done) {
+    const auto result = parsed.Has("--html") || IsWebPageName(pdf)
+                            ? pdfexport::ExportHtmlSlideshow(doc, pdf, host, options)
+                            : pdfexport::ExportSlideshow(doc, pdf, host, options);
+    if (result != pdfexport::ExportResult::Done) {
         return kExitError;
     }
     if (parsed.Has("--strict") && host.Unreadable() > 0) {

@@ -24,26 +24,6 @@ constexpr size_t kCopyChunk = size_t{1} << 20;
 // The export owns each picture from opening until it is written.
 using bildkit::OwnedDib;
 
-// The temporary JPEG (created for this export alone) is removed whatever
-// happens; a failed removal is ignored.
-struct TempFile {
-    std::string name;
-    ~TempFile() {
-        if (!name.empty()) {
-            std::remove(name.c_str());
-        }
-    }
-};
-
-struct InputFile {
-    std::FILE* file = nullptr;
-    ~InputFile() {
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-    }
-};
-
 int32_t WidthOf(const TDib& dib) {
     return dib.Header->biWidth;
 }
@@ -107,31 +87,14 @@ int64_t FileSize(std::FILE* file) {
 #endif
 }
 
-void CopyBytes(PdfFile& out, std::FILE* in, int64_t size, const std::string& name) {
-    std::vector<char> chunk(size_t(std::min<int64_t>(size, int64_t(kCopyChunk))) + 1);
-    int64_t left = size;
-    while (left > 0) {
-        const size_t want = size_t(std::min<int64_t>(left, int64_t(kCopyChunk)));
-        errno = 0;
-        if (std::fread(chunk.data(), 1, want, in) != want) {
-            throw WriteError(
-                "Read error on the temporary file " + name +
-                (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
-        }
-        out.Write(chunk.data(), want);
-        left -= int64_t(want);
-    }
-}
-
-void WriteImageObject(PdfFile& out, const TDib& dib, int32_t n, std::FILE* jpeg, int64_t size,
-                      const std::string& name) {
+void WriteImageObject(PdfFile& out, PreparedJpeg& jpeg, int32_t n) {
     out.WriteLineCR(std::to_string(int64_t(n) + 19) + " 0 obj");
-    out.WriteLineCR("<< /Type /XObject /Subtype /Image /Width " + std::to_string(WidthOf(dib)) +
-                    " /Height " + std::to_string(HeightOf(dib)) +
-                    " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Length " + std::to_string(size) +
-                    " /Filter /DCTDecode >>");
+    out.WriteLineCR("<< /Type /XObject /Subtype /Image /Width " + std::to_string(jpeg.Width) +
+                    " /Height " + std::to_string(jpeg.Height) +
+                    " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Length " +
+                    std::to_string(jpeg.Size) + " /Filter /DCTDecode >>");
     out.WriteLineLF("stream");
-    CopyBytes(out, jpeg, size, name);
+    jpeg.CopyTo([&](const char* data, size_t size) { out.Write(data, size); });
     out.WriteLineCR("endstream");
     out.WriteLineCR("endobj");
 }
@@ -164,31 +127,65 @@ void ConvertTo24Bit(TDib& dib) {
     dib = copy;
 }
 
-bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        ExportHost& host, int32_t maxSide, PictureImage& written) {
+PreparedJpeg::~PreparedJpeg() {
+    if (File != nullptr) {
+        std::fclose(File);
+    }
+    if (!Name.empty()) {
+        std::remove(Name.c_str());  // a failed removal is ignored
+    }
+}
+
+void PreparedJpeg::CopyTo(const std::function<void(const char*, size_t)>& sink) {
+    std::vector<char> chunk(size_t(std::min<int64_t>(Size, int64_t(kCopyChunk))) + 1);
+    int64_t left = Size;
+    while (left > 0) {
+        const size_t want = size_t(std::min<int64_t>(left, int64_t(kCopyChunk)));
+        errno = 0;
+        if (std::fread(chunk.data(), 1, want, File) != want) {
+            throw WriteError(
+                "Read error on the temporary file " + Name +
+                (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+        }
+        sink(chunk.data(), want);
+        left -= int64_t(want);
+    }
+}
+
+bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxSide,
+                 PreparedJpeg& jpeg) {
     OwnedDib picture;
     OpenPicture(picture.dib, fileName, n, host);
     if (picture.dib.Bits == nullptr) {
-        offsets.Add(kMissingObject);  // not even the placeholder could be made
-        return false;
+        return false;  // not even the placeholder could be made
     }
     ConvertTo24Bit(picture.dib);
     FitWithin(picture.dib, maxSide);
-    TempFile temp{lumaro::UniqueTempFileName("tempim", ".jpg")};
-    InputFile jpeg;
-    if (temp.name.empty() ||
-        SaveDib(picture.dib, temp.name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
-        (jpeg.file = std::fopen(temp.name.c_str(), "rb")) == nullptr) {
+    jpeg.Name = lumaro::UniqueTempFileName("tempim", ".jpg");  // created for this export alone
+    if (jpeg.Name.empty() ||
+        SaveDib(picture.dib, jpeg.Name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
+        (jpeg.File = std::fopen(jpeg.Name.c_str(), "rb")) == nullptr) {
+        return false;
+    }
+    jpeg.Size = FileSize(jpeg.File);
+    if (jpeg.Size < 0) {
+        throw WriteError("Read error on the temporary file " + jpeg.Name);
+    }
+    jpeg.Width = WidthOf(picture.dib);
+    jpeg.Height = HeightOf(picture.dib);
+    return true;
+}
+
+bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
+                        ExportHost& host, int32_t maxSide, PictureImage& written) {
+    PreparedJpeg jpeg;
+    if (!PrepareJpeg(fileName, n, host, maxSide, jpeg)) {
         offsets.Add(kMissingObject);
         return false;
     }
-    const int64_t size = FileSize(jpeg.file);
-    if (size < 0) {
-        throw WriteError("Read error on the temporary file " + temp.name);
-    }
     offsets.Add(out.Position());
-    WriteImageObject(out, picture.dib, n, jpeg.file, size, temp.name);
-    written = {WidthOf(picture.dib), HeightOf(picture.dib)};
+    WriteImageObject(out, jpeg, n);
+    written = {jpeg.Width, jpeg.Height};
     return true;
 }
 

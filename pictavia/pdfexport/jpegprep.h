@@ -4,6 +4,9 @@
 // saved as a temporary JPEG file and copied unchanged into the PDF.
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
 
 #include "bildkit/bildkit.h"
 
@@ -14,12 +17,40 @@ class ObjectOffsets;
 struct PictureImage;
 class ExportHost;
 
+// Of every JPEG the export makes (the PDF sets it right after object 1's offset).
+inline constexpr int32_t kJpegQuality = 90;
 inline constexpr int32_t kPlaceholderWidth = 320;
 inline constexpr int32_t kPlaceholderHeight = 200;
 
 // Replaces a 1-, 4- or 8-bit picture by a 24-bit copy; other pictures, and a
 // picture whose copy cannot be made, stay as they are.
 void ConvertTo24Bit(TDib& dib);
+
+// One picture saved as a temporary JPEG file, open for reading; the file is
+// closed and removed when this goes.
+class PreparedJpeg {
+  public:
+    PreparedJpeg() = default;
+    ~PreparedJpeg();
+    PreparedJpeg(const PreparedJpeg&) = delete;
+    PreparedJpeg& operator=(const PreparedJpeg&) = delete;
+
+    // The file's bytes, in order, in pieces; a failed read is a WriteError.
+    void CopyTo(const std::function<void(const char*, size_t)>& sink);
+
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int64_t Size = 0;
+    std::string Name;
+    std::FILE* File = nullptr;
+};
+
+// Opens the picture (the black placeholder when it cannot be read), brings it
+// to 24 bits, scales it down to maxSide when above 0, and saves it as a
+// temporary JPEG. Picture n (1-based) that cannot be read is told to host.
+// False when no JPEG could be made.
+bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxSide,
+                 PreparedJpeg& jpeg);
 
 // Writes picture n (1-based) as object n + 19 and records its offset. When the
 // image library cannot save the JPEG or the temporary file cannot be opened,

@@ -8,6 +8,7 @@
 
 #include "bildkit/bildkit.h"
 #include "document/slideshow.h"
+#include "pdfexport/jpegprep.h"
 #include "pdfexport/pdffile.h"
 #include "pdfexport/svg.h"
 #include "pdfexport/textformat.h"
@@ -15,8 +16,6 @@
 namespace pdfexport {
 
 namespace {
-
-constexpr int32_t kJpegQuality = 90;
 
 void Lines(PdfFile& out, std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) {

@@ -15,7 +15,6 @@ namespace {
 // A background page between two pictures in "Bleeding" mode only carries the
 // fade out; it advances at once. Not 0, which a viewer may read as "never".
 constexpr double kBetweenPicturesSeconds = 0.01;
-constexpr double kLeadingFactor = 1.2;
 constexpr int64_t kMaxXrefOffset = 9999999999;
 
 std::string Num(double value) {
@@ -49,23 +48,6 @@ std::string LiteralString(std::string_view text) {
     return literal + ")";
 }
 
-// The caption's lines: CR LF, CR and LF each end a line.
-std::vector<std::string_view> CaptionLines(std::string_view caption) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '\r' || caption[i] == '\n') {
-            lines.push_back(caption.substr(start, i - start));
-            if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    lines.push_back(caption.substr(start));
-    return lines;
-}
-
 std::string BackgroundOperators(uint32_t color) {
     return "q " + RgbOperands(color) + " rg 0 0 " + std::to_string(kPageWidth) + " " +
            std::to_string(kPageHeight) + " re f Q\n";
@@ -95,11 +77,9 @@ std::string CaptionOperators(const char* caption, const pictavia::TShowSettings&
     }
     const std::vector<std::string_view> lines = CaptionLines(caption);
     const double size = std::max<int32_t>(s.FontSize, 1);
-    const double leading = size * kLeadingFactor;
-    double baseline = kPageHeight * (1.0 - s.TextPosY / 100.0);
-    if (s.TextPosY > 50) {
-        baseline += leading * double(lines.size() - 1);
-    }
+    const double leading = size * kCaptionLeading;
+    const double baseline = kPageHeight * (1.0 - s.TextPosY / 100.0) +
+                            leading * double(CaptionLinesAbove(lines.size(), s.TextPosY));
     std::string ops = "q 1 w " + RgbOperands(s.TextColor) + " rg " +
                       RgbOperands(s.TextBorderColor) + " RG\nBT /F1 " + Num(size) + " Tf 2 Tr " +
                       Num(kPageWidth * (s.TextPosX / 100.0)) + " " + Num(baseline) + " Td\n";

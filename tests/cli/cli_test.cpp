@@ -354,6 +354,30 @@ TEST_F(Cli, ExportWithoutPagesWritesThePresentationAlone) {
     EXPECT_NE(RunCli({"export", "--help"}).out.find("--no-pages"), std::string::npos);
 }
 
+// The output's name, or --html, chooses the web page.
+TEST_F(Cli, ExportWritesAWebPageForHtmlNamesOrWhenAsked) {
+    ASSERT_EQ(RunCli({"new", project, a}).code, 0);
+    struct Case {
+        const char* name;
+        bool html, webPage;
+    };
+    const Case cases[] = {{"show.html", false, true}, {"SHOW.HTM", false, true},
+                          {"show.pdf", true, true},   {"show.pdf", false, false},
+                          {"html", false, false},     {"show.html.pdf", false, false}};
+    for (const Case& c : cases) {
+        const std::string out = (folder / c.name).string();
+        std::vector<std::string> args = {"export", project, out};
+        if (c.html) {
+            args.push_back("--html");
+        }
+        const Result r = RunCli(args);
+        ASSERT_EQ(r.code, 0) << c.name << ": " << r.err;
+        const std::string bytes = testfiles::ReadBytes(out);
+        EXPECT_EQ(bytes.rfind("<!DOCTYPE html>\n", 0) == 0, c.webPage) << c.name;
+        EXPECT_EQ(bytes.rfind("%PDF-1.4\r", 0) == 0, !c.webPage) << c.name;
+    }
+}
+
 // The unreadable pictures become 320 x 200 placeholders, scaled to 100 x 63.
 TEST_F(Cli, ExportMaxSizeScalesThePictures) {
     WriteJpeg(folder / "wide.jpg", 320, 200);

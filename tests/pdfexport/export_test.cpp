@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/slideshow.h"
+#include "pdfexport/html.h"
 #include "pdfexport/objects.h"
 #include "pdfparse.h"
 #include "../document/testfiles.h"
@@ -287,6 +288,30 @@ TEST(Export, UpdateTableFindsEveryObjectAndChainsToThePresentationTable) {
     EXPECT_EQ(update.trailer, "trailer\r<< /Size " + std::to_string(highest + 1) +
                                   " /Root 1 0 R /Prev " + std::to_string(originalXref) +
                                   " >>\rstartxref\r" + e.whole.substr(startxref + 10));
+}
+
+// The web page reports its failures as the PDF does, once, naming the file.
+TEST(Export, WebPageThatCannotBeWrittenIsReported) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = true;
+    doc.AppendEntry("nothing.jpg", "x");
+    const std::string uncreatable = (folder / "no such folder" / "x.html").string();
+    RecordingHost host;
+    EXPECT_EQ(pdfexport::ExportHtmlSlideshow(doc, uncreatable, host),
+              pdfexport::ExportResult::CreateFailed);
+#if !defined(_WIN32)
+    EXPECT_EQ(pdfexport::ExportHtmlSlideshow(doc, "/dev/full", host),
+              pdfexport::ExportResult::WriteFailed);
+    ASSERT_EQ(host.errors.size(), 2u);
+    EXPECT_NE(host.errors[1].find("/dev/full"), std::string::npos) << host.errors[1];
+#endif
+    EXPECT_EQ(host.errors[0], "The file " + uncreatable + " can not be created.");
+    EXPECT_TRUE(host.opened.empty());
+
+    const std::string html = (folder / "show.html").string();
+    EXPECT_EQ(pdfexport::ExportHtmlSlideshow(doc, html, host), pdfexport::ExportResult::Done);
+    EXPECT_EQ(host.opened, std::vector<std::string>{html}) << "opened when complete, as asked";
 }
 
 #if !defined(_WIN32)

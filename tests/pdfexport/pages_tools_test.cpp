@@ -12,6 +12,7 @@
 #include "../document/testfiles.h"
 #include "document/slideshow.h"
 #include "pdfexport/export.h"
+#include "quiethost.h"
 #include "shell.h"
 
 namespace {
@@ -20,12 +21,6 @@ using pictavia::TSlideshow;
 using shell::Quoted;
 using shell::Rgb;
 namespace fs = std::filesystem;
-
-struct QuietHost : pdfexport::ExportHost {
-    std::vector<std::string> errors;
-    void ShowError(const std::string& message) override { errors.push_back(message); }
-    void OpenInViewer(const std::string&) override {}
-};
 
 // Each page's dictionary as qpdf reads the file (the last update wins).
 std::vector<std::string> PageDictionaries(const fs::path& pdf) {

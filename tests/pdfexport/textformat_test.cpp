@@ -1,5 +1,7 @@
 #include "pdfexport/textformat.h"
 
+#include "pdfexport/html.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -82,3 +84,35 @@ TEST(XmlEscape, MarkupCharactersAndForbiddenControls) {
 }
 
 }  // namespace
+
+TEST(HtmlText, CaptionBytesBecomeEscapedUtf8) {
+    const struct {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Fish & Chips <b> \"x\"", "Fish &amp; Chips &lt;b&gt; &quot;x&quot;"},
+        {"caf\xE9 \xA9\xFF", "caf\xC3\xA9 \xC2\xA9\xC3\xBF"},  // Latin-1 range
+        {"\x80 \x85 \x99 \x9F", "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x84\xA2 \xC5\xB8"},  // 1252 only
+        {"\x81", "\xC2\x81"},            // undefined: kept
+        {"a\tb\x01\x1F\x7F", "a b   "},  // controls as spaces
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pdfexport::HtmlText(c.in), c.out) << c.in;
+    }
+}
+
+// The test vectors of RFC 4648.
+TEST(Base64, EncodesTheStandardVectors) {
+    const char* const vectors[][2] = {{"", ""},
+                                      {"f", "Zg=="},
+                                      {"fo", "Zm8="},
+                                      {"foo", "Zm9v"},
+                                      {"foob", "Zm9vYg=="},
+                                      {"fooba", "Zm9vYmE="},
+                                      {"foobar", "Zm9vYmFy"}};
+    for (const auto& v : vectors) {
+        EXPECT_EQ(pdfexport::Base64(v[0]), v[1]);
+    }
+    EXPECT_EQ(pdfexport::Base64(std::string("\xFF\xFE\x00", 3)), "//4A");
+}
