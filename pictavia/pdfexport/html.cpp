@@ -264,9 +264,10 @@ std::string Base64(std::string_view bytes) {
 
 ExportResult ExportHtmlSlideshow(pictavia::TSlideshow& doc, const std::string& htmlPath,
                                  ExportHost& host, const ExportOptions& options) {
+    const std::string cannotCreate = "The file " + htmlPath + " can not be created.";
     PdfFile out;
     if (!out.Create(htmlPath)) {
-        host.ShowError("The file " + htmlPath + " can not be created.");
+        host.ShowError(cannotCreate);
         return ExportResult::CreateFailed;
     }
     SetJPEGQual(kJpegQuality);
@@ -278,6 +279,10 @@ ExportResult ExportHtmlSlideshow(pictavia::TSlideshow& doc, const std::string& h
     } catch (const WriteError& error) {
         host.ShowError(error.what());
         return ExportResult::WriteFailed;
+    }
+    if (!out.PutInPlace()) {
+        host.ShowError(cannotCreate);
+        return ExportResult::CreateFailed;
     }
     if (doc.Settings.ShowPdfAfterCreation) {
         host.OpenInViewer(htmlPath);
