@@ -70,14 +70,50 @@ bool StartSetup(HINSTANCE instance, const std::string& installerFolder, const Re
     }
     ShowWindow(run.Wizard.Window, SW_SHOW);
     UpdateWindow(run.Wizard.Window);
+    SetFocus(run.Wizard.NextButton);  // Enter installs, Tab reaches the fields
     return true;
+}
+
+namespace {
+
+HWND ButtonForKey(const WizardWindow& w, HWND focus, WPARAM key) {
+    if (key == VK_ESCAPE) {
+        return w.CancelButton;
+    }
+    if (focus == w.BrowseButton || focus == w.CancelButton) {
+        return focus;
+    }
+    return w.NextButton;
+}
+
+bool HandleWizardKey(MSG& message) {
+    const WizardWindow& w = TheRun().Wizard;
+    if (!w.Window || !IsWindowVisible(w.Window) ||
+        (message.hwnd != w.Window && !IsChild(w.Window, message.hwnd))) {
+        return false;
+    }
+    if (message.message == WM_KEYDOWN &&
+        (message.wParam == VK_RETURN || message.wParam == VK_ESCAPE)) {
+        SendMessageA(ButtonForKey(w, message.hwnd, message.wParam), BM_CLICK, 0, 0);
+        return true;
+    }
+    return IsDialogMessageA(w.Window, &message) != 0;
+}
+
+}  // namespace
+
+void DispatchSetupMessage(MSG& message) {
+    if (HandleWizardKey(message)) {
+        return;
+    }
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
 }
 
 void RunMessageLoop() {
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchSetupMessage(message);
     }
     if (auto error = TheRun().PendingError) {
         TheRun().PendingError = nullptr;

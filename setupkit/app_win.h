@@ -16,6 +16,10 @@ bool StartSetup(HINSTANCE instance, const std::string& installerFolder, const Re
 // Runs until the quit message; raises an error left by a window procedure.
 void RunMessageLoop();
 
+// One message of the loop. In the wizard Tab and Shift+Tab move between the fields and
+// buttons, Enter clicks the focused button (elsewhere "Next >"), Esc clicks "Cancel".
+void DispatchSetupMessage(MSG& message);
+
 // Destroys what is left of the windows, removes the classes, releases brush and fonts.
 void EndSetup();
 

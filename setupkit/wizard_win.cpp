@@ -17,7 +17,9 @@ void CreateWizardControls(WizardWindow& w, const InstallDescription& description
     const int cw = ClientWidth(w.Window);
     HFONT title = run.TitleFont.get();
     HFONT normal = run.NormalFont.get();
-    const DWORD fieldEx = WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT;
+    // No WS_EX_CONTROLPARENT on the fields: Tab would look for controls inside them
+    // and pass them by.
+    const DWORD fieldEx = WS_EX_CLIENTEDGE;
     const std::string welcome =
         "Welcome to the installation program of " + description.ProductName + "!";
     w.WelcomeLine = CreateControl(
@@ -30,11 +32,11 @@ void CreateWizardControls(WizardWindow& w, const InstallDescription& description
         w.Window,
         {"STATIC", "This program has an uninstall program too!", SS_LEFT, 0, 8, 224, 503, 21},
         normal);
+    const DWORD fieldStyle = ES_AUTOHSCROLL | WS_TABSTOP;
     w.SourceField = CreateControl(
-        w.Window, {"EDIT", run.SourceFolder, ES_AUTOHSCROLL, fieldEx, 160, 64, 347, 21}, normal);
+        w.Window, {"EDIT", run.SourceFolder, fieldStyle, fieldEx, 160, 64, 347, 21}, normal);
     w.DestinationField = CreateControl(
-        w.Window,
-        {"EDIT", description.DefaultDestination, ES_AUTOHSCROLL, fieldEx, 160, 88, 347, 21},
+        w.Window, {"EDIT", description.DefaultDestination, fieldStyle, fieldEx, 160, 88, 347, 21},
         normal);
     w.BrowseButton =
         CreateControl(w.Window, {"BUTTON", "Browse...", WS_TABSTOP, 0, 160, 115, 89, 25}, normal);

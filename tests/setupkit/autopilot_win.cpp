@@ -1,7 +1,11 @@
 // Plays the user of another program's windows, from outside its process:
 //   setupkit_autopilot <program> [step...]
+//   setupkit_autopilot --uninstall-entry=<name> [step...]   the command line exactly as
+//                      HKLM\...\Uninstall\<name> "UninstallString" holds it
 // Steps run in order once the wizard ("LumaroClass") is on screen:
 //   source=<text>  dest=<text>  click=<button text>  close  answer=<OK|Yes|No>
+// or, for any other program, once a window of that class is on screen:
+//   await=<window class>   prints "window: <class> | <title>" and closes it
 // "answer" steps are used, in order, for the message boxes; an unscripted box is
 // answered with OK. Each box is printed as "box: <caption> | <text>"; at the end the
 // program's exit code is printed as "exit: <code>". Gives up after 60 seconds.
@@ -111,6 +115,22 @@ void RunWizardStep(HWND wizard) {
     }
 }
 
+bool AwaitWindow(DWORD processId) {
+    if (wizardSteps.empty() || wizardSteps.front().Kind != "await") {
+        return false;
+    }
+    for (HWND window : VisibleWindowsOf(processId)) {
+        if (ClassOf(window) == wizardSteps.front().Value) {
+            std::printf("window: %s | %s\n", ClassOf(window).c_str(), TextOf(window).c_str());
+            std::fflush(stdout);
+            wizardSteps.pop_front();
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            return true;
+        }
+    }
+    return false;
+}
+
 // One look at the screen: answer a box, or take the next wizard step. After a step the
 // program is given time to react, so that a box it opens is seen before the next step.
 void ActOnce(HANDLE process, DWORD processId) {
@@ -120,6 +140,10 @@ void ActOnce(HANDLE process, DWORD processId) {
             return;
         }
     }
+    if (AwaitWindow(processId)) {
+        Sleep(300);
+        return;
+    }
     for (HWND window : VisibleWindowsOf(processId)) {
         if (ClassOf(window) == "LumaroClass" && !wizardSteps.empty()) {
             RunWizardStep(window);
@@ -128,6 +152,35 @@ void ActOnce(HANDLE process, DWORD processId) {
             return;
         }
     }
+}
+
+std::string UninstallCommandOf(const std::string& entry) {
+    const std::string key = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + entry;
+    char command[2048] = {};
+    DWORD size = sizeof command - 1;
+    RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), "UninstallString", RRF_RT_REG_SZ, nullptr,
+                 command, &size);
+    return command;
+}
+
+// The process to play: a program, or the command line of an uninstall entry.
+bool Start(const std::string& what, HANDLE& process, DWORD& processId) {
+    const std::string entryPrefix = "--uninstall-entry=";
+    std::string command = what.starts_with(entryPrefix)
+                              ? UninstallCommandOf(what.substr(entryPrefix.size()))
+                              : "\"" + what + "\"";
+    std::fprintf(stderr, "autopilot: starting %s\n", command.c_str());
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (command.empty() || !CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0,
+                                           nullptr, nullptr, &startup, &started)) {
+        return false;
+    }
+    CloseHandle(started.hThread);
+    process = started.hProcess;
+    processId = started.dwProcessId;
+    return true;
 }
 
 }  // namespace
@@ -146,28 +199,24 @@ int main(int argc, char** argv) {
         else
             wizardSteps.push_back(step);
     }
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::string command = std::string("\"") + argv[1] + "\"";
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    HANDLE process = nullptr;
+    DWORD processId = 0;
+    if (!Start(argv[1], process, processId)) {
         std::fprintf(stderr, "autopilot: cannot start %s (%lu)\n", argv[1], GetLastError());
         return 2;
     }
     const DWORD deadline = GetTickCount() + 60000;
-    while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(process, 100) == WAIT_TIMEOUT) {
         if (GetTickCount() > deadline) {
             std::fprintf(stderr, "autopilot: gave up waiting\n");
-            TerminateProcess(process.hProcess, 3);
+            TerminateProcess(process, 3);
             return 3;
         }
-        ActOnce(process.hProcess, process.dwProcessId);
+        ActOnce(process, processId);
     }
     DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    GetExitCodeProcess(process, &exitCode);
     std::printf("exit: %lu\n", exitCode);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    CloseHandle(process);
     return wizardSteps.empty() && answers.empty() ? 0 : 4;
 }

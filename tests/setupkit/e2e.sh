@@ -57,10 +57,18 @@ write_log() {
   } >"$src/Install.log"
 }
 
-# Runs setupkit.exe from the source folder under the autopilot; its report in $work/run.txt.
+# Starts a program under the autopilot; its report in $work/run.txt. Output goes through a
+# file: a program the run opens (a read-me in Notepad) may hold a pipe open past the end.
+autopilot() {
+  wine "$bin/setupkit_autopilot.exe" "$@" >"$work/run.raw" 2>"$work/autopilot.err" ||
+    { cat "$work/autopilot.err" >&2; fail "autopilot did not finish its script: $*"; }
+  tr -d '\r' <"$work/run.raw" >"$work/run.txt"
+}
+
+# Runs setupkit.exe (or $program) from the source folder under the autopilot; its report
+# in $work/run.txt.
 play() {
-  wine "$bin/setupkit_autopilot.exe" "$(winpath "$src/setupkit.exe")" "$@" 2>"$work/autopilot.err" |
-    tr -d '\r' >"$work/run.txt" || { cat "$work/autopilot.err" >&2; fail "autopilot did not finish its script"; }
+  autopilot "$(winpath "$src/${program:-setupkit.exe}")" "$@"
 }
 
 expect_report() {  # the lines the run must have printed, in this order and nothing else
@@ -236,6 +244,155 @@ scenario_diskfull() {
   [ ! -e "$work/full/Product/big.bin" ] || fail "a cut-off big.bin was left behind"
   [ "$(cat "$work/full/Product/after.txt")" = after ] || fail "the run did not go on"
   rm -rf "$(programs_folder)/$menu"
+}
+
+# --- the release package, installed, started and uninstalled as a user would ---
+
+unpack_package() {
+  local zip
+  zip=$(ls "$bin"/../dist/Pictavia-*.zip 2>/dev/null | head -n 1)
+  [ -f "$zip" ] || { echo "no release package beside $bin (build the dist target)" >&2; exit 1; }
+  unzip -q "$zip" -d "$work/pkg"
+  src=$(ls -d "$work"/pkg/Pictavia-*)
+  uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Pictavia'
+  menu=Pictavia
+  rm -rf "$programs/$menu"
+}
+
+
+wait_until_gone() {  # the uninstaller's own file goes just after it has ended
+  for _ in $(seq 100); do [ -e "$1" ] || return 0; sleep 0.1; done
+  fail "$1 is still there"
+}
+
+check_installed_package() {  # installation folder (host path), Windows path of it
+  local inst=$1
+  for f in pictavia.exe Bildkit.dll Demo/sunset.jpg Demo/stripes.tif; do
+    cmp -s "$src/$f" "$inst/$f" || fail "$f not installed byte for byte"
+  done
+  [ -f "$inst/Uninstall.dat" ] || fail "no install record"
+  expect_link "$programs/$menu/Pictavia.lnk" "$2pictavia.exe"
+}
+
+# A link's target as lnkinfo reads it, started as the shell would start it: no arguments.
+link_target() {
+  lnkinfo "$1" 2>/dev/null | sed -n 's/^\s*Local path\s*:\s*//p' | head -n 1
+}
+
+# The editor started through its Start-menu link shows its main window.
+start_through_link() {
+  autopilot "$(link_target "$programs/$menu/Pictavia.lnk")" await=TMainForm
+  grep -qx 'window: TMainForm | Lumaro Pictavia 1.0' "$work/run.txt" ||
+    { fail "the editor's main window did not appear"; cat "$work/run.txt" >&2; }
+}
+
+scenario_package() {
+  unpack_package
+  play "click=Next >"
+  expect_report "box: Installation finished | The installation is finished!" "exit: 0"
+  local inst="$WINEPREFIX/drive_c/Program Files/Pictavia" d='C:\Program Files\Pictavia\'
+  local windows
+  windows=$(windows_folder)
+  check_installed_package "$inst" "$d"
+  cmp -s "$src/uninstall.exe" "$windows/uninstall.exe" || fail "uninstaller not in the Windows folder"
+  local entry
+  entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
+  [ "$(reg_value "$entry" UninstallString)" = "C:\windows\uninstall.exe \"$d\"" ] ||
+    fail "UninstallString: $entry"
+  start_through_link
+
+  printf 'mine' >"$inst/my notes.txt"
+  printf 'changed' >>"$inst/ReadMe.txt"
+  autopilot --uninstall-entry=Pictavia answer=Yes
+  expect_report \
+    "box: Lumaro Uninstall | Do you want to remove Pictavia 1.0.0 from this computer?\\r\\nFiles you have changed or added in ${d} are kept." \
+    "box: Lumaro Uninstall | Pictavia 1.0.0 has been removed from this computer.\\r\\n\\r\\nChanged since the installation, so left in place:\\r\\n${d}ReadMe.txt\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${d}my notes.txt\\r\\n\\r\\nThe folder ${d} stays with these files." \
+    "exit: 0"
+  wait_until_gone "$windows/uninstall.exe"
+  [ "$(cd "$inst" && find . -type f | sort | tr '\n' ' ')" = "./ReadMe.txt ./my notes.txt " ] ||
+    fail "the installation folder holds more than the user's files: $(cd "$inst" && find .)"
+  [ ! -e "$programs/$menu" ] || fail "the menu folder is still there"
+  wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall key is still there"
+  [ -z "$(find "$windows" -maxdepth 1 -iname '*uninstall*' -o -maxdepth 1 -iname '*lumaro*')" ] ||
+    fail "the Windows folder holds: $(find "$windows" -maxdepth 1 -iname '*uninstall*' -o -iname '*lumaro*')"
+}
+
+# A user without administrative rights: the product below the application-data folder,
+# removed through "Uninstall.lnk", nothing in the registry or the Windows folder.
+scenario_peruser() {
+  unpack_package
+  cp "$bin/setupkit_user.exe" "$src/"
+  program=setupkit_user.exe play "click=Next >"
+  expect_report "box: Installation finished | The installation is finished!" "exit: 0"
+  local out appdata
+  out=$(reg_batch 'reg query "HKCU\Volatile Environment" /v APPDATA')
+  appdata=$(reg_value "$out" APPDATA)
+  local d="$appdata\\Pictavia\\" inst
+  inst=$(unixpath "$appdata")/Pictavia
+  check_installed_package "$inst" "$d"
+  expect_link "$programs/$menu/Uninstall.lnk" "${d}uninstall.exe"
+  wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "a per-user install wrote the uninstall key"
+  [ ! -e "$(windows_folder)/uninstall.exe" ] || fail "a per-user install wrote to the Windows folder"
+
+  autopilot "$(link_target "$programs/$menu/Uninstall.lnk")" answer=Yes
+  expect_report \
+    "box: Lumaro Uninstall | Do you want to remove Pictavia 1.0.0 from this computer?\\r\\nFiles you have changed or added in ${d} are kept." \
+    "box: Lumaro Uninstall | Pictavia 1.0.0 has been removed from this computer." \
+    "exit: 0"
+  wait_until_gone "$inst"
+  [ ! -e "$programs/$menu" ] || fail "the menu folder is still there"
+}
+
+# The unsafe descriptions of the package: each refused, or handled without touching
+# anything of the system's; C:\windows\win.ini and notepad.exe stay byte for byte.
+scenario_unsafe_package() {
+  unpack_package
+  local windows before_ini before_notepad
+  windows=$(windows_folder)
+  before_ini="$work/win.ini" before_notepad="$work/notepad.exe"
+  cp "$windows/win.ini" "$before_ini"
+  cp "$windows/notepad.exe" "$before_notepad"
+  local corrupted='box: Installation canceled! | The file Install.log is corrupted! The installation can not be done!\r\n'
+  cp "$src/uninstall.exe" "$src/win.ini"
+  write_log "$product" "$menu" win.ini 'DEINST!'
+  play
+  expect_report "${corrupted}Line 8: the uninstall program \"win.ini\" must be a plain file name ending in .exe." "exit: 0"
+  write_log "$product" "$menu" 'system32\uninstall.exe' 'DEINST!'
+  play
+  expect_report "${corrupted}Line 8: the uninstall program \"system32\\uninstall.exe\" must be a plain file name ending in .exe." "exit: 0"
+  local startup='..\..\users\Public\Start Menu\Programs\Startup'
+  write_log "$startup" "$menu" pictavia.exe 'NEIN!'
+  play
+  expect_report "${corrupted}Line 4: the program folder \"$startup\" must be a folder name: not empty, no drive, no leading backslash, no \"..\"." "exit: 0"
+  write_log 'C:\PROGRAMME\' "$menu" pictavia.exe 'NEIN!'
+  play
+  expect_report "${corrupted}Line 4: the program folder \"\" must be a folder name: not empty, no drive, no leading backslash, no \"..\"." "exit: 0"
+
+  # A foreign notepad.exe in the Windows folder is not replaced, nor registered.
+  cp "$src/uninstall.exe" "$src/notepad.exe"
+  write_log "$product" "$menu" notepad.exe 'DEINST!' pictavia.exe 'NEIN!'
+  play "dest=$(winpath "$dst")\\absent\\deeper\\Product" "click=Next >"
+  expect_report \
+    "box: Error | The file C:\\windows\\notepad.exe already exists and is not an earlier copy of this product's uninstall program.\\r\\nIt stays as it is; the uninstall program is not installed." \
+    "box: Installation finished | The installation is finished!" "exit: 0"
+  cmp -s "$src/pictavia.exe" "$dst/absent/deeper/Product/pictavia.exe" ||
+    fail "missing parent folders were not made"
+  wine reg query "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$product" >/dev/null 2>&1 &&
+    fail "an uninstaller that was not installed was registered"
+
+  # A destination that cannot be made stops the run before anything is registered.
+  rm -rf "$programs/$menu"
+  printf 'a file' >"$dst/file"
+  write_log "$product" "$menu" uninstall.exe 'DEINST!' pictavia.exe 'NEIN!'
+  play "dest=$(winpath "$dst")\\file\\Product" "click=Next >"
+  expect_report \
+    "box: Installation canceled! | The destination folder $(winpath "$dst")\\file\\Product\\ can not be created! The installation can not be done!" \
+    "exit: 0"
+  [ ! -e "$windows/uninstall.exe" ] || fail "uninstaller copied for a destination that cannot exist"
+  [ ! -e "$programs/$menu" ] || fail "menu folder made for a destination that cannot exist"
+
+  cmp "$before_ini" "$windows/win.ini" || fail "win.ini changed"
+  cmp "$before_notepad" "$windows/notepad.exe" || fail "notepad.exe changed"
 }
 
 prepare

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# setupkit.exe carries its icon and version information, and runs without any
-# runtime DLL beside it (only the system's own).
-#   resources.sh <setupkit.exe> <windres> <objdump>
+# setupkit.exe carries its icon, version information and application manifest, and runs
+# without any runtime DLL beside it (only the system's own); so does uninstall.exe.
+#   resources.sh <setupkit.exe> <windres> <objdump> [uninstall.exe]
 set -euo pipefail
-exe=$1 windres=$2 objdump=$3
+exe=$1 windres=$2 objdump=$3 uninstaller=${4:-}
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
@@ -20,5 +20,30 @@ while read -r dll; do
   grep -qiE "$system_dlls" <<<"$dll" || fail "needs $dll beside it"
 done < <("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p')
 
+# The manifest (resource type 24): common controls 6, and the elevation level that gives
+# administrators the machine-wide mode and everyone else the per-user mode. xmllint reads it.
+check_manifest() {
+  local manifest
+  grep -q '^1 24 ' <<<"$("$windres" -i "$1" -J coff -O rc 2>&1)" || { fail "$1: no manifest resource"; return; }
+  manifest=$(perl -0777 -ne 'print $1 if /(<\?xml.*?<\/assembly>)/s' "$1")
+  xmllint --noout - <<<"$manifest" || fail "$1: manifest is not well-formed XML"
+  grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" ||
+    fail "$1: manifest lacks common controls 6"
+  grep -q 'requestedExecutionLevel level="highestAvailable"' <<<"$manifest" ||
+    fail "$1: manifest lacks the execution level"
+}
+check_manifest "$exe"
+
+if [ -n "$uninstaller" ]; then
+  check_manifest "$uninstaller"
+  resources=$("$windres" -i "$uninstaller" -J coff -O rc 2>&1) || fail "uninstaller: no resources"
+  for value in '"InternalName", "Lumaro Uninstall"' '"CompanyName", "Lumaro"' '"OriginalFilename", "uninstall.exe"'; do
+    grep -qF "VALUE $value" <<<"$resources" || fail "uninstaller version value $value missing"
+  done
+  while read -r dll; do
+    grep -qiE "$system_dlls" <<<"$dll" || fail "uninstall.exe needs $dll beside it"
+  done < <("$objdump" -p "$uninstaller" | sed -n 's/^\s*DLL Name: //p')
+fi
+
 if ((failures > 0)); then exit 1; fi
-echo "setupkit.exe resources and imports: all checks passed"
+echo "setupkit.exe and uninstall.exe resources and imports: all checks passed"

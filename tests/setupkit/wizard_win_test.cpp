@@ -129,7 +129,7 @@ TEST_F(WizardTest, ControlsAreCreatedAsLaidOut) {
         return static_cast<int>(client.right);
     }();
     using W = setupkit::WizardWindow;
-    const DWORD field = WS_EX_CLIENTEDGE | WS_EX_CONTROLPARENT;
+    const DWORD field = WS_EX_CLIENTEDGE;  // not a control parent: Tab must stop there
     const ControlLayout layout[] = {
         {"welcome", &W::WelcomeLine, "Static",
          "Welcome to the installation program of Pictavia 1.0!", SS_CENTER, WS_EX_STATICEDGE, -1,
@@ -387,6 +387,63 @@ TEST_F(ProgramTest, ClassRegistrationFailureIsReported) {
     EXPECT_EQ(user_.Boxes[0].Text, "Can not Register Class");
     EXPECT_EQ(user_.Boxes[0].Caption, "(default)");
     EXPECT_EQ(user_.Boxes[0].Type, static_cast<UINT>(MB_ICONERROR | MB_TASKMODAL));
+}
+
+}  // namespace
+
+namespace {
+
+// Keys go through the program's own loop, as a user's would.
+class WizardKeysTest : public WizardTest {
+  protected:
+    void Press(WPARAM key) {
+        PostMessageA(GetFocus(), WM_KEYDOWN, key, 0);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                quit_ = true;
+                continue;
+            }
+            setupkit::DispatchSetupMessage(message);
+        }
+    }
+    bool quit_ = false;
+};
+
+TEST_F(WizardKeysTest, TabWalksFieldsAndButtonsInOrder) {
+    ASSERT_TRUE(StartUsual());
+    const setupkit::WizardWindow& w = TheRun().Wizard;
+    EXPECT_EQ(GetFocus(), w.NextButton);
+    const HWND order[] = {w.CancelButton, w.SourceField, w.DestinationField, w.BrowseButton,
+                          w.NextButton};
+    for (HWND expected : order) {
+        Press(VK_TAB);
+        EXPECT_EQ(GetFocus(), expected);
+    }
+}
+
+TEST_F(WizardKeysTest, EnterClicksTheFocusedButtonOrNext) {
+    ASSERT_TRUE(StartUsual());
+    const setupkit::WizardWindow& w = TheRun().Wizard;
+    user_.Answers = {IDNO, IDNO};
+    SetFocus(w.CancelButton);
+    Press(VK_RETURN);
+    SetFocus(w.DestinationField);
+    Press(VK_ESCAPE);
+    ASSERT_EQ(user_.Boxes.size(), 2u);
+    EXPECT_EQ(user_.Boxes[0].Text, "Do you really want to quit the program?");
+    EXPECT_EQ(user_.Boxes[1].Text, "Do you really want to quit the program?");
+
+    ScratchFolder target("keys-target");
+    setupkit_test::WriteFile(source_.Path() + "a.txt", "a");
+    SetWindowTextA(w.DestinationField, (target.Path() + "Product").c_str());
+    SetFocus(w.DestinationField);
+    Press(VK_RETURN);
+    setupkit_test::RemoveTree(setupkit_test::ProgramsFolder() + "Pictavia Menu");
+    ASSERT_EQ(user_.Boxes.size(), 3u);
+    EXPECT_EQ(user_.Boxes[2].Text, "The installation is finished!");
+    EXPECT_EQ(setupkit_test::ReadFile(target.Path() + "Product\\a.txt"), "a");
+    EXPECT_TRUE(quit_);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Makes the release package: <out>/Pictavia-<version>/ and <out>/Pictavia-<version>.zip,
+# ready to unpack on Windows and run setupkit.exe.
+#   make-package.sh <out> <version> <setupkit.exe> <pictavia.exe> <Bildkit.dll> <uninstall.exe> [strip]
+set -euo pipefail
+out=$1 version=$2 setupkit=$3 pictavia=$4 bildkit=$5 uninstaller=$6 strip=${7:-}
+here=$(cd "$(dirname "$0")" && pwd)
+demo="$here/../demo"
+name="Pictavia-$version"
+folder="$out/$name"
+
+rm -rf "$folder" "$out/$name.zip"
+mkdir -p "$folder/Demo"
+cp "$setupkit" "$folder/setupkit.exe"
+cp "$pictavia" "$folder/pictavia.exe"
+cp "$bildkit" "$folder/Bildkit.dll"
+cp "$uninstaller" "$folder/uninstall.exe"
+if [ -n "$strip" ]; then  # the debug information stays in the build folder
+  "$strip" --strip-debug "$folder"/*.exe "$folder"/*.dll
+fi
+sed 's/$/\r/' "$here/ReadMe.txt" >"$folder/ReadMe.txt"
+pictures=()
+for picture in "$demo"/*.{jpg,png,gif,tga,pcx,tif,bmp}; do
+  [ -e "$picture" ] || continue
+  cp "$picture" "$folder/Demo/"
+  pictures+=("Demo\\$(basename "$picture")" 'NEIN!')
+done
+
+# Install.log: Windows-1252, CR LF line ends, and the free line after the last entry.
+entries=(pictavia.exe Pictavia Bildkit.dll 'NEIN!' uninstall.exe 'DEINST!' ReadMe.txt 'EXEC!'
+         "${pictures[@]}")
+{
+  printf 'Lumaro Setupkit 2.0 - Install.log\r\n'
+  printf 'Nicht ver\xe4ndern, nicht l\xf6schen!\r\n'
+  printf 'Pictavia %s\r\nC:\\PROGRAMME\\Pictavia\r\nPictavia\r\n-\r\n%d\r\n' "$version" $((${#entries[@]} / 2))
+  printf '%s\r\n' "${entries[@]}"
+  printf '\r\n'
+} >"$folder/Install.log"
+
+(cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")
+echo "package: $out/$name.zip"
