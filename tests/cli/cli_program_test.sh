@@ -223,6 +223,9 @@ rm notes.txt
 "$cli" info data.pdi --json >out.txt
 python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["pictures"][1]; sys.exit(p["present"] or p["problem"] != "no such file")' out.txt \
   && pass || fail "a picture that went away is not present"
+check "remove every picture" 0 "$cli" remove data.pdi 2 1
+"$cli" info data.pdi --json | python3 -c 'import json,sys; sys.exit(json.load(sys.stdin)["pictures"] != [])' \
+  && pass || fail "info --json of a project without pictures"
 check "set --show-pdf" 0 "$cli" set data.pdi --show-pdf
 "$cli" info data.pdi --json | python3 -c 'import json,sys; sys.exit(json.load(sys.stdin)["settings"]["show-pdf"] is not True)' \
   && pass || fail "set --show-pdf is stored"
