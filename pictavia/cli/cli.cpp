@@ -45,7 +45,8 @@ constexpr const char* kPictureOptionsHelp =
 
 constexpr const char* kLockHelp =
     "While it reads and replaces the project, the command holds a lock on it (the\n"
-    "file PROJECT.pdi.lock, removed afterwards); another command waits for it.\n";
+    "file PROJECT.pdi.lock, removed afterwards); another command that changes the\n"
+    "project waits up to 20 seconds for it, then exits 1.\n";
 
 constexpr const char* kInfoHelp =
     "Usage: pictavia-cli info PROJECT.pdi [--json]\n"
