@@ -7,7 +7,7 @@ namespace {
 
 class WinRegistryKey : public RegistryKey {
   public:
-    explicit WinRegistryKey(HKEY key) : key_(key) {}
+    explicit WinRegistryKey(ScopedHKey key) : key_(std::move(key)) {}
     std::string ReadString(const std::string& name) const override {
         return ReadStringValue(key_.get(), name);
     }
@@ -30,11 +30,11 @@ std::string TextOf(const std::vector<char>& bytes) {
 
 std::unique_ptr<RegistryKey> WinRegistry::OpenKey(RegistryRoot root,
                                                   const std::string& path) const {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+    ScopedHKey key;
+    if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_ALL_ACCESS, key.out()) != ERROR_SUCCESS) {
         return nullptr;
     }
-    return std::make_unique<WinRegistryKey>(key);
+    return std::make_unique<WinRegistryKey>(std::move(key));
 }
 
 std::string ReadStringValue(HKEY key, const std::string& name) {
