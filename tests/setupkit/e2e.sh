@@ -253,7 +253,7 @@ unpack_package() {
   zip=$(ls "$bin"/../dist/Pictavia-*.zip 2>/dev/null | head -n 1)
   [ -f "$zip" ] || { echo "no release package beside $bin (build the dist target)" >&2; exit 1; }
   unzip -q "$zip" -d "$work/pkg"
-  src=$(ls -d "$work"/pkg/Pictavia-*)
+  src=$(realpath "$(ls -d "$work"/pkg/Pictavia-*)")
   uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Pictavia'
   menu=Pictavia
   rm -rf "$programs/$menu"
@@ -390,6 +390,19 @@ scenario_unsafe_package() {
     "exit: 0"
   [ ! -e "$windows/uninstall.exe" ] || fail "uninstaller copied for a destination that cannot exist"
   [ ! -e "$programs/$menu" ] || fail "menu folder made for a destination that cannot exist"
+
+  # The uninstaller refuses, with its reason, whatever is not an install record of its folder.
+  local pkg
+  pkg="$(winpath "$src")\\"
+  autopilot "$(winpath "$src/uninstall.exe")"
+  expect_report "box: Lumaro Uninstall | There is no installation record ${pkg}Uninstall.dat.\\r\\nNothing has been removed." "exit: 1"
+  printf 'Lumaro Setupkit 2.0 - Uninstall.dat\r\nProduct\tP\r\nFolder\t%s\r\nFile\t1\t0000000000000000\t..\\..\\windows\\win.ini\r\n' \
+    "$pkg" >"$src/Uninstall.dat"
+  autopilot "$(winpath "$src/uninstall.exe")"
+  expect_report "box: Lumaro Uninstall | The installation record ${pkg}Uninstall.dat is damaged (line 4: size, hash and a name inside its folder expected).\\r\\nNothing has been removed." "exit: 1"
+  printf 'Lumaro Setupkit 2.0 - Uninstall.dat\r\nProduct\tP\r\nFolder\tC:\\windows\\\r\n' >"$src/Uninstall.dat"
+  autopilot "$(winpath "$src/uninstall.exe")"
+  expect_report "box: Lumaro Uninstall | The installation record ${pkg}Uninstall.dat belongs to the folder C:\\windows\\.\\r\\nNothing has been removed." "exit: 1"
 
   cmp "$before_ini" "$windows/win.ini" || fail "win.ini changed"
   cmp "$before_notepad" "$windows/notepad.exe" || fail "notepad.exe changed"
