@@ -48,27 +48,38 @@ void PutSettings(std::string& bytes, const TShowSettings& s) {
     bytes += char(s.FullScreen ? 1 : 0);
 }
 
-// A name beside the project for the new file, so a failed save cannot touch the old one.
-std::string SideFileName(const std::string& path) {
+// A new file beside the project, created for this save alone, so a failed
+// save cannot touch the old one.
+std::FILE* CreateSideFile(const std::string& path, std::string& name) {
     for (unsigned k = 0;; ++k) {
-        std::string name = path + ".saving" + (k == 0 ? std::string() : std::to_string(k));
-        if (!lumaro::FileExists(name)) {
-            return name;
+        name = path + ".saving" + (k == 0 ? std::string() : std::to_string(k));
+        bool existed = false;
+        if (std::FILE* file = lumaro::CreateNewFile(name, false, existed)) {
+            return file;
+        }
+        if (!existed) {
+            return nullptr;
         }
     }
 }
 
-// Writes bytes to a new file and moves it over path. Returns the message of the failure, or null.
+// Writes bytes to a new file and moves it over path. A link is saved through
+// to its target, and a file this user could not write is not replaced.
+// Returns the message of the failure, or null.
 const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
-    const std::string side = SideFileName(path);
-    std::FILE* file = std::fopen(side.c_str(), "wb");
+    const std::string target = lumaro::FollowLinks(path);
+    if (!lumaro::MayReplace(target)) {
+        return kCreateErrorText;
+    }
+    std::string side;
+    std::FILE* file = CreateSideFile(target, side);
     if (file == nullptr) {
         return kCreateErrorText;
     }
     const bool written =
         std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && FlushToDisk(file);
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || !ReplaceFileWith(side, path)) {
+    if (!written || !closed || !ReplaceFileWith(side, target)) {
         std::remove(side.c_str());
         return kSaveFailedText;
     }
@@ -213,8 +224,8 @@ bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sin
 }
 
 bool OpenFileNow(TSlideshow& doc, const std::string& path, MessageSink& sink) {
-    // Opened for reading and writing, so a read-only project is refused as before.
-    FilePtr file(std::fopen(path.c_str(), "r+b"));
+    // Reading only: a write-protected project opens as any other.
+    FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         sink.ShowError(kOpenErrorText);
         return false;

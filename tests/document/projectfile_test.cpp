@@ -307,7 +307,56 @@ TEST(ProjectFile, SavingOverAnExistingProjectReplacesIt) {
     EXPECT_EQ(testfiles::ReadBytes(path).size(), 43u) << "no tail of the old, longer file remains";
 }
 
+// A write-protected project opens as any other, and saving does not replace it
+// but says that the file cannot be created.
+TEST(ProjectFile, WriteProtectedProjectOpensButIsNotReplaced) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "locked.pdi").string();
+    TSlideshow old;
+    old.AppendEntry("old.jpg", "old caption");
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(old, path, sink));
+    const std::string before = testfiles::ReadBytes(path);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const auto openAndSave = [&] {
+        TSlideshow doc;
+        RecordingSink childSink;
+        const bool opened = pictavia::OpenFileNow(doc, path, childSink) && doc.Count() == 1 &&
+                            std::strcmp(doc.Entry(0)->Caption, "old caption") == 0;
+        doc.SetCaption(1, "new caption");
+        const bool refused = !pictavia::WriteProjectFile(doc, path, childSink);
+        return opened && refused &&
+               childSink.messages == std::vector<std::string>{pictavia::kCreateErrorText};
+    };
+#if defined(_WIN32)
+    EXPECT_TRUE(openAndSave());
+#else
+    EXPECT_TRUE(testfiles::InChildAsOrdinaryUser(openAndSave));
+#endif
+    EXPECT_EQ(testfiles::ReadBytes(path), before);
+    fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
 #if !defined(_WIN32)
+// Saving through a symbolic link changes the project it leads to; the link
+// stays, and the new file is made beside the target, not beside the link.
+TEST(ProjectFile, SavingThroughALinkReplacesItsTarget) {
+    const auto folder = testfiles::ScratchFolder();
+    fs::create_directory(folder / "real");
+    const fs::path target = folder / "real" / "show.pdi";
+    testfiles::WriteBytes(target, "old");
+    fs::create_symlink(target, folder / "link.pdi");
+    TSlideshow doc;
+    doc.AppendEntry("a.jpg", "through the link");
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, (folder / "link.pdi").string(), sink));
+    EXPECT_TRUE(fs::is_symlink(folder / "link.pdi"));
+    EXPECT_EQ(testfiles::ReadBytes(target), pictavia::ProjectFileBytes(doc));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
 // The disk fills up while saving (a file size limit gives the same error as a
 // full disk): the previous project must survive byte for byte.
 TEST(ProjectFile, FullDiskWhileSavingKeepsThePreviousProject) {

@@ -107,5 +107,18 @@ inline bool InChildWithFileLimit(rlim_t limitBytes, const std::function<bool()>&
            WEXITSTATUS(status) == 0;
 }
 
+// Runs body in a child process as an ordinary user (nobody when the tests run
+// as root, whom no file protection stops). True when body returned true.
+inline bool InChildAsOrdinaryUser(const std::function<bool()>& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const bool dropped = geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0);
+        _exit(dropped && body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 }  // namespace testfiles
 #endif
