@@ -6,6 +6,7 @@
 
 #include "document/filecommit.h"
 #include "lumaro/system.h"
+#include "lumaro/tempname.h"
 
 namespace pictavia {
 
@@ -48,21 +49,6 @@ void PutSettings(std::string& bytes, const TShowSettings& s) {
     bytes += char(s.FullScreen ? 1 : 0);
 }
 
-// A new file beside the project, created for this save alone, so a failed
-// save cannot touch the old one.
-std::FILE* CreateSideFile(const std::string& path, std::string& name) {
-    for (unsigned k = 0;; ++k) {
-        name = path + ".saving" + (k == 0 ? std::string() : std::to_string(k));
-        bool existed = false;
-        if (std::FILE* file = lumaro::CreateNewFile(name, false, existed)) {
-            return file;
-        }
-        if (!existed) {
-            return nullptr;
-        }
-    }
-}
-
 // Writes bytes to a new file and moves it over path. A link is saved through
 // to its target, and a file this user could not write is not replaced.
 // Returns the message of the failure, or null.
@@ -71,8 +57,9 @@ const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
     if (!lumaro::MayReplace(target)) {
         return kCreateErrorText;
     }
+    // A new file for this save alone, so a failed save cannot touch the old one.
     std::string side;
-    std::FILE* file = CreateSideFile(target, side);
+    std::FILE* file = lumaro::CreateSideFile(target, ".saving", side);
     if (file == nullptr) {
         return kCreateErrorText;
     }

@@ -19,4 +19,18 @@ std::string UniqueTempFileName(const std::string& prefix, const std::string& suf
     }
 }
 
+std::FILE* CreateSideFile(const std::string& path, const std::string& tag, std::string& name) {
+    for (unsigned long long k = 0;; ++k) {
+        name = path + tag + (k == 0 ? std::string() : std::to_string(k));
+        bool existed = false;
+        if (std::FILE* file = CreateNewFile(name, false, existed)) {
+            return file;
+        }
+        if (!existed) {
+            name.clear();
+            return nullptr;
+        }
+    }
+}
+
 }  // namespace lumaro

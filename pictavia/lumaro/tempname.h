@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace lumaro {
@@ -9,5 +10,10 @@ namespace lumaro {
 // exports running side by side never share a file. The caller removes it.
 // Empty when no file can be created there (no such folder, no rights).
 std::string UniqueTempFileName(const std::string& prefix, const std::string& suffix);
+
+// Creates a new file beside path, named path + tag (+ 1, 2, ... when taken),
+// for the caller alone, and opens it for writing; name receives its name.
+// Null when no file can be created there.
+std::FILE* CreateSideFile(const std::string& path, const std::string& tag, std::string& name);
 
 }  // namespace lumaro

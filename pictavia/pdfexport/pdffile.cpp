@@ -5,6 +5,7 @@
 
 #include "document/filecommit.h"
 #include "lumaro/system.h"
+#include "lumaro/tempname.h"
 
 namespace pdfexport {
 
@@ -22,21 +23,6 @@ PdfFile::~PdfFile() {
 }
 
 namespace {
-
-// A new file beside target, created for this export alone.
-std::FILE* CreateBeside(const std::string& target, std::string& name) {
-    for (unsigned k = 0;; ++k) {
-        name = target + ".writing" + (k == 0 ? std::string() : std::to_string(k));
-        bool existed = false;
-        if (std::FILE* file = lumaro::CreateNewFile(name, false, existed)) {
-            return file;
-        }
-        if (!existed) {
-            name.clear();
-            return nullptr;
-        }
-    }
-}
 
 // An existing destination that could not be written now (opened elsewhere
 // without sharing, write-protected) is refused before the export starts.
@@ -62,7 +48,7 @@ bool PdfFile::Create(const std::string& path) {
         // A device or a pipe has nothing to replace: written directly.
         file_ = std::fopen(target_.c_str(), "wb");
     } else if (CanBeReplaced(target_)) {
-        file_ = CreateBeside(target_, writing_);
+        file_ = lumaro::CreateSideFile(target_, ".writing", writing_);
     }
     if (file_ == nullptr) {
         return false;
