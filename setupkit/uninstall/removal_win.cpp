@@ -98,8 +98,8 @@ void RemoveLinks(const setupkit::InstallRecord& record, RemovalReport& report) {
                    NoBackslash(record.MenuFolder).c_str(), nullptr);
 }
 
-// Everything still in the folder after the removal: the user's, reported and kept.
-void ListLeftovers(const std::string& folder, const std::string& ownPath,
+// Everything still in the folder after the removal but skipped: the user's, reported and kept.
+void ListLeftovers(const std::string& folder, const std::string& skipped,
                    std::vector<std::string>& found) {
     WIN32_FIND_DATAA item;
     setupkit::ScopedFind search(FindFirstFileA((folder + "*").c_str(), &item));
@@ -113,8 +113,8 @@ void ListLeftovers(const std::string& folder, const std::string& ownPath,
         }
         const std::string path = folder + name;
         if (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            ListLeftovers(path + "\\", ownPath, found);
-        } else if (!SamePath(path, ownPath)) {
+            ListLeftovers(path + "\\", skipped, found);
+        } else if (!SamePath(path, skipped)) {
             found.push_back(path);
         }
     } while (FindNextFileA(search.get(), &item));
@@ -164,10 +164,12 @@ bool AnyUninstallEntryNames(const std::string& programPath) {
 RemovalReport RemoveInstallation(const setupkit::InstallRecord& record,
                                  const std::string& ownPath) {
     RemovalReport report;
+    std::string ownListed;  // this program's file when the install made it: not a leftover
     for (const RecordedFile& file : record.Files) {
         const std::string path = record.Folder + file.Name;
         if (SamePath(path, ownPath)) {
-            continue;  // removed by the helper once this program has ended
+            ownListed = ownPath;  // removed by the helper once this program has ended
+            continue;
         }
         RemoveRecorded(path, file, report);
     }
@@ -179,7 +181,7 @@ RemovalReport RemoveInstallation(const setupkit::InstallRecord& record,
         RemoveDirectoryA((record.Folder + *folder).c_str());  // only when empty
     }
     DeleteFileA((record.Folder + std::string(setupkit::kInstallRecordName)).c_str());
-    ListLeftovers(record.Folder, ownPath, report.Unlisted);
+    ListLeftovers(record.Folder, ownListed, report.Unlisted);
     std::erase_if(report.Unlisted, [&](const std::string& path) {
         for (const auto* listed : {&report.Changed, &report.Failed}) {
             for (const std::string& reported : *listed) {

@@ -408,6 +408,54 @@ scenario_unsafe_package() {
   cmp "$before_notepad" "$windows/notepad.exe" || fail "notepad.exe changed"
 }
 
+fnv1a64() {  # the install record's content hash of a file, in 16 upper-case hex digits
+  od -An -v -tu1 "$1" | tr -s ' ' '\n' | sed '/^$/d' | {
+    h=-3750763034362895579  # the FNV offset basis as a signed 64-bit number
+    while read -r b; do h=$(( (h ^ b) * 1099511628211 )); done
+    printf '%016X' "$h"
+  }
+}
+
+# The uninstaller on a record made by hand: an unchanged listed file goes, a changed one
+# stays, a folder the install made goes when empty, and an uninstall entry that starts the
+# uninstall of another folder is kept.
+scenario_uninstall_record() {
+  local folder="$dst/Product" f
+  mkdir -p "$folder/made"
+  printf 'ours' >"$folder/ours.txt"
+  printf 'also ours' >"$folder/made/inner.txt"
+  printf 'before' >"$folder/changed.txt"
+  f="$(winpath "$folder")\\"
+  local key="SkE2E Record $scenario"
+  {
+    printf 'Lumaro Setupkit 2.0 - Uninstall.dat\r\nProduct\tRecord Test\r\nFolder\t%s\r\nKey\t%s\r\n' "$f" "$key"
+    printf 'Dir\tmade\r\n'
+    for name in ours.txt 'made\inner.txt' changed.txt; do
+      printf 'File\t%d\t%s\t%s\r\n' "$(stat -c %s "$folder/${name//\\//}")" "$(fnv1a64 "$folder/${name//\\//}")" "$name"
+    done
+  } >"$folder/Uninstall.dat"
+  printf 'after' >"$folder/changed.txt"
+  reg_batch "reg add \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$key\" /v UninstallString /d \"C:\\windows\\uninstall.exe \\\"D:\\Elsewhere\\\\\\\"\" /f >nul" >/dev/null
+  cp "$bin/uninstall.exe" "$work/uninstall.exe"
+  autopilot "$(winpath "$work/uninstall.exe")" answer=Yes  # started without argument: its own folder
+  expect_report \
+    "box: Lumaro Uninstall | There is no installation record $(winpath "$work")\\Uninstall.dat.\\r\\nNothing has been removed." \
+    "exit: 1"
+  cp "$bin/uninstall.exe" "$folder/uninstall.exe"
+  autopilot "$(winpath "$folder/uninstall.exe")" answer=Yes
+  expect_report \
+    "box: Lumaro Uninstall | Do you want to remove Record Test from this computer?\\r\\nFiles you have changed or added in ${f} are kept." \
+    "box: Lumaro Uninstall | Record Test has been removed from this computer.\\r\\n\\r\\nChanged since the installation, so left in place:\\r\\n${f}changed.txt\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${f}uninstall.exe\\r\\n\\r\\nThe entry HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\${key} starts the uninstall of another folder and was kept.\\r\\n\\r\\nThe folder ${f} stays with these files." \
+    "exit: 0"
+  [ ! -e "$folder/ours.txt" ] || fail "an unchanged listed file stayed"
+  [ ! -e "$folder/made" ] || fail "the emptied folder the install made stayed"
+  [ "$(cat "$folder/changed.txt")" = after ] || fail "a changed file was touched"
+  [ ! -e "$folder/Uninstall.dat" ] || fail "the record stayed"
+  wine reg query "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$key" >/dev/null 2>&1 ||
+    fail "the entry of another folder was removed"
+  reg_batch "reg delete \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$key\" /f >nul" >/dev/null
+}
+
 prepare
 "scenario_$scenario"
 if ((failures > 0)); then
