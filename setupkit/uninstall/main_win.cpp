@@ -28,12 +28,6 @@ int Refuse(const std::string& why) {
     return 1;
 }
 
-std::string OwnPath() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length < MAX_PATH ? length : 0);
-}
-
 std::string FolderOf(const std::string& path) {
     return path.substr(0, path.find_last_of('\\') + 1);
 }
@@ -132,7 +126,7 @@ int Uninstall(const std::string& folder) {
                     kTitle, MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL) != IDYES) {
         return 0;
     }
-    const std::string ownPath = OwnPath();
+    const std::string ownPath = uninstall::OwnProgramPath();
     const uninstall::RemovalReport report = uninstall::RemoveInstallation(*record, ownPath);
     Tell(Summary(*record, report), MB_ICONINFORMATION);
     RemoveOwnFile(*record, ownPath, report);
@@ -152,5 +146,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                                      arguments->CleanupFolder);
     }
     // Without an argument it was started from "Uninstall.lnk" and lies in the folder itself.
-    return Uninstall(arguments->Folder.empty() ? FolderOf(OwnPath()) : arguments->Folder);
+    return Uninstall(arguments->Folder.empty() ? FolderOf(uninstall::OwnProgramPath())
+                                               : arguments->Folder);
 }

@@ -23,12 +23,6 @@ std::string ReadWhole(const std::string& path) {
     return bytes;
 }
 
-std::string OwnPath() {
-    char path[MAX_PATH] = {};
-    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    return std::string(path, length < MAX_PATH ? length : 0);
-}
-
 std::string HelperPath() {
     char folder[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, folder);
@@ -38,7 +32,7 @@ std::string HelperPath() {
 
 // The file being removed must be a byte copy of this helper: nothing else is deleted.
 bool IsCopyOfThisProgram(const std::string& file) {
-    const std::string self = ReadWhole(OwnPath());
+    const std::string self = ReadWhole(OwnProgramPath());
     return !self.empty() && ReadWhole(file) == self;
 }
 
@@ -54,6 +48,12 @@ bool DeleteWithRetries(const std::string& file) {
 }
 
 }  // namespace
+
+std::string OwnProgramPath() {
+    char path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    return std::string(path, length < MAX_PATH ? length : 0);
+}
 
 bool StartSelfRemoval(const std::string& ownPath, const std::string& file,
                       const std::string& folder) {
@@ -95,7 +95,7 @@ int RunCleanup(unsigned long long waitHandle, const std::string& file, const std
         RemoveDirectoryA(folder.c_str());  // only when empty
     }
     // The helper's own copy goes when the system next starts (where it may do so).
-    MoveFileExA(OwnPath().c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    MoveFileExA(OwnProgramPath().c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     return exitCode;
 }
 

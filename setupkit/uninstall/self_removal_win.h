@@ -6,6 +6,9 @@
 
 namespace uninstall {
 
+// The path of this program's own file.
+std::string OwnProgramPath();
+
 // Starts the helper: it waits for this process, then deletes file (when it is a copy of
 // this program) and removes folder when empty (an empty text: none). False if it cannot start.
 bool StartSelfRemoval(const std::string& ownPath, const std::string& file,

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "app_win.h"
 #include "install_record.h"
 #include "install_run_win.h"
@@ -285,6 +287,49 @@ TEST_F(InstallRunTest, DestinationThatCannotBeMadeStopsTheRun) {
     EXPECT_FALSE(Exists(MenuFolder()));
     EXPECT_TRUE(user_.Opened.empty());
     EXPECT_FALSE(setupkit_test::HasOwnWindowOfClass("SetupkitWndclass"));
+}
+
+// The built uninstall.exe beside the test program, with its file version's major part
+// set (the version resource is kept whole), and extra bytes that tell the copies apart.
+std::string UninstallerWithVersion(uint16_t major, const std::string& tail) {
+    char self[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, self, MAX_PATH);
+    std::string path = self;
+    path = path.substr(0, path.find_last_of('\\') + 1) + "uninstall.exe";
+    std::string bytes = ReadFile(path).value_or("");
+    const std::string signature("\xBD\x04\xEF\xFE", 4);  // VS_FIXEDFILEINFO
+    const std::size_t at = bytes.find(signature);
+    if (at == std::string::npos) {
+        return {};
+    }
+    bytes[at + 10] = static_cast<char>(major & 0xFF);  // high word of dwFileVersionMS
+    bytes[at + 11] = static_cast<char>(major >> 8);
+    return bytes + tail;
+}
+
+// An earlier (or the same) copy of our uninstaller in the Windows folder is replaced; a
+// later one stays; both are registered.
+TEST_F(InstallRunTest, OurUninstallerInTheWindowsFolderIsReplacedUnlessLater) {
+    const struct {
+        uint16_t Present;
+        const char* Expected;  // which copy the Windows folder holds afterwards
+    } cases[] = {{0, "incoming"}, {1, "incoming"}, {9, "present"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Present);
+        const std::string incoming = UninstallerWithVersion(1, "incoming");
+        const std::string present = UninstallerWithVersion(c.Present, "present");
+        ASSERT_FALSE(incoming.empty());
+        Source(uninstaller_, incoming);
+        setupkit_test::WriteFile(WindowsFolder() + uninstaller_, present);
+        user_.Boxes.clear();
+        Install({{uninstaller_, "DEINST!"}}, target_.Path() + "Product", registry_);
+        setupkit::EndSetup();
+        EXPECT_EQ(ReadFile(WindowsFolder() + uninstaller_),
+                  std::string(c.Expected) == "incoming" ? incoming : present);
+        EXPECT_NE(RegQuery("DisplayName").find("REG_SZ"), std::string::npos);
+        ASSERT_EQ(user_.Boxes.size(), 1u);
+        EXPECT_EQ(user_.Boxes[0].Text, "The installation is finished!");
+    }
 }
 
 // Machine-wide, an existing file of the uninstaller's name in the Windows folder that is
