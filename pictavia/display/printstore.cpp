@@ -42,7 +42,7 @@ std::string ProgramName() {
     return name;
 }
 
-std::optional<int32_t> ReadPercent(HKEY key, const char* name) {
+std::optional<DWORD> ReadDword(HKEY key, const char* name) {
     DWORD type = 0;
     DWORD value = 0;
     DWORD size = sizeof value;
@@ -51,13 +51,24 @@ std::optional<int32_t> ReadPercent(HKEY key, const char* name) {
         type != REG_DWORD || size != sizeof value) {
         return std::nullopt;
     }
-    return std::clamp<int32_t>(int32_t(value), kMinPercent, kMaxPercent);
+    return value;
+}
+
+bool WriteDword(HKEY key, const char* name, DWORD value) {
+    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                          sizeof value) == ERROR_SUCCESS;
+}
+
+std::optional<int32_t> ReadPercent(HKEY key, const char* name) {
+    const std::optional<DWORD> value = ReadDword(key, name);
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::clamp<int32_t>(int32_t(*value), kMinPercent, kMaxPercent);
 }
 
 bool WritePercent(HKEY key, const char* name, int32_t percent) {
-    const DWORD value = DWORD(std::clamp(percent, kMinPercent, kMaxPercent));
-    return RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                          sizeof value) == ERROR_SUCCESS;
+    return WriteDword(key, name, DWORD(std::clamp(percent, kMinPercent, kMaxPercent)));
 }
 
 }  // namespace
@@ -83,6 +94,37 @@ bool SavePrintPercents(int32_t width, int32_t height) {
     }
     const bool width_ok = WritePercent(key.Get(), kWidthValueName, width);
     return WritePercent(key.Get(), kHeightValueName, height) && width_ok;
+}
+
+std::string MainFormKeyPath() {
+    return "Software\\" + ProgramName() + "\\TMainForm";
+}
+
+StoredExportChoices LoadExportChoices() {
+    RegKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, MainFormKeyPath().c_str(), 0, KEY_QUERY_VALUE,
+                      key.Out()) != ERROR_SUCCESS) {
+        return {};
+    }
+    StoredExportChoices choices;
+    if (const auto pages = ReadDword(key.Get(), kPagesValueName)) {
+        choices.Pages = *pages != 0;
+    }
+    if (const auto maxSize = ReadDword(key.Get(), kMaxSizeValueName);
+        maxSize && *maxSize <= 65535) {
+        choices.MaxSize = int32_t(*maxSize);
+    }
+    return choices;
+}
+
+bool SaveExportChoices(bool pages, int32_t maxSize) {
+    RegKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, MainFormKeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                        nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+        return false;
+    }
+    const bool pagesWritten = WriteDword(key.Get(), kPagesValueName, pages ? 1 : 0);
+    return WriteDword(key.Get(), kMaxSizeValueName, DWORD(std::max(maxSize, 0))) && pagesWritten;
 }
 
 }  // namespace pictavia

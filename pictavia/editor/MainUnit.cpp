@@ -228,6 +228,16 @@ void TMainForm::Command(int id, int code) {
         case IdSavePDFBtn:
             SavePDFBtnClick();
             break;
+        case IdPagesCheck:
+            if (code == BN_CLICKED) {
+                PagesCheckClick();
+            }
+            break;
+        case IdMaxSizeCombo:
+            if (code == CBN_SELCHANGE) {
+                MaxSizeComboChange();
+            }
+            break;
         case IdMemo1:
             if (code == EN_CHANGE && !SuppressMemoChange) {
                 Memo1Change();

@@ -53,7 +53,13 @@ enum ControlId : int {
     IdSavePDFBtn,
     IdShowPDFCheck,
     IdVollScreenCheck,
+    IdPagesCheck,
+    IdMaxSizeCombo,
 };
+
+// The picture sizes offered on the "Create PDF file" page (longer side in
+// pixels; 0: full size), in the order of the list.
+inline constexpr int32_t kMaxSizeChoices[] = {0, 3840, 2560, 1920, 1280, 1024};
 
 enum PageIndex : int { kPicturesPage = 0, kFindPage = 1, kSettingsPage = 2, kPdfPage = 3 };
 
@@ -92,6 +98,10 @@ class TMainForm {
     void SetProStatus(int percent);
     void WMUser(WPARAM wp);
     void SavePDFBtnClick();
+    // The export choices of the "Create PDF file" page, remembered per user.
+    void PagesCheckClick();
+    void MaxSizeComboChange();
+    int32_t SelectedMaxSize() const;
 
     // ---- picture management
     void NewFotoBtnClick();
@@ -156,6 +166,7 @@ class TMainForm {
     HWND PercentXLabel = nullptr, PercentYLabel = nullptr;
     // "Create PDF file"
     HWND SavePDFBtn = nullptr, ShowPDFCheck = nullptr, VollScreenCheck = nullptr;
+    HWND PagesCheck = nullptr, MaxSizeLabel = nullptr, MaxSizeCombo = nullptr;
 
   private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -174,6 +185,7 @@ class TMainForm {
     void LayoutFind(HWND page);
     void LayoutSettings(HWND page);
     void LayoutPdf(HWND page);
+    void LoadExportChoicesToControls();
     void UpdatePaintBoxSize();
     void UpdateSelectionTexts();
     void DrawCell(HDC dc, int32_t index);

@@ -1,16 +1,20 @@
 // "Save PDF file": the save dialog, then the export with this window as host.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "editor/MainUnit.h"
 #include "pdfexport/export.h"
+#include "pdfexport/html.h"
 #include "winui/seam.h"
 
 namespace pictavia {
 namespace {
 
-constexpr char kPdfFilter[] = "PDF files (*.pdf)\0*.pdf\0";
+// The second type writes the show as one web page.
+constexpr char kPdfFilter[] = "PDF files (*.pdf)\0*.pdf\0Web page slideshow (*.html)\0*.html\0";
+constexpr DWORD kWebPageFilter = 2;
 constexpr DWORD kShortPathBuffer = 512;
 
 // The short (8.3) form of a path; the file is made (empty) first when it does
@@ -27,6 +31,11 @@ std::string ShortPathOf(const std::string& path) {
     const DWORD length = GetShortPathNameA(path.c_str(), buffer.data(), kShortPathBuffer);
     return length > 0 && length < kShortPathBuffer ? std::string(buffer.data(), length)
                                                    : std::string();
+}
+
+bool IsWebPageName(const char* path) {
+    const char* dot = std::strrchr(path, '.');
+    return dot != nullptr && (lstrcmpiA(dot, ".html") == 0 || lstrcmpiA(dot, ".htm") == 0);
 }
 
 class WindowExportHost : public pdfexport::ExportHost {
@@ -62,9 +71,16 @@ void TMainForm::SavePDFBtnClick() {
         return;
     }
     ReadSettingsFromControls();
+    pdfexport::ExportOptions options;
+    options.Pages = winui::IsChecked(PagesCheck);
+    options.MaxSize = SelectedMaxSize();
     WindowExportHost host(Wnd);
     HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
-    pdfexport::ExportSlideshow(Doc, PdfFileName, host);
+    if (ofn.nFilterIndex == kWebPageFilter || IsWebPageName(PdfFileName)) {
+        pdfexport::ExportHtmlSlideshow(Doc, PdfFileName, host, options);
+    } else {
+        pdfexport::ExportSlideshow(Doc, PdfFileName, host, options);
+    }
     SetCursor(previous);
 }
 

@@ -4,6 +4,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+#include "display/printstore.h"
 #include "editor/artwork.h"
 #include "editor/MainUnit.h"
 
@@ -199,6 +204,18 @@ void TMainForm::CreatePdfPage(HWND page) {
     ShowPDFCheck =
         winui::CreateCheckBox(page, IdShowPDFCheck, "Show the PDF file after creation", font);
     VollScreenCheck = winui::CreateCheckBox(page, IdVollScreenCheck, "Full screen animation", font);
+    PagesCheck =
+        winui::CreateCheckBox(page, IdPagesCheck, "Add pages for today's PDF viewers", font);
+    Hints.Add(PagesCheck, "Pages with fades that every PDF viewer plays, after the animation");
+    MaxSizeLabel = winui::CreateLabel(page, "Picture size:", font);
+    MaxSizeCombo = winui::CreateControl("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
+                                        page, IdMaxSizeCombo, font);
+    for (const int32_t size : kMaxSizeChoices) {
+        const std::string text =
+            size == 0 ? std::string("Full size") : "At most " + std::to_string(size) + " pixels";
+        SendMessageA(MaxSizeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    LoadExportChoicesToControls();
 }
 
 void TMainForm::LayoutPdf(HWND page) {
@@ -206,6 +223,33 @@ void TMainForm::LayoutPdf(HWND page) {
     winui::SetBounds(SavePDFBtn, area.left, area.top + 4, 150, 30);
     winui::SetBounds(ShowPDFCheck, area.left, area.top + 50, 260, 20);
     winui::SetBounds(VollScreenCheck, area.left, area.top + 76, 260, 20);
+    winui::SetBounds(PagesCheck, area.left, area.top + 102, 260, 20);
+    winui::SetBounds(MaxSizeLabel, area.left, area.top + 134, 80, 16);
+    winui::SetBounds(MaxSizeCombo, area.left + 84, area.top + 130, 170, 200);
+}
+
+// A choice missing from the registry, or a size no longer offered, gives the
+// default: pages on, full size.
+void TMainForm::LoadExportChoicesToControls() {
+    const StoredExportChoices stored = LoadExportChoices();
+    winui::SetChecked(PagesCheck, stored.Pages.value_or(true));
+    const auto* found = std::find(std::begin(kMaxSizeChoices), std::end(kMaxSizeChoices),
+                                  stored.MaxSize.value_or(0));
+    const auto index = found == std::end(kMaxSizeChoices) ? 0 : found - std::begin(kMaxSizeChoices);
+    SendMessageA(MaxSizeCombo, CB_SETCURSEL, WPARAM(index), 0);
+}
+
+int32_t TMainForm::SelectedMaxSize() const {
+    const LRESULT index = SendMessageA(MaxSizeCombo, CB_GETCURSEL, 0, 0);
+    return index >= 0 && size_t(index) < std::size(kMaxSizeChoices) ? kMaxSizeChoices[index] : 0;
+}
+
+void TMainForm::PagesCheckClick() {
+    SaveExportChoices(winui::IsChecked(PagesCheck), SelectedMaxSize());
+}
+
+void TMainForm::MaxSizeComboChange() {
+    SaveExportChoices(winui::IsChecked(PagesCheck), SelectedMaxSize());
 }
 
 // ---- the show settings

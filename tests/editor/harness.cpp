@@ -95,6 +95,9 @@ DialogScript::DialogScript() {
         }
         const std::string file = SaveAnswers.front();
         SaveAnswers.pop_front();
+        if (SaveFilterIndex != 0) {
+            ofn.nFilterIndex = SaveFilterIndex;
+        }
         return !file.empty() && FillFiles(ofn, {file});
     });
     winui::SetShellOpenHook([this](HWND, const char* file, int) { ShellOpens.emplace_back(file); });

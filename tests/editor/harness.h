@@ -42,6 +42,7 @@ class DialogScript {
     std::deque<int> BoxAnswers;                        // IDOK when none is left
     std::deque<std::vector<std::string>> OpenAnswers;  // an empty list cancels
     std::deque<std::string> SaveAnswers;               // an empty name cancels
+    DWORD SaveFilterIndex = 0;                         // the file type picked; 0: as offered
     std::vector<ShownBox> Boxes;
     std::vector<FileDialogCall> OpenCalls;
     std::vector<FileDialogCall> SaveCalls;

@@ -18,6 +18,7 @@ $IM -size 40x30 xc:'#0000FF' -type TrueColor BMP3:small.bmp
 $IM -size 1000x5 xc:'#FFFF00' -type TrueColor BMP3:strip.bmp
 # A photo-like JPEG.
 $IM -size 320x240 gradient:white-navy -quality 90 photo.jpg
+$IM -size 2000x1500 gradient:red-blue -quality 85 big.jpg
 # Not a picture at all.
 printf 'this is no picture\n' >broken.jpg
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "display/printstore.h"
 #include "harness.h"
 
 namespace edtest {
@@ -135,7 +136,8 @@ TEST_F(SettingsTest, SavePdfFileExportsWithTheSettingsOfTheControlsAndOpensTheFi
     Dialogs.SaveAnswers = {pdf};
     Click(Form->SavePDFBtn);
     ASSERT_EQ(Dialogs.SaveCalls.size(), 1u);
-    EXPECT_EQ(Dialogs.SaveCalls[0].Filter, "PDF files (*.pdf)|*.pdf");
+    EXPECT_EQ(Dialogs.SaveCalls[0].Filter,
+              "PDF files (*.pdf)|*.pdf|Web page slideshow (*.html)|*.html");
     EXPECT_EQ(Dialogs.SaveCalls[0].DefExt, "pdf");
     EXPECT_TRUE(Dialogs.SaveCalls[0].Flags & OFN_OVERWRITEPROMPT);
     EXPECT_TRUE(Dialogs.SaveCalls[0].Flags & OFN_HIDEREADONLY);
@@ -171,6 +173,124 @@ TEST_F(SettingsTest, AFileThatCannotBeCreatedIsReported) {
     EXPECT_NE(Dialogs.Boxes[0].Text.find("can not be created"), std::string::npos)
         << Dialogs.Boxes[0].Text;
     EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_TRUE(Dialogs.ShellOpens.empty());
+}
+
+// The registry's view of one export choice, or -1 when it is not there.
+long StoredChoice(const char* name) {
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    return RegGetValueA(HKEY_CURRENT_USER, pictavia::MainFormKeyPath().c_str(), name,
+                        RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS
+               ? long(value)
+               : -1;
+}
+
+std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+class ExportChoicesTest : public EditorTest {
+  protected:
+    void SetUp() override {
+        RegDeleteTreeA(HKEY_CURRENT_USER, pictavia::MainFormKeyPath().c_str());
+        EditorTest::SetUp();
+    }
+    void TearDown() override {
+        EditorTest::TearDown();
+        RegDeleteTreeA(HKEY_CURRENT_USER, pictavia::MainFormKeyPath().c_str());
+    }
+    // The program closed and started again: the choices come from the registry.
+    void Restart() {
+        Form.reset();
+        Form = std::make_unique<pictavia::TMainForm>(std::vector<std::string>{});
+        ShowWindow(Form->Handle(), SW_SHOW);
+        Pump();
+    }
+    void ChooseMaxSize(int index) {
+        SendMessageA(Form->MaxSizeCombo, CB_SETCURSEL, WPARAM(index), 0);
+        SendMessageA(GetParent(Form->MaxSizeCombo), WM_COMMAND,
+                     MAKEWPARAM(pictavia::IdMaxSizeCombo, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(Form->MaxSizeCombo));
+        Pump();
+    }
+    int MaxSizeIndex() const { return int(SendMessageA(Form->MaxSizeCombo, CB_GETCURSEL, 0, 0)); }
+    std::string Export(const std::filesystem::path& file, DWORD filterIndex = 0) {
+        Dialogs.SaveFilterIndex = filterIndex;
+        Dialogs.SaveAnswers = {file.string()};
+        Click(Form->SavePDFBtn);
+        EXPECT_TRUE(Dialogs.Boxes.empty());
+        return FileBytes(file);
+    }
+};
+
+TEST_F(ExportChoicesTest, PagesAndPictureSizeAreRememberedAndUsedByTheExport) {
+    const auto folder = ScratchFolder();
+    ClickTab(pictavia::kPdfPage);
+    const std::set<std::string> texts = ChildTexts(Form->PageControl1.Page(pictavia::kPdfPage));
+    EXPECT_TRUE(texts.count("Add pages for today's PDF viewers"));
+    EXPECT_TRUE(texts.count("Picture size:"));
+    EXPECT_TRUE(winui::IsChecked(Form->PagesCheck)) << "pages by default";
+    EXPECT_EQ(MaxSizeIndex(), 0) << "full size by default";
+    EXPECT_EQ(winui::WindowText(Form->MaxSizeCombo), "Full size");
+
+    Click(Form->PagesCheck);
+    ChooseMaxSize(5);
+    EXPECT_EQ(winui::WindowText(Form->MaxSizeCombo), "At most 1024 pixels");
+    EXPECT_EQ(StoredChoice(pictavia::kPagesValueName), 0);
+    EXPECT_EQ(StoredChoice(pictavia::kMaxSizeValueName), 1024);
+
+    AddEntries({PicturePath("big.jpg")});
+    Click(Form->ShowPDFCheck);  // nothing to open in this test
+    const std::string small = Export(folder / "small.pdf");
+    EXPECT_EQ(Count(small, "%%EOF"), 1u) << "no pages appended";
+    EXPECT_NE(small.find("/Width 1024 /Height 768 "), std::string::npos);
+
+    Restart();
+    EXPECT_FALSE(winui::IsChecked(Form->PagesCheck)) << "remembered";
+    EXPECT_EQ(MaxSizeIndex(), 5) << "remembered";
+    Click(Form->PagesCheck);
+    ChooseMaxSize(0);
+    EXPECT_EQ(StoredChoice(pictavia::kPagesValueName), 1);
+    EXPECT_EQ(StoredChoice(pictavia::kMaxSizeValueName), 0);
+    AddEntries({PicturePath("big.jpg")});
+    Click(Form->ShowPDFCheck);
+    const std::string full = Export(folder / "full.pdf");
+    EXPECT_EQ(Count(full, "%%EOF"), 2u) << "the pages follow the presentation";
+    EXPECT_NE(full.find("/Width 2000 /Height 1500 "), std::string::npos);
+}
+
+// A size the list does not offer (written by hand, or by a later version)
+// falls back to full size rather than to a wrong one.
+TEST_F(ExportChoicesTest, UnknownStoredSizeGivesFullSize) {
+    ASSERT_TRUE(pictavia::SaveExportChoices(false, 1600));
+    Restart();
+    EXPECT_FALSE(winui::IsChecked(Form->PagesCheck));
+    EXPECT_EQ(MaxSizeIndex(), 0);
+}
+
+// The second file type of the save dialog (or a name ending in .html) writes the web page.
+TEST_F(ExportChoicesTest, WebPageIsTheSecondFileType) {
+    const auto folder = ScratchFolder();
+    AddEntries({PicturePath("small.bmp")});
+    ClickTab(pictavia::kPdfPage);
+    Click(Form->ShowPDFCheck);
+    const std::string picked = Export(folder / "show.web", 2);
+    EXPECT_EQ(picked.rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_NE(picked.find("data:image/jpeg;base64,"), std::string::npos);
+    const std::string named = Export(folder / "show.HTM");
+    EXPECT_EQ(named.rfind("<!DOCTYPE html>\n", 0), 0u);
+    const std::string pdf = Export(folder / "show.pdf", 1);
+    EXPECT_EQ(pdf.rfind("%PDF-1.4\r", 0), 0u);
     EXPECT_TRUE(Dialogs.ShellOpens.empty());
 }
 
