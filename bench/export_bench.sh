@@ -11,12 +11,8 @@ count=${4:-${EXPORT_BENCH_COUNT:-50}}
 mkdir -p "$work"
 cd "$work"
 
-# The pictures: one 4000 x 3000 photo-like JPEG, copied so each file is read anew.
-if [ ! -f base.jpg ]; then
-  convert -size 4000x3000 gradient:'#3366AA'-'#EEBB55' -attenuate 0.15 +noise Gaussian -quality 90 base.jpg
-fi
-rm -rf pics && mkdir pics
-for i in $(seq -w 1 "$count"); do cp base.jpg "pics/p$i.jpg"; done
+source "$(dirname "$(realpath "$0")")/photos.sh"
+make_photos "$count"
 pics=(pics/p*.jpg)
 
 # Debian's ImageMagick forbids writing PDF; its memory limits would also push

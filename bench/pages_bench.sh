@@ -3,19 +3,13 @@
 # one run over the same N pictures of 12 megapixels:
 #   pages_bench.sh PICTAVIA_CLI EXPORT_MEASURE WORK_FOLDER [COUNT]
 set -euo pipefail
+source "$(dirname "$(realpath "$0")")/photos.sh"
 cli=$(realpath "$1")
 measure=$(realpath "$2")
-work=$3
 count=${4:-${PAGES_BENCH_COUNT:-50}}
-mkdir -p "$work"
-cd "$work"
-
-# One 4000 x 3000 photo-like JPEG, copied so that each file is read anew.
-if [ ! -f base.jpg ]; then
-  convert -size 4000x3000 gradient:'#3366AA'-'#EEBB55' -attenuate 0.15 +noise Gaussian -quality 90 base.jpg
-fi
-rm -rf pics && mkdir pics
-for i in $(seq -w 1 "$count"); do cp base.jpg "pics/p$i.jpg"; done
+mkdir -p "$3"
+cd "$3"
+make_photos "$count"
 "$cli" new show.pdi pics/*.jpg >/dev/null
 "$cli" new twenty.pdi $(ls pics/*.jpg | head -20) >/dev/null
 sync
