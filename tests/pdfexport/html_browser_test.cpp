@@ -118,6 +118,37 @@ TEST_F(HtmlBrowser, ScreenshotsFollowTheScheduleOfBothModes) {
     }
 }
 
+// Keys typed at chosen moments (key events sent to the page by a script
+// added to a copy of it): space pauses, the right arrow steps ahead.
+TEST_F(HtmlBrowser, SpacePausesAndArrowsStep) {
+    TSlideshow doc;
+    doc.Settings.FadeDuration = 4000;
+    doc.Settings.StopTime = 4000;
+    doc.Settings.BackgroundColor = 0x00FF00;
+    doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+    doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);
+    const std::string page = testfiles::ReadBytes(Export(doc, "keys.html"));
+    const auto withKeys = [&](const std::string& name, const std::string& presses) {
+        std::string copy = page;
+        copy.insert(copy.rfind("</body>"), "<script>" + presses + "</script>\n");
+        testfiles::WriteBytes(folder / name, copy);
+        return folder / name;
+    };
+    const std::string press = "document.dispatchEvent(new KeyboardEvent('keydown', {key: ";
+    // Paused at 6 s, in red's hold: still red at 30 s, long after the show's end.
+    const fs::path paused = withKeys("paused.html", "setTimeout(() => " + press + "' '})), 6000);");
+    ExpectNear(ScreenshotAt(paused, 30000).At(kWidth / 10, kHeight / 2), {255, 0, 0}, "paused");
+    // A step at 1 s goes to blue, fully shown: blue at 3 s, when red would still fade in.
+    const fs::path stepped =
+        withKeys("stepped.html", "setTimeout(() => " + press + "'ArrowRight'})), 1000);");
+    ExpectNear(ScreenshotAt(stepped, 3000).At(kWidth / 10, kHeight / 2), {0, 0, 255}, "stepped");
+    // And back again with the left arrow.
+    const fs::path back =
+        withKeys("back.html", "setTimeout(() => " + press + "'ArrowRight'})), 1000);" +
+                                  "setTimeout(() => " + press + "'ArrowLeft'})), 2000);");
+    ExpectNear(ScreenshotAt(back, 3500).At(kWidth / 10, kHeight / 2), {255, 0, 0}, "back");
+}
+
 // The captions are text of the page, line breaks and non-ASCII included, and
 // drawn in the text colour at their place.
 TEST_F(HtmlBrowser, CaptionsArePresentAndDrawn) {
