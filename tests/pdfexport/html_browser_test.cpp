@@ -149,6 +149,34 @@ TEST_F(HtmlBrowser, SpacePausesAndArrowsStep) {
     ExpectNear(ScreenshotAt(back, 3500).At(kWidth / 10, kHeight / 2), {255, 0, 0}, "back");
 }
 
+// With "Full screen animation" a click or a key asks the browser for full
+// screen (the request is counted by a stand-in, as a headless browser has no
+// screen); without it neither does.
+TEST_F(HtmlBrowser, FullScreenIsAskedForOnAClickOrKeyWhenSet) {
+    for (const bool fullScreen : {true, false}) {
+        TSlideshow doc;
+        doc.Settings.FullScreen = fullScreen;
+        doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+        std::string page = testfiles::ReadBytes(Export(doc, "full.html"));
+        page.insert(page.rfind("</body>"),
+                    "<script>let asked = 0;"
+                    "document.documentElement.requestFullscreen = () => {"
+                    "  ++asked; return Promise.resolve(); };"
+                    "setTimeout(() => document.body.click(), 500);"
+                    "setTimeout(() => document.dispatchEvent("
+                    "  new KeyboardEvent('keydown', {key: 'Enter'})), 600);"
+                    "setTimeout(() => { document.title = 'asked ' + asked; }, 700);</script>\n");
+        testfiles::WriteBytes(folder / "full-probe.html", page);
+        const std::string dom =
+            shell::Run(Chromium("--virtual-time-budget=2000 --dump-dom " +
+                                Quoted("file://" + (folder / "full-probe.html").string())))
+                .text;
+        EXPECT_NE(dom.find(fullScreen ? "<title>asked 2</title>" : "<title>asked 0</title>"),
+                  std::string::npos)
+            << (fullScreen ? "set: " : "not set: ") << dom.substr(0, 600);
+    }
+}
+
 // The captions are text of the page, line breaks and non-ASCII included, and
 // drawn in the text colour at their place.
 TEST_F(HtmlBrowser, CaptionsArePresentAndDrawn) {
