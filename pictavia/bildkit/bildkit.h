@@ -82,9 +82,19 @@ struct TDib {
 // The result is bottom-up: palette pictures keep their colour table at 1, 4 or
 // 8 bits (2-bit ones widened to 4), grey pictures get a grey table, all else is
 // 24-bit B G R. Alpha is laid over white; 16-bit samples are reduced to 8.
+// JPEG (EXIF) and TIFF pictures are turned upright as their orientation says;
+// a damaged EXIF block is ignored.
 // mode: 0 from the viewer, -1 for thumbnails and export. owner: a window handle
 // or null. Both are accepted and change nothing: reading never asks the user.
 BILDKIT_API void OpenDib(TDib* dib, const char* fileName, int32_t mode, void* owner);
+
+// As OpenDib, for a thumbnail of at most cellWidth x cellHeight: a JPEG is
+// decoded with its DCT scaling at 1/8, 1/4 or 1/2 of its size, the smallest
+// that, turned upright, still reaches the cell's width or height (so fitting it
+// into the cell never enlarges it); at full size when no scaling does. Other
+// formats come at full size. Safe to call from any thread.
+BILDKIT_API void OpenDibScaled(TDib* dib, const char* fileName, int32_t cellWidth,
+                               int32_t cellHeight);
 
 // A new picture whose pixel bytes are all 0. colorSource is another picture's
 // header whose first colorCount table entries are copied, or null with count 0.

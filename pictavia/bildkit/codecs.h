@@ -18,8 +18,21 @@
 
 namespace bildkit {
 
-// Reads a JPEG, PNG, GIF or TIFF file; on failure `out` is all zero.
-bool DecodeWithCodec(FileKind kind, const char* fileName, TDib& out);
+// The cell a thumbnail is made for; 0 x 0 asks for the full picture.
+struct TargetCell {
+    int32_t width = 0, height = 0;
+};
+
+// Reads a JPEG, PNG, GIF or TIFF file, turned upright as its orientation says;
+// on failure `out` is all zero. A JPEG is decoded at the smallest of 1/8, 1/4
+// and 1/2 of its size that still covers `cell` (see CoversCell).
+bool DecodeWithCodec(FileKind kind, const char* fileName, TDib& out, TargetCell cell = {});
+
+// Whether a picture of width x height, drawn to fit into `cell`, is never
+// enlarged: it reaches the cell's width or its height.
+inline bool CoversCell(uint32_t width, uint32_t height, TargetCell cell) {
+    return width >= uint32_t(cell.width) || height >= uint32_t(cell.height);
+}
 
 // Writes a baseline JFIF file, three 8-bit components, at `quality` (1..100).
 bool WriteJpegFile(const TDib& dib, const char* fileName, int quality);

@@ -7,11 +7,11 @@
 
 namespace bildkit {
 
-bool DecodeWithCodec(FileKind kind, const char* fileName, TDib& out) {
+bool DecodeWithCodec(FileKind kind, const char* fileName, TDib& out, TargetCell cell) {
     std::memset(&out, 0, sizeof out);
     switch (kind) {
         case FileKind::Jpeg:
-            return DecodeJpegFile(fileName, out);
+            return DecodeJpegFile(fileName, out, cell);
         case FileKind::Png:
             return DecodePngFile(fileName, out);
         case FileKind::Gif:

@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -13,6 +14,7 @@
 #include "bildkit/cfile.h"
 #include "bildkit/codecs.h"
 #include "bildkit/codecs_native.h"
+#include "bildkit/orientation.h"
 #include "bildkit/picture.h"
 
 namespace bildkit {
@@ -57,18 +59,54 @@ void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width, bool inve
     }
 }
 
+// The orientation of the first EXIF APP1 segment (an XMP one may come first).
+int OrientationOf(const jpeg_decompress_struct& cinfo) {
+    for (jpeg_saved_marker_ptr m = cinfo.marker_list; m != nullptr; m = m->next) {
+        if (m->marker == JPEG_APP0 + 1) {
+            const int orientation =
+                ExifOrientation(std::span<const uint8_t>(m->data, m->data_length));
+            if (orientation != kUpright) {
+                return orientation;
+            }
+        }
+    }
+    return kUpright;
+}
+
+// The DCT scaling (1/8, 1/4, 1/2) whose upright result still covers the cell.
+void ScaleForCell(jpeg_decompress_struct& cinfo, TargetCell cell, bool swapped) {
+    if (cell.width <= 0 || cell.height <= 0) {
+        return;
+    }
+    cinfo.scale_num = 1;
+    for (const unsigned denom : {8u, 4u, 2u}) {
+        cinfo.scale_denom = denom;
+        jpeg_calc_output_dimensions(&cinfo);
+        const JDIMENSION w = swapped ? cinfo.output_height : cinfo.output_width;
+        const JDIMENSION h = swapped ? cinfo.output_width : cinfo.output_height;
+        if (CoversCell(w, h, cell)) {
+            return;
+        }
+    }
+    cinfo.scale_denom = 1;
+}
+
 // Everything between setjmp and the end lives in `cinfo` or behind pointers,
 // so a jump back leaves no object half-made.
 bool DecodeJpegStream(jpeg_decompress_struct& cinfo, JpegErrors& errors, FILE* file,
-                      PictureOwner& pic) {
+                      TargetCell cell, PictureOwner& pic, int& orientation) {
     if (setjmp(errors.jump) != 0) {
         return false;
     }
     jpeg_stdio_src(&cinfo, file);
+    jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xFFFF);
     jpeg_read_header(&cinfo, TRUE);
+    // Refused from the header alone: a hostile size allocates nothing.
     if (uint64_t(cinfo.image_width) * cinfo.image_height * 3 > kMaxPixelBytes) {
         return false;
     }
+    orientation = OrientationOf(cinfo);
+    ScaleForCell(cinfo, cell, SwapsSides(orientation));
     // Progressive files keep all coefficients; a hostile header must not claim more.
     cinfo.mem->max_memory_to_use = long(kMaxPixelBytes / 2);
     const bool grey = cinfo.num_components == 1;
@@ -126,7 +164,7 @@ bool EncodeJpegStream(jpeg_compress_struct& cinfo, JpegErrors& errors, FILE* fil
 
 }  // namespace
 
-bool DecodeJpegFile(const char* fileName, TDib& out) {
+bool DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell) {
     FilePtr file(std::fopen(fileName, "rb"));
     if (!file) {
         return false;
@@ -137,12 +175,14 @@ bool DecodeJpegFile(const char* fileName, TDib& out) {
     cinfo.err = &errors.manager;
     jpeg_create_decompress(&cinfo);
     PictureOwner pic;
-    const bool ok = DecodeJpegStream(cinfo, errors, file.get(), pic);
+    int orientation = kUpright;
+    const bool ok = DecodeJpegStream(cinfo, errors, file.get(), cell, pic, orientation);
     jpeg_destroy_decompress(&cinfo);
-    if (ok) {
-        pic.ReleaseTo(out);
+    if (!ok || !TurnUpright(pic.Dib(), orientation)) {
+        return false;
     }
-    return ok;
+    pic.ReleaseTo(out);
+    return true;
 }
 
 bool WriteJpegFile(const TDib& dib, const char* fileName, int quality) {

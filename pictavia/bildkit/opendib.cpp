@@ -122,9 +122,10 @@ FileKind SniffKind(std::span<const uint8_t> head) {
 
 }  // namespace bildkit
 
-using namespace bildkit;
+namespace bildkit {
+namespace {
 
-extern "C" void OpenDib(TDib* dib, const char* fileName, int32_t, void*) {
+void OpenPicture(TDib* dib, const char* fileName, TargetCell cell) {
     std::memset(dib, 0, sizeof *dib);
     if (fileName == nullptr) {
         return;
@@ -143,7 +144,7 @@ extern "C" void OpenDib(TDib* dib, const char* fileName, int32_t, void*) {
         case FileKind::Gif:
         case FileKind::Tiff:
             file.reset();
-            ok = DecodeWithCodec(kind, fileName, *dib);
+            ok = DecodeWithCodec(kind, fileName, *dib, cell);
             break;
         case FileKind::Unknown:
             ok = ReadOwnFormat(FileKind::Tga, file.get(), *dib);
@@ -159,6 +160,20 @@ extern "C" void OpenDib(TDib* dib, const char* fileName, int32_t, void*) {
     if (!ok) {
         std::memset(dib, 0, sizeof *dib);
     }
+}
+
+}  // namespace
+}  // namespace bildkit
+
+using namespace bildkit;
+
+extern "C" void OpenDib(TDib* dib, const char* fileName, int32_t, void*) {
+    OpenPicture(dib, fileName, TargetCell{});
+}
+
+extern "C" void OpenDibScaled(TDib* dib, const char* fileName, int32_t cellWidth,
+                              int32_t cellHeight) {
+    OpenPicture(dib, fileName, TargetCell{cellWidth, cellHeight});
 }
 
 extern "C" int32_t SniffDibFile(const char* fileName) {

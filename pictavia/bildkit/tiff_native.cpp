@@ -1,6 +1,7 @@
 // TIFF through Debian's libtiff. Palette and grey pictures of 1, 4 or 8 bits
 // in strips keep their indexes; everything else goes through libtiff's RGBA
-// reader (every compression, tiles, CMYK, 16-bit) and becomes 24-bit.
+// reader (every compression, tiles, CMYK, 16-bit) and becomes 24-bit. Both
+// read the rows as stored and turn the picture upright afterwards.
 
 #include <tiffio.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "bildkit/codecs_native.h"
+#include "bildkit/orientation.h"
 #include "bildkit/picture.h"
 
 namespace bildkit {
@@ -22,7 +24,7 @@ using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
 struct TiffShape {
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, photometric = PHOTOMETRIC_MINISWHITE,
-             planar = PLANARCONFIG_CONTIG;
+             planar = PLANARCONFIG_CONTIG, orientation = ORIENTATION_TOPLEFT;
 };
 
 TiffShape ReadShape(TIFF* tif) {
@@ -35,6 +37,10 @@ TiffShape ReadShape(TIFF* tif) {
     if (TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &s.photometric) == 0) {
         s.photometric = PHOTOMETRIC_MINISWHITE;
     }
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &s.orientation);
+    if (s.orientation < ORIENTATION_TOPLEFT || s.orientation > ORIENTATION_LEFTBOT) {
+        s.orientation = ORIENTATION_TOPLEFT;
+    }
     return s;
 }
 
@@ -42,10 +48,8 @@ bool IsIndexable(TIFF* tif, const TiffShape& s) {
     const bool kind = s.photometric == PHOTOMETRIC_PALETTE ||
                       s.photometric == PHOTOMETRIC_MINISBLACK ||
                       s.photometric == PHOTOMETRIC_MINISWHITE;
-    uint16_t orientation = ORIENTATION_TOPLEFT;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
     return kind && s.samples == 1 && (s.bits == 1 || s.bits == 4 || s.bits == 8) &&
-           !TIFFIsTiled(tif) && orientation == ORIENTATION_TOPLEFT;
+           !TIFFIsTiled(tif);
 }
 
 // TIFF colour maps hold 16-bit values.
@@ -99,8 +103,9 @@ bool ReadThroughRgba(TIFF* tif, const TiffShape& s, TDib& out) {
         return false;
     }
     std::vector<uint32_t> raster(size_t(s.width) * s.height);
-    if (TIFFReadRGBAImageOriented(tif, s.width, s.height, raster.data(), ORIENTATION_TOPLEFT, 0) ==
-        0) {
+    // Asked for the file's own orientation, libtiff gives the rows as stored;
+    // TurnUpright then does the turns it cannot (it only mirrors).
+    if (TIFFReadRGBAImageOriented(tif, s.width, s.height, raster.data(), s.orientation, 0) == 0) {
         return false;
     }
     for (uint32_t y = 0; y < s.height; ++y) {
@@ -120,8 +125,14 @@ bool ReadThroughRgba(TIFF* tif, const TiffShape& s, TDib& out) {
 }  // namespace
 
 bool DecodeTiffFile(const char* fileName, TDib& out) {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
+    // libtiff's handlers are process-wide: silenced once, not on every (perhaps
+    // concurrent) call.
+    static const bool silenced = [] {
+        TIFFSetErrorHandler(nullptr);
+        TIFFSetWarningHandler(nullptr);
+        return true;
+    }();
+    (void)silenced;
     TiffPtr tif(TIFFOpen(fileName, "r"));
     if (!tif) {
         return false;
@@ -131,8 +142,14 @@ bool DecodeTiffFile(const char* fileName, TDib& out) {
         shape.height > uint32_t(kMaxDimension)) {
         return false;
     }
-    return IsIndexable(tif.get(), shape) ? ReadIndexed(tif.get(), shape, out)
-                                         : ReadThroughRgba(tif.get(), shape, out);
+    PictureOwner pic;
+    const bool ok = IsIndexable(tif.get(), shape) ? ReadIndexed(tif.get(), shape, pic.Dib())
+                                                  : ReadThroughRgba(tif.get(), shape, pic.Dib());
+    if (!ok || !TurnUpright(pic.Dib(), shape.orientation)) {
+        return false;
+    }
+    pic.ReleaseTo(out);
+    return true;
 }
 
 }  // namespace bildkit

@@ -130,6 +130,28 @@ origin() {  # origin FIXTURE DESCRIPTOR-BYTE REFERENCE
 origin tga_topleft.tga 20 rgb_flipped.ppm
 origin tga_rightleft.tga 10 rgb_mirrored.ppm
 
+# Orientation 1..8: a JPEG tagged by exiftool and TIFFs tagged by ImageMagick,
+# each referenced by ImageMagick's own reading turned upright (-auto-orient).
+names=(TopLeft TopRight BottomRight BottomLeft LeftTop RightTop RightBottom LeftBottom)
+for o in 1 2 3 4 5 6 7 8; do
+  cp jpeg_baseline.jpg orient_$o.jpg
+  exiftool -q -overwrite_original -n -Orientation=$o orient_$o.jpg
+  $IM rgb.ppm -orient "${names[o - 1]}" -compress LZW orient_$o.tif
+  $IM pal16.ppm -type Palette -orient "${names[o - 1]}" -compress None orient_pal_$o.tif
+  for f in orient_$o.jpg orient_$o.tif orient_pal_$o.tif; do $IM "$f" -auto-orient -depth 8 "ppm:$f.ref.ppm"; done
+done
+
+# DCT-scaled decoding: djpeg -scale 1/N of a larger JPEG, also stored turned
+# (orientation 6: turned a quarter clockwise for showing).
+$IM -seed 3 -size 400x300 plasma:fractal -depth 8 ppm:large.ppm
+cjpeg -quality 90 large.ppm >scaled.jpg
+cp scaled.jpg scaled_6.jpg
+exiftool -q -overwrite_original -n -Orientation=6 scaled_6.jpg
+for n in 1 2 4 8; do
+  djpeg -scale 1/$n -pnm scaled.jpg | $IM - -depth 8 ppm:scaled.jpg.s$n.ppm
+  $IM scaled.jpg.s$n.ppm -rotate 90 ppm:scaled_6.jpg.s$n.ppm
+done
+
 # What libjpeg-turbo's own cjpeg -quality 90 and djpeg make of each source:
 # the yardstick for pictures that SaveDib wrote.
 for s in rgb pal256 pal16 mono grey; do cjpeg -quality 90 $s.ppm | djpeg -pnm >$s.q90.ppm; done

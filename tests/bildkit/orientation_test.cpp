@@ -1,0 +1,169 @@
+// Pictures stored turned (EXIF and TIFF orientation) open upright; damaged EXIF
+// blocks are ignored; JPEGs decode DCT-scaled for a thumbnail cell.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bildkit/bildkit.h"
+#include "bildkit/orientation.h"
+#include "picture_compare.h"
+
+namespace {
+
+using bildkit_test::Fixture;
+
+void ExpectPicture(const std::string& file, const std::string& reference, int bits) {
+    bildkit_test::Rgb ref;
+    ASSERT_TRUE(bildkit_test::ReadPnm(Fixture(reference), ref)) << reference;
+    TDib dib;
+    OpenDib(&dib, Fixture(file).c_str(), -1, nullptr);
+    ASSERT_NE(dib.Bits, nullptr) << file;
+    EXPECT_EQ(dib.Header->biBitCount, bits) << file;
+    const bildkit_test::Difference d = bildkit_test::Compare(dib, ref);
+    EXPECT_EQ(d.largest, 0) << file << (d.largest < 0 ? ": size differs" : "");
+    deldib(dib);
+}
+
+// Each of the eight values, in a JPEG (EXIF), an RGB TIFF and a 4-bit palette
+// TIFF (which keeps its palette), against ImageMagick's upright reading.
+TEST(Orientation, EveryValueOpensUpright) {
+    for (int o = 1; o <= 8; ++o) {
+        SCOPED_TRACE("orientation " + std::to_string(o));
+        for (const auto& [name, bits] : {std::pair{"orient_" + std::to_string(o) + ".jpg", 24},
+                                         {"orient_" + std::to_string(o) + ".tif", 24},
+                                         {"orient_pal_" + std::to_string(o) + ".tif", 4}}) {
+            ExpectPicture(name, name + ".ref.ppm", bits);
+        }
+    }
+}
+
+// An EXIF block: "Exif\0\0", a TIFF header in the given byte order, one
+// directory with the orientation entry (type, count, value as given).
+std::vector<uint8_t> ExifBlock(bool bigEndian, uint16_t type, uint32_t count, uint16_t value) {
+    std::vector<uint8_t> b = {'E', 'x', 'i', 'f', 0, 0};
+    const auto u16 = [&](uint16_t v) {
+        b.push_back(uint8_t(bigEndian ? v >> 8 : v));
+        b.push_back(uint8_t(bigEndian ? v : v >> 8));
+    };
+    const auto u32 = [&](uint32_t v) {
+        u16(uint16_t(bigEndian ? v >> 16 : v));
+        u16(uint16_t(bigEndian ? v : v >> 16));
+    };
+    b.push_back(bigEndian ? 'M' : 'I');
+    b.push_back(bigEndian ? 'M' : 'I');
+    u16(42);
+    u32(8);  // first directory right after the header
+    u16(2);  // entries: a resolution unit first, then the orientation
+    u16(0x0128), u16(3), u32(1), u16(2), u16(0);
+    u16(0x0112), u16(type), u32(count), u16(value), u16(0);
+    u32(0);
+    return b;
+}
+
+TEST(Orientation, ExifReaderTakesOnlyWellFormedValues) {
+    EXPECT_EQ(bildkit::ExifOrientation(ExifBlock(false, 3, 1, 6)), 6);
+    EXPECT_EQ(bildkit::ExifOrientation(ExifBlock(true, 3, 1, 8)), 8);
+    struct Lie {
+        const char* what;
+        std::vector<uint8_t> block;
+    };
+    std::vector<uint8_t> noMagic = ExifBlock(false, 3, 1, 6);
+    noMagic[0] = 'X';
+    std::vector<uint8_t> farDirectory = ExifBlock(false, 3, 1, 6);
+    farDirectory[10] = 0xF0;  // first directory offset far past the end
+    std::vector<uint8_t> manyEntries = ExifBlock(false, 3, 1, 6);
+    manyEntries[14] = 0xFF, manyEntries[15] = 0xFF;  // 65535 entries claimed
+    manyEntries.resize(manyEntries.size() - 30);     // ... and the orientation cut off
+    for (const Lie& lie :
+         {Lie{"no Exif name", noMagic}, Lie{"directory past the end", farDirectory},
+          Lie{"entries past the end", manyEntries}, Lie{"type LONG", ExifBlock(false, 4, 1, 6)},
+          Lie{"two values", ExifBlock(false, 3, 2, 6)}, Lie{"value 0", ExifBlock(false, 3, 1, 0)},
+          Lie{"value 9", ExifBlock(true, 3, 1, 9)}}) {
+        EXPECT_EQ(bildkit::ExifOrientation(lie.block), bildkit::kUpright) << lie.what;
+    }
+    // Every cut of a good block before the orientation entry's end.
+    const std::vector<uint8_t> good = ExifBlock(true, 3, 1, 6);
+    for (size_t n = 0; n < good.size() - 4; ++n) {
+        EXPECT_EQ(bildkit::ExifOrientation(std::span(good.data(), n)), bildkit::kUpright) << n;
+    }
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A JPEG whose APP1 block claims orientation 6 but lies about its structure
+// opens as stored, without a crash.
+TEST(Orientation, DamagedExifLeavesThePictureAsStored) {
+    std::vector<uint8_t> exif = ExifBlock(false, 3, 1, 6);
+    exif[10] = 0xF0;
+    const std::vector<uint8_t> plain = ReadBytes(Fixture("jpeg_baseline.jpg"));
+    ASSERT_GT(plain.size(), 2u);
+    std::vector<uint8_t> file(plain.begin(), plain.begin() + 2);
+    const size_t length = exif.size() + 2;
+    file.insert(file.end(), {0xFF, 0xE1, uint8_t(length >> 8), uint8_t(length)});
+    file.insert(file.end(), exif.begin(), exif.end());
+    file.insert(file.end(), plain.begin() + 2, plain.end());
+    const std::string path = bildkit_test::SavedPath("damaged_exif.jpg");
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    bildkit_test::Rgb ref;
+    ASSERT_TRUE(bildkit_test::ReadPnm(Fixture("jpeg_baseline.jpg.ref.ppm"), ref));
+    TDib dib;
+    OpenDib(&dib, path.c_str(), -1, nullptr);
+    ASSERT_NE(dib.Bits, nullptr);
+    EXPECT_EQ(bildkit_test::Compare(dib, ref).largest, 0);
+    deldib(dib);
+    std::remove(path.c_str());
+}
+
+// 400 x 300 stored; the scaled reading is exactly djpeg -scale 1/N's.
+TEST(OpenDibScaled, TakesTheSmallestScaleThatCoversTheCell) {
+    struct Case {
+        const char* file;
+        int32_t cellWidth, cellHeight;
+        int denominator;
+    };
+    for (const Case& c : {Case{"scaled.jpg", 50, 50, 8}, Case{"scaled.jpg", 51, 38, 8},
+                          Case{"scaled.jpg", 51, 39, 4}, Case{"scaled.jpg", 160, 120, 2},
+                          Case{"scaled.jpg", 201, 151, 1}, Case{"scaled.jpg", 0, 0, 1},
+                          // Upright 300 x 400: the cell is compared with the turned sides.
+                          Case{"scaled_6.jpg", 38, 50, 8}, Case{"scaled_6.jpg", 76, 99, 4}}) {
+        const std::string ref = std::string(c.file) + ".s" + std::to_string(c.denominator) + ".ppm";
+        SCOPED_TRACE(std::string(c.file) + " in " + std::to_string(c.cellWidth) + "x" +
+                     std::to_string(c.cellHeight));
+        bildkit_test::Rgb reference;
+        ASSERT_TRUE(bildkit_test::ReadPnm(Fixture(ref), reference));
+        TDib dib;
+        OpenDibScaled(&dib, Fixture(c.file).c_str(), c.cellWidth, c.cellHeight);
+        ASSERT_NE(dib.Bits, nullptr);
+        const bildkit_test::Difference d = bildkit_test::Compare(dib, reference);
+        EXPECT_EQ(d.largest, 0) << ref << (d.largest < 0 ? ": size differs" : "");
+        deldib(dib);
+    }
+}
+
+// Other formats, and files that cannot be read, behave as with OpenDib.
+TEST(OpenDibScaled, OtherFormatsComeAtFullSize) {
+    for (const char* file : {"png_rgb.png", "tiff_lzw.tif", "bmp_24.bmp"}) {
+        bildkit_test::Rgb reference;
+        ASSERT_TRUE(bildkit_test::ReadPnm(Fixture(std::string(file) + ".ref.ppm"), reference));
+        TDib dib;
+        OpenDibScaled(&dib, Fixture(file).c_str(), 4, 4);
+        ASSERT_NE(dib.Bits, nullptr) << file;
+        EXPECT_EQ(bildkit_test::Compare(dib, reference).largest, 0) << file;
+        deldib(dib);
+    }
+    TDib none;
+    OpenDibScaled(&none, Fixture("no such file.jpg").c_str(), 10, 10);
+    EXPECT_EQ(none.Bits, nullptr);
+    EXPECT_EQ(none.Memory, nullptr);
+}
+
+}  // namespace
