@@ -1,5 +1,8 @@
 #include "pdfexport/export.h"
 
+#include <future>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "document/slideshow.h"
@@ -13,19 +16,46 @@ namespace pdfexport {
 
 namespace {
 
+// Decodes a picture on another thread; started only when at most one other
+// decoded picture is held, so no more than two are ever in memory.
+std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const std::string& fileName,
+                                                         void* ownerWindow, int32_t maxSide) {
+    return std::async(std::launch::async, [fileName, ownerWindow, maxSide] {
+        auto decoded = std::make_unique<DecodedPicture>();
+        DecodePicture(fileName.c_str(), ownerWindow, maxSide, *decoded);
+        return decoded;
+    });
+}
+
+// Writes the pictures in list order on this thread, the host hearing of each in
+// turn, while the next one decodes on the other core.
 std::vector<PictureImage> WritePictureObjects(PdfFile& out, ObjectOffsets& offsets,
                                               pictavia::TSlideshow& doc, ExportHost& host,
                                               int32_t maxSide) {
     const int32_t count = doc.Count();
-    std::vector<PictureImage> images;
+    // Copy the names first: the host may look at the document while we work.
+    std::vector<std::string> names;
     doc.PicList.First();
     while (doc.PicList.Next()) {
+        names.emplace_back(doc.CurPic->FileName);
+    }
+    void* const owner = host.OwnerWindow();
+    std::vector<PictureImage> images;
+    std::future<std::unique_ptr<DecodedPicture>> next;
+    if (!names.empty()) {
+        next = DecodeAhead(names[0], owner, maxSide);
+    }
+    // The list walks again in step, so the host sees picture n current as before.
+    doc.PicList.First();
+    for (size_t i = 0; i < names.size() && doc.PicList.Next(); ++i) {
         const int32_t n = doc.PicList.CurrentIndex;
-        // Copy the name: the host may look at the document while we work.
-        const std::string fileName = doc.CurPic->FileName;
-        host.Progress(n, count, fileName);
+        host.Progress(n, count, names[i]);
+        const std::unique_ptr<DecodedPicture> current = next.get();
+        if (i + 1 < names.size()) {
+            next = DecodeAhead(names[i + 1], owner, maxSide);
+        }
         PictureImage image;
-        WritePictureObject(out, offsets, fileName.c_str(), n, host, maxSide, image);
+        WriteDecodedPicture(out, offsets, *current, names[i].c_str(), n, host, image);
         images.push_back(image);
     }
     return images;

@@ -21,9 +21,6 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr size_t kCopyChunk = size_t{1} << 20;
 
-// The export owns each picture from opening until it is written.
-using bildkit::OwnedDib;
-
 int32_t WidthOf(const TDib& dib) {
     return dib.Header->biWidth;
 }
@@ -61,16 +58,6 @@ void ConvertIndexed(const TDib& source, const TDib& target, int32_t w, int32_t h
             out[3 * x + 1] = colour.peGreen;
             out[3 * x + 2] = colour.peRed;
         }
-    }
-}
-
-void OpenPicture(TDib& dib, const char* fileName, int32_t n, ExportHost& host) {
-    OpenDib(&dib, fileName, -1, host.OwnerWindow());
-    if (dib.Bits == nullptr) {
-        host.PictureUnreadable(n, fileName);
-        deldib(dib);
-        std::memset(&dib, 0, sizeof dib);
-        newdib(&dib, kPlaceholderWidth, kPlaceholderHeight, 24, nullptr, 0);
     }
 }
 
@@ -152,18 +139,33 @@ void PreparedJpeg::CopyTo(const std::function<void(const char*, size_t)>& sink) 
     }
 }
 
-bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxSide,
+void DecodePicture(const char* fileName, void* ownerWindow, int32_t maxSide,
+                   DecodedPicture& decoded) {
+    TDib& dib = decoded.picture.dib;
+    OpenDib(&dib, fileName, -1, ownerWindow);
+    decoded.unreadable = dib.Bits == nullptr;
+    if (decoded.unreadable) {
+        deldib(dib);
+        std::memset(&dib, 0, sizeof dib);
+        newdib(&dib, kPlaceholderWidth, kPlaceholderHeight, 24, nullptr, 0);
+    }
+    if (dib.Bits != nullptr) {
+        ConvertTo24Bit(dib);
+        FitWithin(dib, maxSide);
+    }
+}
+
+bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, ExportHost& host,
                  PreparedJpeg& jpeg) {
-    OwnedDib picture;
-    OpenPicture(picture.dib, fileName, n, host);
-    if (picture.dib.Bits == nullptr) {
+    if (decoded.unreadable) {
+        host.PictureUnreadable(n, fileName);
+    }
+    const TDib& picture = decoded.picture.dib;
+    if (picture.Bits == nullptr) {
         return false;  // not even the placeholder could be made
     }
-    ConvertTo24Bit(picture.dib);
-    FitWithin(picture.dib, maxSide);
     jpeg.Name = lumaro::UniqueTempFileName("tempim", ".jpg");  // created for this export alone
-    if (jpeg.Name.empty() ||
-        SaveDib(picture.dib, jpeg.Name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
+    if (jpeg.Name.empty() || SaveDib(picture, jpeg.Name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
         (jpeg.File = std::fopen(jpeg.Name.c_str(), "rb")) == nullptr) {
         return false;
     }
@@ -171,15 +173,22 @@ bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxS
     if (jpeg.Size < 0) {
         throw WriteError("Read error on the temporary file " + jpeg.Name);
     }
-    jpeg.Width = WidthOf(picture.dib);
-    jpeg.Height = HeightOf(picture.dib);
+    jpeg.Width = WidthOf(picture);
+    jpeg.Height = HeightOf(picture);
     return true;
 }
 
-bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        ExportHost& host, int32_t maxSide, PictureImage& written) {
+bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxSide,
+                 PreparedJpeg& jpeg) {
+    DecodedPicture decoded;
+    DecodePicture(fileName, host.OwnerWindow(), maxSide, decoded);
+    return PrepareJpeg(decoded, fileName, n, host, jpeg);
+}
+
+bool WriteDecodedPicture(PdfFile& out, ObjectOffsets& offsets, DecodedPicture& decoded,
+                         const char* fileName, int32_t n, ExportHost& host, PictureImage& written) {
     PreparedJpeg jpeg;
-    if (!PrepareJpeg(fileName, n, host, maxSide, jpeg)) {
+    if (!PrepareJpeg(decoded, fileName, n, host, jpeg)) {
         offsets.Add(kMissingObject);
         return false;
     }
@@ -187,6 +196,13 @@ bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileNa
     WriteImageObject(out, jpeg, n);
     written = {jpeg.Width, jpeg.Height};
     return true;
+}
+
+bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
+                        ExportHost& host, int32_t maxSide, PictureImage& written) {
+    DecodedPicture decoded;
+    DecodePicture(fileName, host.OwnerWindow(), maxSide, decoded);
+    return WriteDecodedPicture(out, offsets, decoded, fileName, n, host, written);
 }
 
 }  // namespace pdfexport

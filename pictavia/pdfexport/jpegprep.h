@@ -45,12 +45,30 @@ class PreparedJpeg {
     std::FILE* File = nullptr;
 };
 
-// Opens the picture (the black placeholder when it cannot be read), brings it
-// to 24 bits, scales it down to maxSide when above 0, and saves it as a
-// temporary JPEG. Picture n (1-based) that cannot be read is told to host.
-// False when no JPEG could be made.
+// A picture opened, brought to 24 bits and scaled down to maxSide (when above
+// 0); the black placeholder when it cannot be read. Touches nothing but the
+// picture, so the export decodes the next picture on another thread while the
+// current one is saved; the host hears of an unreadable one in PrepareJpeg.
+struct DecodedPicture {
+    bildkit::OwnedDib picture;
+    bool unreadable = false;
+};
+void DecodePicture(const char* fileName, void* ownerWindow, int32_t maxSide,
+                   DecodedPicture& decoded);
+
+// Saves a decoded picture n (1-based) as a temporary JPEG; an unreadable one is
+// told to host first. False when no JPEG could be made.
+bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, ExportHost& host,
+                 PreparedJpeg& jpeg);
+
+// DecodePicture and PrepareJpeg in one.
 bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxSide,
                  PreparedJpeg& jpeg);
+
+// Writes a decoded picture n as object n + 19 and records its offset, as
+// WritePictureObject does.
+bool WriteDecodedPicture(PdfFile& out, ObjectOffsets& offsets, DecodedPicture& decoded,
+                         const char* fileName, int32_t n, ExportHost& host, PictureImage& written);
 
 // Writes picture n (1-based) as object n + 19 and records its offset. When the
 // image library cannot save the JPEG or the temporary file cannot be opened,
