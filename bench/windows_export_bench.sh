@@ -5,6 +5,7 @@
 # Run it inside tools/with-wine.sh (one Wine prefix for all runs). The Wine
 # figures include Wine's start (about a second; shown by a --help run).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 native=$(realpath "$1")
 exe=$(realpath "$2")
 measure=$(realpath "$3")
@@ -13,7 +14,7 @@ count=${5:-10}
 mkdir -p "$work"
 cd "$work"
 
-source "$(dirname "$(realpath "$0")")/photos.sh"
+source "$here/photos.sh"
 make_photos "$count"
 pics=(pics/p*.jpg)
 "$native" new show.pdi "${pics[@]}" >/dev/null
