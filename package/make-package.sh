@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Makes the release package: <out>/Pictavia-<version>/ and <out>/Pictavia-<version>.zip,
-# ready to unpack on Windows and run setupkit.exe.
-#   make-package.sh <out> <version> <setupkit.exe> <pictavia.exe> <Bildkit.dll> <uninstall.exe> [strip]
+# ready to unpack on Windows and run setupkit.exe. The demo slideshow goes in as a PDF,
+# exported by the native pictavia-cli (preset native-release).
+#   make-package.sh <out> <version> <setupkit.exe> <pictavia.exe> <Bildkit.dll> <uninstall.exe>
+#                   <pictavia-cli> [strip]
 set -euo pipefail
-out=$1 version=$2 setupkit=$3 pictavia=$4 bildkit=$5 uninstaller=$6 strip=${7:-}
+out=$1 version=$2 setupkit=$3 pictavia=$4 bildkit=$5 uninstaller=$6 cli=$7 strip=${8:-}
 here=$(cd "$(dirname "$0")" && pwd)
 demo="$here/../demo"
 name="Pictavia-$version"
 folder="$out/$name"
+bash "$here/host-cli-stamp.sh" "$cli"  # a missing tool stops here, saying how to build it
 
 rm -rf "$folder" "$out/$name.zip"
 mkdir -p "$folder/Demo"
@@ -19,16 +22,21 @@ if [ -n "$strip" ]; then  # the debug information stays in the build folder
   "$strip" --strip-debug "$folder"/*.exe "$folder"/*.dll
 fi
 sed 's/$/\r/' "$here/ReadMe.txt" >"$folder/ReadMe.txt"
-pictures=()
+demo_entries=()
 for picture in "$demo"/*.{jpg,png,gif,tga,pcx,tif,bmp}; do
   [ -e "$picture" ] || continue
   cp "$picture" "$folder/Demo/"
-  pictures+=("Demo\\$(basename "$picture")" 'NEIN!')
+  demo_entries+=("Demo\\$(basename "$picture")" 'NEIN!')
 done
+project=$(mktemp -d)
+trap 'rm -rf "$project"' EXIT
+"$demo/make-project.sh" "$cli" "$project/Demo.pdi" >/dev/null
+"$cli" export "$project/Demo.pdi" "$folder/Demo/Demo.pdf" --strict  # no placeholder pages
+demo_entries+=('Demo\Demo.pdf' 'NEIN!')
 
 # Install.log: Windows-1252, CR LF line ends, and the free line after the last entry.
 entries=(pictavia.exe Pictavia Bildkit.dll 'NEIN!' uninstall.exe 'DEINST!' ReadMe.txt 'EXEC!'
-         "${pictures[@]}")
+         "${demo_entries[@]}")
 {
   printf 'Lumaro Setupkit 2.0 - Install.log\r\n'
   printf 'Nicht ver\xe4ndern, nicht l\xf6schen!\r\n'

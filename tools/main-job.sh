@@ -5,6 +5,7 @@ cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
 jobs=$(nproc)
+# native-release first: its pictavia-cli exports the demo into the Windows package.
 for preset in native-release windows; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

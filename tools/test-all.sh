@@ -11,8 +11,8 @@ build() {
   cmake --preset "$1" >/dev/null && cmake --build --preset "$1" -j "$jobs"
 }
 build native-debug || exit 1
+build native-release || exit 1  # its pictavia-cli exports the demo into the Windows package
 build windows || exit 1
-build native-release || exit 1
 
 status=0
 echo "=== native tests (ASan + UBSan) ==="

@@ -267,7 +267,7 @@ wait_until_gone() {  # the uninstaller's own file goes just after it has ended
 
 check_installed_package() {  # installation folder (host path), Windows path of it
   local inst=$1
-  for f in pictavia.exe Bildkit.dll Demo/sunset.jpg Demo/stripes.tif; do
+  for f in pictavia.exe Bildkit.dll Demo/sunset.jpg Demo/stripes.tif Demo/Demo.pdf; do
     cmp -s "$src/$f" "$inst/$f" || fail "$f not installed byte for byte"
   done
   [ -f "$inst/Uninstall.dat" ] || fail "no install record"
@@ -288,6 +288,9 @@ start_through_link() {
 
 scenario_package() {
   unpack_package
+  # The demo slideshow, exported when the package was made, is a sound PDF.
+  qpdf --check "$src/Demo/Demo.pdf" >"$work/qpdf.txt" 2>&1 ||
+    { fail "the package's Demo\\Demo.pdf does not pass qpdf --check"; cat "$work/qpdf.txt" >&2; }
   play "click=Next >"
   expect_report "box: Installation finished | The installation is finished!" "exit: 0"
   local inst="$WINEPREFIX/drive_c/Program Files/Pictavia" d='C:\Program Files\Pictavia\'
@@ -309,6 +312,7 @@ scenario_package() {
     "box: Lumaro Uninstall | Pictavia 1.0.0 has been removed from this computer.\\r\\n\\r\\nChanged since the installation, so left in place:\\r\\n${d}ReadMe.txt\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${d}my notes.txt\\r\\n\\r\\nThe folder ${d} stays with these files." \
     "exit: 0"
   wait_until_gone "$windows/uninstall.exe"
+  [ ! -e "$inst/Demo/Demo.pdf" ] || fail "the demo slideshow is still installed"
   [ "$(cd "$inst" && find . -type f | sort | tr '\n' ' ')" = "./ReadMe.txt ./my notes.txt " ] ||
     fail "the installation folder holds more than the user's files: $(cd "$inst" && find .)"
   [ ! -e "$programs/$menu" ] || fail "the menu folder is still there"
