@@ -37,6 +37,9 @@ echo "Export of $count pictures of 4000 x 3000 ($(du -sh pics | cut -f1) of JPEG
 for round in 1 2; do
   "$measure" "floor: djpeg | cjpeg -quality 90 (round $round)" \
     "for f in pics/*.jpg; do djpeg \"\$f\" | cjpeg -quality 90 > /dev/null; done"
+  # The pipe above runs djpeg and cjpeg at once (two processes); this is one core.
+  "$measure" "floor: djpeg, then cjpeg -quality 90, one core (round $round)" \
+    "for f in pics/*.jpg; do djpeg \"\$f\" > one.ppm; cjpeg -quality 90 one.ppm > /dev/null; done"
   "$measure" "pictavia-cli export, $count pictures (round $round)" "'$cli' export show.pdi show.pdf"
 done
 "$measure" "pictavia-cli export (5 pictures, for memory)" "'$cli' export five.pdi five.pdf"
