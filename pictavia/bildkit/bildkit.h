@@ -136,13 +136,44 @@ inline constexpr uint64_t kMaxPixelBytes = uint64_t{1} << 30;  // 1 GiB
 inline constexpr int32_t kMaxDimension = 65535;
 inline constexpr int32_t kJpegFormat = 7;
 
-// One picture record, freed with deldib when it goes out of scope.
-struct OwnedDib {
-    TDib dib{};
-    OwnedDib() = default;
-    ~OwnedDib() { deldib(dib); }
-    OwnedDib(const OwnedDib&) = delete;
-    OwnedDib& operator=(const OwnedDib&) = delete;
+// Owns one picture record and gives it to deldib when it goes. Move-only: two
+// owners of one record would free it twice.
+class DibOwner {
+  public:
+    DibOwner() = default;
+    explicit DibOwner(const TDib& dib) : Dib_(dib) {}
+    ~DibOwner() { deldib(Dib_); }
+    DibOwner(DibOwner&& other) noexcept : Dib_(other.Release()) {}
+    DibOwner& operator=(DibOwner&& other) noexcept {
+        if (this != &other) {
+            Reset(other.Release());
+        }
+        return *this;
+    }
+    DibOwner(const DibOwner&) = delete;
+    DibOwner& operator=(const DibOwner&) = delete;
+
+    const TDib& Get() const { return Dib_; }
+    TDib& Get() { return Dib_; }
+    bool HasPicture() const { return Dib_.Bits != nullptr; }
+    // For the operations that fill a record: the old picture goes first.
+    TDib* Out() {
+        Reset();
+        return &Dib_;
+    }
+    // Hands the record over; the owner is empty afterwards.
+    TDib Release() {
+        const TDib dib = Dib_;
+        Dib_ = TDib{};
+        return dib;
+    }
+    void Reset(const TDib& dib = TDib{}) {
+        deldib(Dib_);
+        Dib_ = dib;
+    }
+
+  private:
+    TDib Dib_{};
 };
 
 // Results of SniffDibFile. 1 to 9 are the formats OpenDib reads, named by

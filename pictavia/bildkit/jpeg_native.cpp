@@ -11,7 +11,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-#include "bildkit/cfile.h"
+#include "lumaro/cfile.h"
 #include "bildkit/codecs.h"
 #include "bildkit/codecs_native.h"
 #include "bildkit/orientation.h"
@@ -165,7 +165,7 @@ bool EncodeJpegStream(jpeg_compress_struct& cinfo, JpegErrors& errors, FILE* fil
 }  // namespace
 
 bool DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell) {
-    FilePtr file(std::fopen(fileName, "rb"));
+    lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
     if (!file) {
         return false;
     }
@@ -186,7 +186,7 @@ bool DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell) {
 }
 
 bool WriteJpegFile(const TDib& dib, const char* fileName, int quality) {
-    FilePtr file(std::fopen(fileName, "wb"));
+    lumaro::FilePtr file = lumaro::OpenFile(fileName, "wb");
     if (!file) {
         return false;
     }

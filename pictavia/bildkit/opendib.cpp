@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bildkit/bildkit.h"
-#include "bildkit/cfile.h"
+#include "lumaro/cfile.h"
 #include "bildkit/codecs.h"
 #include "bildkit/formats.h"
 
@@ -130,7 +130,7 @@ void OpenPicture(TDib* dib, const char* fileName, TargetCell cell) {
     if (fileName == nullptr) {
         return;
     }
-    FilePtr file(std::fopen(fileName, "rb"));
+    lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
     if (!file) {
         return;
     }
@@ -178,7 +178,7 @@ extern "C" void OpenDibScaled(TDib* dib, const char* fileName, int32_t cellWidth
 
 extern "C" int32_t SniffDibFile(const char* fileName) {
     static_assert(int32_t(FileKind::Tga) == kKindTga && std::size(kKindNames) == kKindTga + 1);
-    FilePtr file(fileName != nullptr ? std::fopen(fileName, "rb") : nullptr);
+    lumaro::FilePtr file = fileName != nullptr ? lumaro::OpenFile(fileName, "rb") : nullptr;
     if (!file) {
         return kKindCannotOpen;
     }

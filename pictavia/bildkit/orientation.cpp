@@ -168,7 +168,7 @@ bool TurnUpright(TDib& dib, int orientation) {
             PutPixel(row, x, bits, PixelAt(StoredRowFromTop(dib, sy), sx, bits));
         }
     }
-    deldib(dib);
+    const DibOwner original(dib);  // freed once the record holds the upright copy
     upright.ReleaseTo(dib);
     return true;
 }

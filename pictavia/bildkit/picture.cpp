@@ -21,21 +21,21 @@ int BitsForColours(int colours) {
 }
 
 bool PictureOwner::Make(int64_t width, int64_t height, int bitCount, const Palette* palette) {
-    deldib(dib_);
-    std::memset(&dib_, 0, sizeof dib_);
+    dib_.Reset();
     if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension ||
         !SizeIsAcceptable(int32_t(width), int32_t(height), bitCount)) {
         return false;
     }
-    newdib(&dib_, int32_t(width), int32_t(height), bitCount, nullptr, 0);
-    if (dib_.Bits == nullptr) {
+    newdib(dib_.Out(), int32_t(width), int32_t(height), bitCount, nullptr, 0);
+    if (!dib_.HasPicture()) {
         return false;
     }
     if (palette != nullptr && bitCount <= 8) {
+        TDib& dib = dib_.Get();
         const int count = palette->count < (1 << bitCount) ? palette->count : (1 << bitCount);
-        std::memcpy(ColorTable(dib_), palette->colours.data(), size_t(count) * sizeof(RgbQuad));
-        dib_.Header->biClrUsed = uint32_t(count);
-        SyncLogicalPalette(dib_);
+        std::memcpy(ColorTable(dib), palette->colours.data(), size_t(count) * sizeof(RgbQuad));
+        dib.Header->biClrUsed = uint32_t(count);
+        SyncLogicalPalette(dib);
     }
     return true;
 }

@@ -29,32 +29,26 @@ Palette GreyPalette(int levels);
 // The smallest of 1, 4 and 8 bits that holds `colours` indexes.
 int BitsForColours(int colours);
 
-// Owns a picture under construction; frees it unless released.
+// A picture under construction, with the helpers the readers fill it by;
+// freed unless released.
 class PictureOwner {
   public:
-    PictureOwner() { std::memset(&dib_, 0, sizeof dib_); }
-    ~PictureOwner() { deldib(dib_); }
-    PictureOwner(const PictureOwner&) = delete;
-    PictureOwner& operator=(const PictureOwner&) = delete;
-
     // Allocates the picture after checking its size against the limits;
     // indexed pictures take their colour table from `palette`.
     bool Make(int64_t width, int64_t height, int bitCount, const Palette* palette = nullptr);
 
-    TDib& Dib() { return dib_; }
-    int32_t Width() const { return dib_.Header->biWidth; }
-    int32_t Height() const { return dib_.Header->biHeight; }
+    TDib& Dib() { return dib_.Get(); }
+    int32_t Width() const { return dib_.Get().Header->biWidth; }
+    int32_t Height() const { return dib_.Get().Header->biHeight; }
     uint8_t* RowFromTop(int32_t y) const {
-        return dib_.Bits + size_t(dib_.Header->biHeight - 1 - y) * size_t(dib_.BytesPerRow);
+        const TDib& dib = dib_.Get();
+        return dib.Bits + size_t(dib.Header->biHeight - 1 - y) * size_t(dib.BytesPerRow);
     }
     // Hands the picture to `out`; the owner is empty afterwards.
-    void ReleaseTo(TDib& out) {
-        out = dib_;
-        std::memset(&dib_, 0, sizeof dib_);
-    }
+    void ReleaseTo(TDib& out) { out = dib_.Release(); }
 
   private:
-    TDib dib_;
+    DibOwner dib_;
 };
 
 // Writes colour index `index` at column x of a 1-, 4- or 8-bit row.

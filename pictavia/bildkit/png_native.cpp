@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "bildkit/cfile.h"
+#include "lumaro/cfile.h"
 #include "bildkit/codecs_native.h"
 #include "bildkit/picture.h"
 
@@ -138,7 +138,7 @@ bool DecodePngStream(PngJob& job, FILE* file) {
 }  // namespace
 
 bool DecodePngFile(const char* fileName, TDib& out) {
-    FilePtr file(std::fopen(fileName, "rb"));
+    lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
     if (!file) {
         return false;
     }

@@ -7,8 +7,6 @@ namespace cli {
 
 namespace {
 
-using bildkit::OwnedDib;
-
 std::string FormatName(int32_t kind) {
     return kind >= 1 && kind <= bildkit::kKindTga ? bildkit::kKindNames[kind] : "";
 }
@@ -44,17 +42,17 @@ PictureFacts ExaminePicture(const std::string& path) {
             facts.present = true;
             break;
     }
-    OwnedDib picture;
-    OpenDib(&picture.dib, path.c_str(), -1, nullptr);
+    bildkit::DibOwner picture;
+    OpenDib(picture.Out(), path.c_str(), -1, nullptr);
     const int32_t kind = SniffDibFile(path.c_str());
-    if (picture.dib.Bits == nullptr || picture.dib.Header == nullptr) {
+    if (!picture.HasPicture() || picture.Get().Header == nullptr) {
         facts.format = FormatName(kind);
         facts.problem = ProblemOf(kind);
         return facts;
     }
     facts.readable = true;
-    facts.width = picture.dib.Header->biWidth;
-    facts.height = picture.dib.Header->biHeight;
+    facts.width = picture.Get().Header->biWidth;
+    facts.height = picture.Get().Header->biHeight;
     // Only the TGA reader takes files without a signature.
     facts.format = FormatName(kind == bildkit::kKindNoSignature ? bildkit::kKindTga : kind);
     return facts;

@@ -8,16 +8,10 @@ namespace {
 
 constexpr const char* kClassName = "PictaviaImageBtn";
 
-HBITMAP CopyPicture(HBITMAP picture) {
-    return picture == nullptr ? nullptr
-                              : static_cast<HBITMAP>(CopyImage(picture, IMAGE_BITMAP, 0, 0, 0));
-}
-
-void FreePicture(HBITMAP& picture) {
-    if (picture != nullptr) {
-        DeleteObject(picture);
-        picture = nullptr;
-    }
+winui::BitmapHandle CopyPicture(HBITMAP picture) {
+    return winui::BitmapHandle(
+        picture == nullptr ? nullptr
+                           : static_cast<HBITMAP>(CopyImage(picture, IMAGE_BITMAP, 0, 0, 0)));
 }
 
 void RegisterClassOnce() {
@@ -44,9 +38,6 @@ TImageBtn::TImageBtn(HWND parent, int x, int y) {
 }
 
 TImageBtn::~TImageBtn() {
-    FreePicture(Picture);
-    FreePicture(Picture2);
-    FreePicture(SavedPicture);
     if (Wnd != nullptr) {
         SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
         DestroyWindow(Wnd);
@@ -54,22 +45,20 @@ TImageBtn::~TImageBtn() {
 }
 
 void TImageBtn::SetPicture(HBITMAP picture) {
-    HBITMAP& normal = ShowingPicture2 ? SavedPicture : Picture;
-    FreePicture(normal);
+    winui::BitmapHandle& normal = ShowingPicture2 ? SavedPicture : Picture;
     normal = CopyPicture(picture);
     AutoSize();
     InvalidateRect(Wnd, nullptr, TRUE);
 }
 
 void TImageBtn::SetPicture2(HBITMAP picture) {
-    FreePicture(Picture2);
     Picture2 = CopyPicture(picture);
 }
 
 void TImageBtn::AutoSize() {
-    HBITMAP normal = ShowingPicture2 ? SavedPicture : Picture;
+    const winui::BitmapHandle& normal = ShowingPicture2 ? SavedPicture : Picture;
     BITMAP info{};
-    if (normal != nullptr && GetObjectA(normal, sizeof info, &info) != 0) {
+    if (normal && GetObjectA(normal.Get(), sizeof info, &info) != 0) {
         SetWindowPos(Wnd, nullptr, 0, 0, info.bmWidth, info.bmHeight,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -82,9 +71,8 @@ void TImageBtn::ShowPicture2() {
         return;
     }
     ShowingPicture2 = true;
-    FreePicture(SavedPicture);
-    SavedPicture = Picture;
-    Picture = CopyPicture(Picture2);
+    SavedPicture = std::move(Picture);
+    Picture = CopyPicture(Picture2.Get());
     InvalidateRect(Wnd, nullptr, TRUE);
 }
 
@@ -92,9 +80,7 @@ void TImageBtn::RestorePicture() {
     if (!ShowingPicture2) {
         return;
     }
-    FreePicture(Picture);
-    Picture = SavedPicture;
-    SavedPicture = nullptr;
+    Picture = std::move(SavedPicture);
     ShowingPicture2 = false;
     InvalidateRect(Wnd, nullptr, TRUE);
 }
@@ -140,20 +126,16 @@ void TImageBtn::Click() {
 }
 
 void TImageBtn::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(Wnd, &ps);
+    const winui::PaintScope paint(Wnd);
     RECT client{};
     GetClientRect(Wnd, &client);
-    if (Picture == nullptr) {
-        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-    } else {
-        HDC memory = CreateCompatibleDC(dc);
-        HGDIOBJ previous = SelectObject(memory, Picture);
-        BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, previous);
-        DeleteDC(memory);
+    if (!Picture) {
+        FillRect(paint.Get(), &client, GetSysColorBrush(COLOR_BTNFACE));
+        return;
     }
-    EndPaint(Wnd, &ps);
+    const winui::DcHandle memory = winui::CreateMemoryDc(paint.Get());
+    winui::SelectIn select(memory.Get(), Picture.Get());
+    BitBlt(paint.Get(), 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
 }
 
 LRESULT CALLBACK TImageBtn::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include "winui/handles.h"
+
 namespace pictavia {
 
 class TImageBtn {
@@ -23,7 +25,7 @@ class TImageBtn {
 
     HWND Handle() const { return Wnd; }
     // The picture on screen now (owned by the control).
-    HBITMAP DisplayedPicture() const { return Picture; }
+    HBITMAP DisplayedPicture() const { return Picture.Get(); }
     bool IsMouseHeld() const { return MouseHeld; }
     bool IsShowingPicture2() const { return ShowingPicture2; }
 
@@ -43,9 +45,9 @@ class TImageBtn {
     void AutoSize();
 
     HWND Wnd = nullptr;
-    HBITMAP Picture = nullptr;       // displayed
-    HBITMAP Picture2 = nullptr;      // pressed state
-    HBITMAP SavedPicture = nullptr;  // normal picture while Picture2 shows
+    winui::BitmapHandle Picture;       // displayed
+    winui::BitmapHandle Picture2;      // pressed state
+    winui::BitmapHandle SavedPicture;  // normal picture while Picture2 shows
     bool MouseHeld = false;
     bool ShowingPicture2 = false;
 };

@@ -229,10 +229,10 @@ void TPrintForm::Window::RepaintPreview() {
 
 // The preview draws, then the width rule runs; its own repaint finds Updating set.
 void TPrintForm::Window::PrintPaintBoxPaint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(PrintPaintBox, &ps);
-    DrawPreview(dc);
-    EndPaint(PrintPaintBox, &ps);
+    {
+        const winui::PaintScope paint(PrintPaintBox);
+        DrawPreview(paint.Get());
+    }
     BreitEditChange();
 }
 
@@ -353,7 +353,7 @@ namespace {
 // One page with the picture placed by the dialog's choices. False when there
 // is no printer or the job could not be started.
 bool PrintOnePage(const TDib& dib, const PrintOptions& options) {
-    PrinterDc printer(CreateCurrentPrinterDc());
+    const winui::DcHandle printer = CreateCurrentPrinterDc();
     HDC dc = printer.Get();
     if (dc == nullptr) {
         return false;

@@ -299,20 +299,19 @@ void TViewPicForm::PaintBox1DblClick(TSlideshow& doc, HWND mainWindow) {
 }
 
 bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow) {
-    TDib dib{};
-    OpenDib(&dib, fileName, 0, mainWindow);
-    if (dib.Bits == nullptr) {
+    bildkit::DibOwner picture;
+    OpenDib(picture.Out(), fileName, 0, mainWindow);
+    if (!picture.HasPicture()) {
         winui::ShowMessageBox(mainWindow, "Can not open the file!", "Error", MB_OK | MB_ICONERROR);
         return false;
     }
-    Dib = dib;
+    Dib = picture.Get();  // shown while the viewer is open, freed by picture
     FileName = fileName;
     W->ModalResult = 0;
     W->Dragging = false;
     SetWindowLongPtrA(W->Form, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainWindow));
     W->ScrollBox1.Repaint();
     RunModal(W->Form, mainWindow, W->ModalResult);
-    deldib(Dib);
     Dib = TDib{};
     return true;
 }

@@ -1,8 +1,8 @@
 // Clipping of PaintDib and the fallback of its GDI path.
-#include "display/dibhold.h"
 #include "display/dibinfo.h"
 #include "display/dibpaint_internal.h"
 #include "display/printlayout.h"
+#include "winui/handles.h"
 #include "winui/seam.h"
 
 namespace pictavia::detail {
@@ -46,60 +46,37 @@ void CopyPixel(const TDib& from, int sx, int sy, TDib& to, int c, int r) {
 // Step one: a picture of the destination's size, filled by nearest neighbour.
 // Returns the number of lines SetDIBitsToDevice drew.
 int DrawResampled(HDC dc, const Rect& d, const TDib& dib, const Rect& s) {
-    DibHolder scaled;
+    bildkit::DibOwner scaled;
     newdib(scaled.Out(), d.W, d.H, DibBitCount(dib), dib.Header, ColorTableCount(dib));
-    if (!scaled.Made()) {
+    if (!scaled.HasPicture()) {
         return 0;
     }
     for (int r = 0; r < d.H; ++r) {
         const int sy = FallbackSourceIndex(s.Y, s.H, d.H, r);
         for (int c = 0; c < d.W; ++c) {
-            CopyPixel(dib, FallbackSourceIndex(s.X, s.W, d.W, c), sy, scaled.Dib, c, r);
+            CopyPixel(dib, FallbackSourceIndex(s.X, s.W, d.W, c), sy, scaled.Get(), c, r);
         }
     }
     return SetDIBitsToDevice(
-        dc, d.X, d.Y, DWORD(d.W), DWORD(d.H), 0, 0, 0, UINT(d.H), scaled.Dib.Bits,
-        reinterpret_cast<const BITMAPINFO*>(scaled.Dib.Header), DIB_RGB_COLORS);
+        dc, d.X, d.Y, DWORD(d.W), DWORD(d.H), 0, 0, 0, UINT(d.H), scaled.Get().Bits,
+        reinterpret_cast<const BITMAPINFO*>(scaled.Get().Header), DIB_RGB_COLORS);
 }
-
-class GdiObject {
-  public:
-    explicit GdiObject(HGDIOBJ object) : Object(object) {}
-    ~GdiObject() {
-        if (Object != nullptr) {
-            DeleteObject(Object);
-        }
-    }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-    HGDIOBJ Object;
-};
-
-class MemoryDc {
-  public:
-    explicit MemoryDc(HDC like) : Dc(CreateCompatibleDC(like)) {}
-    ~MemoryDc() { DeleteDC(Dc); }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    HDC Dc;
-};
 
 // Step two: through a bitmap compatible with the device and StretchBlt.
 void DrawThroughBitmap(HDC dc, const Rect& d, const TDib& dib, const Rect& s, DWORD rop) {
-    GdiObject bitmap(CreateCompatibleBitmap(dc, DibWidth(dib), DibHeight(dib)));
-    if (bitmap.Object == nullptr) {
+    const winui::BitmapHandle bitmap(CreateCompatibleBitmap(dc, DibWidth(dib), DibHeight(dib)));
+    if (!bitmap) {
         ShowFailure("Can not create the bitmap!");
         return;
     }
-    MemoryDc memory(dc);
+    const winui::DcHandle memory = winui::CreateMemoryDc(dc);
     const auto* info = reinterpret_cast<const BITMAPINFO*>(dib.Header);
-    const int rows = SetDIBits(memory.Dc, static_cast<HBITMAP>(bitmap.Object), 0,
-                               UINT(DibHeight(dib)), dib.Bits, info, DIB_RGB_COLORS);
+    const int rows = SetDIBits(memory.Get(), bitmap.Get(), 0, UINT(DibHeight(dib)), dib.Bits, info,
+                               DIB_RGB_COLORS);
     bool drawn = false;
     if (rows != 0) {
-        HGDIOBJ previous = SelectObject(memory.Dc, bitmap.Object);
-        drawn = StretchBlt(dc, d.X, d.Y, d.W, d.H, memory.Dc, s.X, s.Y, s.W, s.H, rop) != FALSE;
-        SelectObject(memory.Dc, previous);
+        winui::SelectIn select(memory.Get(), bitmap.Get());
+        drawn = StretchBlt(dc, d.X, d.Y, d.W, d.H, memory.Get(), s.X, s.Y, s.W, s.H, rop) != FALSE;
     }
     if (!drawn) {
         ShowFailure("The device do not support this function.");

@@ -1,10 +1,11 @@
 #include "display/dibpaint.h"
 
+#include <optional>
 #include <vector>
 
-#include "display/dibhold.h"
 #include "display/dibpaint_internal.h"
 #include "display/printlayout.h"
+#include "winui/handles.h"
 
 namespace pictavia {
 
@@ -25,48 +26,28 @@ bool IsPrinter(HDC dc) {
     return GetDeviceCaps(dc, TECHNOLOGY) == DT_RASPRINTER;
 }
 
-// Selects a palette and realizes it; gives back the replaced one on destruction.
-class PaletteSelection {
-  public:
-    PaletteSelection(HDC dc, HPALETTE palette) : Dc(dc) {
-        Previous = SelectPalette(dc, palette, FALSE);
-        RealizePalette(dc);
-    }
-    ~PaletteSelection() {
-        if (Previous != nullptr) {
-            SelectPalette(Dc, Previous, FALSE);
-        }
-    }
-    PaletteSelection(const PaletteSelection&) = delete;
-    PaletteSelection& operator=(const PaletteSelection&) = delete;
-
-  private:
-    HDC Dc;
-    HPALETTE Previous = nullptr;
-};
-
 // The halftone path; false when the library could not make the halftoned copy.
 bool DrawHalftoned(HDC dc, const Rect& d, const TDib& dib, const Rect& s, HPALETTE palette) {
     const int pw = DibWidth(dib);
     const int ph = DibHeight(dib);
     const bool shrinking = d.W < s.W || d.H < s.H;
-    DibHolder copy;
+    bildkit::DibOwner copy;
     if (shrinking) {
         DIBHalftoneDIBXY(copy.Out(), dib, Scale(pw, d.W, s.W), Scale(ph, d.H, s.H));
     } else {
         DIBHalftoneDIB(copy.Out(), dib);
     }
-    if (!copy.Made()) {
+    if (!copy.HasPicture()) {
         return false;
     }
-    PaletteSelection selected(dc, palette);
+    winui::SelectPaletteIn selected(dc, palette);
     if (shrinking) {
-        const int cw = DibWidth(copy.Dib);
-        const int ch = DibHeight(copy.Dib);
+        const int cw = DibWidth(copy.Get());
+        const int ch = DibHeight(copy.Get());
         StretchDIBits(dc, d.X, d.Y, d.W, d.H, Scale(cw, s.X, pw), Scale(ch, s.Y, ph), d.W, d.H,
-                      copy.Dib.Bits, Info(copy.Dib), DIB_RGB_COLORS, SRCCOPY);
+                      copy.Get().Bits, Info(copy.Get()), DIB_RGB_COLORS, SRCCOPY);
     } else {
-        StretchDIBits(dc, d.X, d.Y, d.W, d.H, s.X, s.Y, s.W, s.H, copy.Dib.Bits, Info(copy.Dib),
+        StretchDIBits(dc, d.X, d.Y, d.W, d.H, s.X, s.Y, s.W, s.H, copy.Get().Bits, Info(copy.Get()),
                       DIB_RGB_COLORS, SRCCOPY);
     }
     return true;
@@ -87,13 +68,13 @@ bool StretchRows(HDC dc, const Rect& d, const TDib& dib, int srcX, int srcTopRow
     if (d.W <= 0 || d.H <= 0 || srcWidth <= 0 || srcHeight <= 0) {
         return true;
     }
-    DibHolder row;
+    bildkit::DibOwner row;
     if (bytes == 3) {
         newdib(row.Out(), d.W, 1, 24, nullptr, 0);
     } else {
         newdib(row.Out(), d.W, 1, 8, dib.Header, 256);
     }
-    if (!row.Made()) {
+    if (!row.HasPicture()) {
         return false;
     }
     const int64_t rowLimit = int64_t(DibWidth(dib)) * bytes;
@@ -110,12 +91,12 @@ bool StretchRows(HDC dc, const Rect& d, const TDib& dib, int srcX, int srcTopRow
     const int ph = DibHeight(dib);
     const int64_t lastRowOffset = int64_t(ph - 1) * dib.BytesPerRow;
     int64_t copiedOffset = -1;
-    uint8_t* buffer = row.Dib.Bits;
+    uint8_t* buffer = row.Get().Bits;
     for (int r = 0; r < d.H; ++r) {
         const int64_t s = srcTopRow + int64_t(srcHeight) * r / d.H;
         const int64_t offset = (ph - 1 - s) * dib.BytesPerRow;
         if (offset < 0 || offset > lastRowOffset) {
-            std::fill_n(buffer, size_t(row.Dib.BytesPerRow), uint8_t{0});
+            std::fill_n(buffer, size_t(row.Get().BytesPerRow), uint8_t{0});
             copiedOffset = -1;
         } else if (offset != copiedOffset && first >= 0) {
             const uint8_t* source = dib.Bits + offset;
@@ -125,7 +106,7 @@ bool StretchRows(HDC dc, const Rect& d, const TDib& dib, int srcX, int srcTopRow
             }
             copiedOffset = offset;
         }
-        SetDIBitsToDevice(dc, d.X, d.Y + r, DWORD(d.W), 1, 0, 0, 0, 1, buffer, Info(row.Dib),
+        SetDIBitsToDevice(dc, d.X, d.Y + r, DWORD(d.W), 1, 0, 0, 0, 1, buffer, Info(row.Get()),
                           DIB_RGB_COLORS);
     }
     return true;
@@ -134,13 +115,10 @@ bool StretchRows(HDC dc, const Rect& d, const TDib& dib, int srcX, int srcTopRow
 }  // namespace
 
 int ScreenColorDepth() {
-    HWND desktop = GetDesktopWindow();
-    HDC screen = GetDC(desktop);
-    HBITMAP probe = CreateCompatibleBitmap(screen, 1, 1);
+    const winui::WindowDc screen(GetDesktopWindow());
+    const winui::BitmapHandle probe(CreateCompatibleBitmap(screen.Get(), 1, 1));
     BITMAP info{};
-    GetObjectA(probe, sizeof info, &info);
-    DeleteObject(probe);
-    ReleaseDC(desktop, screen);
+    GetObjectA(probe.Get(), sizeof info, &info);
     return info.bmBitsPixel;
 }
 
@@ -180,10 +158,9 @@ void PaintDib(HDC dc, int x, int y, int destWidth, int destHeight, const TDib& d
         return;
     }
     const HPALETTE chosen = ownPalette ? static_cast<HPALETTE>(dib.PaletteHandle) : palette;
-    const bool usePalette = dib.UsePalette == 1;
-    HPALETTE replaced = usePalette ? SelectPalette(dc, chosen, FALSE) : nullptr;
-    if (usePalette) {
-        RealizePalette(dc);
+    std::optional<winui::SelectPaletteIn> selected;
+    if (dib.UsePalette == 1) {
+        selected.emplace(dc, chosen);
     }
     PaintPath path = ChoosePaintPath(DibBitCount(dib), printer, ScreenColorDepth(), halftone);
     // A temporary picture that cannot be made hands the drawing on to the next path.
@@ -201,9 +178,6 @@ void PaintDib(HDC dc, int x, int y, int destWidth, int destHeight, const TDib& d
     }
     if (path == PaintPath::Gdi) {
         DrawThroughGdi(dc, d, dib, s, rop);
-    }
-    if (replaced != nullptr) {
-        SelectPalette(dc, replaced, FALSE);
     }
 }
 

@@ -29,33 +29,17 @@ std::string DefaultPrinterName() {
     return GetDefaultPrinterA(name, &size) ? std::string(name) : std::string();
 }
 
-// Owns a movable global memory block handed to or by the common dialogs.
-class GlobalBlock {
-  public:
-    explicit GlobalBlock(HGLOBAL block = nullptr) : Block(block) {}
-    ~GlobalBlock() {
-        if (Block != nullptr) {
-            GlobalFree(Block);
-        }
+// A movable global block holding a copy of the bytes, for the common dialogs.
+winui::GlobalMemory CopyToGlobal(const void* bytes, size_t size) {
+    winui::GlobalMemory block(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size));
+    if (block) {
+        std::memcpy(GlobalLock(block.Get()), bytes, size);
+        GlobalUnlock(block.Get());
     }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-    HGLOBAL& Ref() { return Block; }
+    return block;
+}
 
-    static HGLOBAL Copy(const void* bytes, size_t size) {
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-        if (block != nullptr) {
-            std::memcpy(GlobalLock(block), bytes, size);
-            GlobalUnlock(block);
-        }
-        return block;
-    }
-
-  private:
-    HGLOBAL Block;
-};
-
-HGLOBAL MakeDevNames(const std::string& device) {
+winui::GlobalMemory MakeDevNames(const std::string& device) {
     static constexpr char kDriver[] = "winspool";
     std::vector<char> bytes(sizeof(DEVNAMES) + device.size() + 1 + sizeof kDriver + 1, '\0');
     auto* names = reinterpret_cast<DEVNAMES*>(bytes.data());
@@ -64,7 +48,7 @@ HGLOBAL MakeDevNames(const std::string& device) {
     names->wOutputOffset = WORD(names->wDriverOffset + sizeof kDriver);  // empty port
     std::memcpy(bytes.data() + names->wDeviceOffset, device.c_str(), device.size());
     std::memcpy(bytes.data() + names->wDriverOffset, kDriver, sizeof kDriver);
-    return GlobalBlock::Copy(bytes.data(), bytes.size());
+    return CopyToGlobal(bytes.data(), bytes.size());
 }
 
 void TakeChoice(HGLOBAL devNames, HGLOBAL devMode) {
@@ -90,19 +74,19 @@ std::string CurrentPrinterName() {
     return Current().Chosen ? Current().Name : DefaultPrinterName();
 }
 
-HDC CreateCurrentPrinterDc() {
+winui::DcHandle CreateCurrentPrinterDc() {
     const std::string name = CurrentPrinterName();
     if (name.empty()) {
-        return nullptr;
+        return {};
     }
     const auto& mode = Current().DevMode;
     const auto* devMode = mode.empty() ? nullptr : reinterpret_cast<const DEVMODEA*>(mode.data());
-    return CreateDCA(nullptr, name.c_str(), nullptr, devMode);
+    return winui::DcHandle(CreateDCA(nullptr, name.c_str(), nullptr, devMode));
 }
 
 PageSize CurrentPageSize() {
-    PrinterDc dc(CreateCurrentPrinterDc());
-    if (dc.Get() == nullptr) {
+    const winui::DcHandle dc = CreateCurrentPrinterDc();
+    if (!dc) {
         return {};
     }
     return {GetDeviceCaps(dc.Get(), HORZRES), GetDeviceCaps(dc.Get(), VERTRES)};
@@ -114,15 +98,22 @@ bool RunPrinterSetup(HWND owner) {
     pd.lStructSize = sizeof pd;
     pd.hwndOwner = owner;
     pd.Flags = PD_PRINTSETUP;
-    GlobalBlock names(name.empty() ? nullptr : MakeDevNames(name));
+    winui::GlobalMemory names = name.empty() ? winui::GlobalMemory() : MakeDevNames(name);
     const auto& mode = Current().DevMode;
-    GlobalBlock devMode(mode.empty() ? nullptr : GlobalBlock::Copy(mode.data(), mode.size()));
-    pd.hDevNames = names.Ref();
-    pd.hDevMode = devMode.Ref();
+    winui::GlobalMemory devMode =
+        mode.empty() ? winui::GlobalMemory() : CopyToGlobal(mode.data(), mode.size());
+    pd.hDevNames = names.Get();
+    pd.hDevMode = devMode.Get();
     const bool chosen = winui::RunPrintDialog(pd);
-    // The dialog may have replaced the blocks; the new ones are ours to free.
-    names.Ref() = pd.hDevNames;
-    devMode.Ref() = pd.hDevMode;
+    // The dialog may have freed the blocks and made new ones, which are ours to free.
+    if (pd.hDevNames != names.Get()) {
+        names.Release();
+        names.Reset(pd.hDevNames);
+    }
+    if (pd.hDevMode != devMode.Get()) {
+        devMode.Release();
+        devMode.Reset(pd.hDevMode);
+    }
     if (chosen) {
         TakeChoice(pd.hDevNames, pd.hDevMode);
     }

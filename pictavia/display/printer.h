@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "winui/handles.h"
+
 namespace pictavia {
 
 struct PageSize {
@@ -13,25 +15,8 @@ struct PageSize {
     int Height = 0;
 };
 
-// Owns a device context made with CreateDC/CreateIC.
-class PrinterDc {
-  public:
-    explicit PrinterDc(HDC dc) : Dc(dc) {}
-    ~PrinterDc() {
-        if (Dc != nullptr) {
-            DeleteDC(Dc);
-        }
-    }
-    PrinterDc(const PrinterDc&) = delete;
-    PrinterDc& operator=(const PrinterDc&) = delete;
-    HDC Get() const { return Dc; }
-
-  private:
-    HDC Dc;
-};
-
 // Null when there is no printer.
-HDC CreateCurrentPrinterDc();
+winui::DcHandle CreateCurrentPrinterDc();
 // Zero when there is no printer.
 PageSize CurrentPageSize();
 std::string CurrentPrinterName();

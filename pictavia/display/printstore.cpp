@@ -5,27 +5,11 @@
 #include <algorithm>
 
 #include "display/printlayout.h"
+#include "winui/handles.h"
 
 namespace pictavia {
 
 namespace {
-
-class RegKey {
-  public:
-    RegKey() = default;
-    ~RegKey() {
-        if (Key != nullptr) {
-            RegCloseKey(Key);
-        }
-    }
-    RegKey(const RegKey&) = delete;
-    RegKey& operator=(const RegKey&) = delete;
-    HKEY* Out() { return &Key; }
-    HKEY Get() const { return Key; }
-
-  private:
-    HKEY Key = nullptr;
-};
 
 std::string ProgramName() {
     char path[MAX_PATH];
@@ -78,7 +62,7 @@ std::string PrintFormKeyPath() {
 }
 
 StoredPercents LoadPrintPercents() {
-    RegKey key;
+    winui::RegKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, PrintFormKeyPath().c_str(), 0, KEY_QUERY_VALUE,
                       key.Out()) != ERROR_SUCCESS) {
         return {};
@@ -87,7 +71,7 @@ StoredPercents LoadPrintPercents() {
 }
 
 bool SavePrintPercents(int32_t width, int32_t height) {
-    RegKey key;
+    winui::RegKey key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, PrintFormKeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
                         nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
         return false;
@@ -101,7 +85,7 @@ std::string MainFormKeyPath() {
 }
 
 StoredExportChoices LoadExportChoices() {
-    RegKey key;
+    winui::RegKey key;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, MainFormKeyPath().c_str(), 0, KEY_QUERY_VALUE,
                       key.Out()) != ERROR_SUCCESS) {
         return {};
@@ -118,7 +102,7 @@ StoredExportChoices LoadExportChoices() {
 }
 
 bool SaveExportChoices(bool pages, int32_t maxSize) {
-    RegKey key;
+    winui::RegKey key;
     if (RegCreateKeyExA(HKEY_CURRENT_USER, MainFormKeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
                         nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
         return false;

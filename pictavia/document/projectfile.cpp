@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/filecommit.h"
+#include "lumaro/cfile.h"
 #include "lumaro/system.h"
 #include "lumaro/tempname.h"
 
@@ -16,11 +17,6 @@ constexpr int64_t kSettingsBytes = 35;
 constexpr int64_t kMinPictureBytes = 8;
 // Far beyond any real project (paths and captions of many thousand pictures).
 constexpr size_t kMaxProjectBytes = size_t{256} << 20;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 void PutInt32(std::string& bytes, int32_t value) {
     const auto u = uint32_t(value);
@@ -59,13 +55,13 @@ const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
     }
     // A new file for this save alone, so a failed save cannot touch the old one.
     std::string side;
-    std::FILE* file = lumaro::CreateSideFile(target, ".saving", side);
+    lumaro::FilePtr file(lumaro::CreateSideFile(target, ".saving", side));
     if (file == nullptr) {
         return kCreateErrorText;
     }
-    const bool written =
-        std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && FlushToDisk(file);
-    const bool closed = std::fclose(file) == 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                         FlushToDisk(file.get());
+    const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed || !ReplaceFileWith(side, target)) {
         std::remove(side.c_str());
         return kSaveFailedText;
@@ -212,7 +208,7 @@ bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sin
 
 bool OpenFileNow(TSlideshow& doc, const std::string& path, MessageSink& sink) {
     // Reading only: a write-protected project opens as any other.
-    FilePtr file(std::fopen(path.c_str(), "rb"));
+    lumaro::FilePtr file = lumaro::OpenFile(path.c_str(), "rb");
     if (!file) {
         sink.ShowError(kOpenErrorText);
         return false;

@@ -441,9 +441,8 @@ void TMainForm::StatusBar1DrawPanel(HDC dc, const RECT& panel) {
 }
 
 void TMainForm::SBarPaintMore() {
-    HDC dc = GetDC(StatusBar1.Handle());
-    DrawProgressBar(dc, ProgressRect, ProgressPercent);
-    ReleaseDC(StatusBar1.Handle(), dc);
+    const winui::WindowDc dc(StatusBar1.Handle());
+    DrawProgressBar(dc.Get(), ProgressRect, ProgressPercent);
 }
 
 void TMainForm::SetProStatus(int percent) {

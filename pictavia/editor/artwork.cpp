@@ -116,22 +116,21 @@ void ColumnPicture(HDC dc, const RECT& area, int page) {
 
 // A 16 x 16 icon drawn by paint; magenta is transparent.
 template <class Painter>
-HICON MakeIcon(Painter paint) {
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    winui::BitmapHandle bitmap(CreateCompatibleBitmap(screen, 16, 16));
-    ReleaseDC(nullptr, screen);
+winui::IconHandle MakeIcon(Painter paint) {
+    const winui::DcHandle dc = winui::CreateMemoryDc(nullptr);
+    winui::BitmapHandle bitmap;
     {
-        winui::SelectIn select(dc, bitmap.Get());
-        Fill(dc, RECT{0, 0, 16, 16}, kTransparent);
-        paint(dc);
+        const winui::WindowDc screen(nullptr);
+        bitmap.Reset(CreateCompatibleBitmap(screen.Get(), 16, 16));
     }
-    DeleteDC(dc);
-    HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0);
-    ImageList_AddMasked(list, bitmap.Get(), kTransparent);
-    HICON icon = ImageList_GetIcon(list, 0, ILD_NORMAL);
-    ImageList_Destroy(list);
-    return icon;
+    {
+        winui::SelectIn select(dc.Get(), bitmap.Get());
+        Fill(dc.Get(), RECT{0, 0, 16, 16}, kTransparent);
+        paint(dc.Get());
+    }
+    const winui::ImageListHandle list(ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0));
+    ImageList_AddMasked(list.Get(), bitmap.Get(), kTransparent);
+    return winui::IconHandle(ImageList_GetIcon(list.Get(), 0, ILD_NORMAL));
 }
 
 }  // namespace
@@ -163,7 +162,7 @@ void DrawPageDecoration(HDC dc, const RECT& client, const PageDecoration& page, 
                   page.Emblem);
 }
 
-HICON MakeTabIcon(int page) {
+winui::IconHandle MakeTabIcon(int page) {
     return MakeIcon([page](HDC dc) {
         if (page == kPicturesPage) {
             Photo(dc, RECT{0, 2, 16, 14});
@@ -173,7 +172,7 @@ HICON MakeTabIcon(int page) {
     });
 }
 
-HICON MakeButtonGlyph(ButtonGlyph glyph) {
+winui::IconHandle MakeButtonGlyph(ButtonGlyph glyph) {
     return MakeIcon([glyph](HDC dc) {
         switch (glyph) {
             case ButtonGlyph::New:
@@ -201,10 +200,11 @@ HICON MakeButtonGlyph(ButtonGlyph glyph) {
 void SetImageButtonPictures(TImageBtn& button, const char* caption, HFONT font) {
     constexpr int kWidth = 101;
     constexpr int kHeight = 30;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
+    const winui::WindowDc screen(nullptr);
+    const winui::DcHandle memory = winui::CreateMemoryDc(screen.Get());
+    HDC dc = memory.Get();
     for (int pressed = 0; pressed < 2; ++pressed) {
-        winui::BitmapHandle bitmap(CreateCompatibleBitmap(screen, kWidth, kHeight));
+        winui::BitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), kWidth, kHeight));
         {
             winui::SelectIn select(dc, bitmap.Get());
             Fill(dc, RECT{0, 0, kWidth, kHeight}, winui::FaceColor());
@@ -222,8 +222,6 @@ void SetImageButtonPictures(TImageBtn& button, const char* caption, HFONT font) 
         }
         pressed ? button.SetPicture2(bitmap.Get()) : button.SetPicture(bitmap.Get());
     }
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
 }
 
 }  // namespace pictavia

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "winui/handles.h"
+
 namespace pictavia {
 
 class TImageBtn;
@@ -19,11 +21,11 @@ struct PageDecoration {
 
 void DrawPageDecoration(HDC dc, const RECT& client, const PageDecoration& page, HFONT headerFont,
                         HFONT titleFont);
-// A 16 x 16 icon for the page's tab; the caller destroys it.
-HICON MakeTabIcon(int page);
+// A 16 x 16 icon for the page's tab.
+winui::IconHandle MakeTabIcon(int page);
 enum class ButtonGlyph { New, Open, Save };
-// The 16 x 16 glyph of a top-bar button; the caller (the button) destroys it.
-HICON MakeButtonGlyph(ButtonGlyph glyph);
+// The 16 x 16 glyph of a top-bar button.
+winui::IconHandle MakeButtonGlyph(ButtonGlyph glyph);
 // The normal and pressed pictures (101 x 30) of an image button with a caption.
 void SetImageButtonPictures(TImageBtn& button, const char* caption, HFONT font);
 

@@ -7,6 +7,7 @@
 #include "editor/MainUnit.h"
 #include "pdfexport/export.h"
 #include "pdfexport/html.h"
+#include "winui/handles.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -21,11 +22,9 @@ constexpr DWORD kShortPathBuffer = 512;
 // not exist. Empty when the system has no short form or it does not fit.
 std::string ShortPathOf(const std::string& path) {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) {
-            CloseHandle(file);
-        }
+        // Made and closed at once: only its name is wanted.
+        winui::OwnFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
     }
     std::vector<char> buffer(kShortPathBuffer, '\0');
     const DWORD length = GetShortPathNameA(path.c_str(), buffer.data(), kShortPathBuffer);
@@ -75,13 +74,12 @@ void TMainForm::SavePDFBtnClick() {
     options.Pages = winui::IsChecked(PagesCheck);
     options.MaxSize = SelectedMaxSize();
     WindowExportHost host(Wnd);
-    HCURSOR previous = SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_WAIT)));
+    const winui::WaitCursor wait;
     if (ofn.nFilterIndex == kWebPageFilter || IsWebPageName(PdfFileName)) {
         pdfexport::ExportHtmlSlideshow(Doc, PdfFileName, host, options);
     } else {
         pdfexport::ExportSlideshow(Doc, PdfFileName, host, options);
     }
-    SetCursor(previous);
 }
 
 }  // namespace pictavia

@@ -43,13 +43,12 @@ RECT WorkArea(HWND page) {
 void TMainForm::CreatePages() {
     PageControl1.Create(Wnd, IdPageControl1, Font.Get());
     for (int page = 0; page < 4; ++page) {
-        HICON icon = MakeTabIcon(page);
+        const winui::IconHandle icon = MakeTabIcon(page);
         const PageDecoration decoration = kDecorations[page];
         PageControl1.AddPage(
-            kPageCaptions[page], icon, [this, decoration](HDC dc, const RECT& client) {
+            kPageCaptions[page], icon.Get(), [this, decoration](HDC dc, const RECT& client) {
                 DrawPageDecoration(dc, client, decoration, BoldFont.Get(), TitleFont.Get());
             });
-        DestroyIcon(icon);
     }
     CreatePicturesPage(PageControl1.Page(kPicturesPage));
     CreateFindPage(PageControl1.Page(kFindPage));

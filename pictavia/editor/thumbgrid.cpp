@@ -3,6 +3,7 @@
 // selected cell into view.
 
 #include <string>
+#include <utility>
 
 #include "display/dibpaint.h"
 #include "display/ViewPicFUnit.h"
@@ -24,29 +25,31 @@ constexpr int kWheelStep = 20;
 // pictures (a placeholder, or a full picture that could not be resampled) are
 // freed after drawing and tried again at the next paint.
 struct CellPicture {
-    TDib Dib{};
-    bool Temporary = false;
+    TDib Dib{};                   // what the cell draws
+    bildkit::DibOwner Temporary;  // holds Dib when it is not the cached thumbnail
 };
 
 CellPicture PictureForCell(TPictureEntry& entry, HWND owner) {
-    CellPicture cell{entry.Thumbnail, false};
-    if (cell.Dib.Bits != nullptr) {
+    CellPicture cell;
+    if (entry.Thumbnail.Bits != nullptr) {
+        cell.Dib = entry.Thumbnail;
         return cell;
     }
-    OpenDib(&cell.Dib, entry.FileName, -1, owner);
-    if (cell.Dib.Bits == nullptr) {
-        newdib(&cell.Dib, grid::kPictureSide, grid::kPictureSide, 24, nullptr, 0);
-        cell.Temporary = true;
+    bildkit::DibOwner full;
+    OpenDib(full.Out(), entry.FileName, -1, owner);
+    if (!full.HasPicture()) {
+        newdib(cell.Temporary.Out(), grid::kPictureSide, grid::kPictureSide, 24, nullptr, 0);
+        cell.Dib = cell.Temporary.Get();
         return cell;
     }
-    const ThumbSize size = ThumbnailSize(DibWidth(cell.Dib), DibHeight(cell.Dib));
-    TDib thumbnail = Resize(cell.Dib, size.Width, size.Height);
+    const ThumbSize size = ThumbnailSize(DibWidth(full.Get()), DibHeight(full.Get()));
+    const TDib thumbnail = Resize(full.Get(), size.Width, size.Height);
     if (thumbnail.Bits != nullptr) {
-        entry.Thumbnail = thumbnail;
-        deldib(cell.Dib);
+        entry.Thumbnail = thumbnail;  // the document frees it with its entry
         cell.Dib = thumbnail;
     } else {
-        cell.Temporary = true;
+        cell.Temporary = std::move(full);
+        cell.Dib = cell.Temporary.Get();
     }
     return cell;
 }
@@ -133,9 +136,6 @@ void TMainForm::DrawCell(HDC dc, int32_t index) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const std::string name = FileNameOf(entry.FileName);
     DrawTextA(dc, name.c_str(), -1, &nameArea, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
-    if (picture.Temporary) {
-        deldib(picture.Dib);
-    }
 }
 
 void TMainForm::UpdateSelectionTexts() {

@@ -1,5 +1,6 @@
 #include "lumaro/tempname.h"
 
+#include "lumaro/cfile.h"
 #include "lumaro/system.h"
 
 namespace lumaro {
@@ -9,9 +10,8 @@ std::string UniqueTempFileName(const std::string& prefix, const std::string& suf
     for (unsigned long long k = 0;; ++k) {
         std::string name = folder + prefix + std::to_string(k) + suffix;
         bool existed = false;
-        if (std::FILE* file = CreateNewFile(name, true, existed)) {
-            std::fclose(file);
-            return name;
+        if (const FilePtr made{CreateNewFile(name, true, existed)}) {
+            return name;  // made empty to claim the name; closed at once
         }
         if (!existed) {
             return {};

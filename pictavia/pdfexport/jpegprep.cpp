@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "lumaro/cfile.h"
 #include "lumaro/tempname.h"
 #include "pdfexport/export.h"
 #include "pdfexport/objects.h"
@@ -98,26 +99,23 @@ void ConvertTo24Bit(TDib& dib) {
     }
     const int32_t w = WidthOf(dib);
     const int32_t h = HeightOf(dib);
-    TDib copy{};
-    newdib(&copy, w, h, 24, nullptr, 0);
-    if (copy.Memory == nullptr || copy.Bits == nullptr) {
-        deldib(copy);
+    bildkit::DibOwner copy;
+    newdib(copy.Out(), w, h, 24, nullptr, 0);
+    if (copy.Get().Memory == nullptr || !copy.HasPicture()) {
         return;
     }
     // 1-bit pictures take their palette's colours too (a white-first palette, red on blue...).
     if (bitCount == 1 && dib.Palette.palNumEntries < 2) {
-        ConvertBlackWhite(dib, copy, w, h);
+        ConvertBlackWhite(dib, copy.Get(), w, h);
     } else {
-        ConvertIndexed(dib, copy, w, h, bitCount);
+        ConvertIndexed(dib, copy.Get(), w, h, bitCount);
     }
-    deldib(dib);
-    dib = copy;
+    const bildkit::DibOwner original(dib);  // freed once the record holds the copy
+    dib = copy.Release();
 }
 
 PreparedJpeg::~PreparedJpeg() {
-    if (File != nullptr) {
-        std::fclose(File);
-    }
+    File.reset();  // closed before it is removed
     if (!Name.empty()) {
         std::remove(Name.c_str());  // a failed removal is ignored
     }
@@ -129,7 +127,7 @@ void PreparedJpeg::CopyTo(const std::function<void(const char*, size_t)>& sink) 
     while (left > 0) {
         const size_t want = size_t(std::min<int64_t>(left, int64_t(kCopyChunk)));
         errno = 0;
-        if (std::fread(chunk.data(), 1, want, File) != want) {
+        if (std::fread(chunk.data(), 1, want, File.get()) != want) {
             throw WriteError(
                 "Read error on the temporary file " + Name +
                 (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
@@ -141,17 +139,15 @@ void PreparedJpeg::CopyTo(const std::function<void(const char*, size_t)>& sink) 
 
 void DecodePicture(const char* fileName, void* ownerWindow, int32_t maxSide,
                    DecodedPicture& decoded) {
-    TDib& dib = decoded.picture.dib;
-    OpenDib(&dib, fileName, -1, ownerWindow);
-    decoded.unreadable = dib.Bits == nullptr;
+    bildkit::DibOwner& picture = decoded.picture;
+    OpenDib(picture.Out(), fileName, -1, ownerWindow);
+    decoded.unreadable = !picture.HasPicture();
     if (decoded.unreadable) {
-        deldib(dib);
-        std::memset(&dib, 0, sizeof dib);
-        newdib(&dib, kPlaceholderWidth, kPlaceholderHeight, 24, nullptr, 0);
+        newdib(picture.Out(), kPlaceholderWidth, kPlaceholderHeight, 24, nullptr, 0);
     }
-    if (dib.Bits != nullptr) {
-        ConvertTo24Bit(dib);
-        FitWithin(dib, maxSide);
+    if (picture.HasPicture()) {
+        ConvertTo24Bit(picture.Get());
+        FitWithin(picture.Get(), maxSide);
     }
 }
 
@@ -160,16 +156,16 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
     if (decoded.unreadable) {
         host.PictureUnreadable(n, fileName);
     }
-    const TDib& picture = decoded.picture.dib;
+    const TDib& picture = decoded.picture.Get();
     if (picture.Bits == nullptr) {
         return false;  // not even the placeholder could be made
     }
     jpeg.Name = lumaro::UniqueTempFileName("tempim", ".jpg");  // created for this export alone
     if (jpeg.Name.empty() || SaveDib(picture, jpeg.Name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
-        (jpeg.File = std::fopen(jpeg.Name.c_str(), "rb")) == nullptr) {
+        (jpeg.File = lumaro::OpenFile(jpeg.Name.c_str(), "rb")) == nullptr) {
         return false;
     }
-    jpeg.Size = FileSize(jpeg.File);
+    jpeg.Size = FileSize(jpeg.File.get());
     if (jpeg.Size < 0) {
         throw WriteError("Read error on the temporary file " + jpeg.Name);
     }

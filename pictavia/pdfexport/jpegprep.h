@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bildkit/bildkit.h"
+#include "lumaro/cfile.h"
 
 namespace pdfexport {
 
@@ -42,7 +43,7 @@ class PreparedJpeg {
     int32_t Height = 0;
     int64_t Size = 0;
     std::string Name;
-    std::FILE* File = nullptr;
+    lumaro::FilePtr File;
 };
 
 // A picture opened, brought to 24 bits and scaled down to maxSide (when above
@@ -50,7 +51,7 @@ class PreparedJpeg {
 // picture, so the export decodes the next picture on another thread while the
 // current one is saved; the host hears of an unreadable one in PrepareJpeg.
 struct DecodedPicture {
-    bildkit::OwnedDib picture;
+    bildkit::DibOwner picture;
     bool unreadable = false;
 };
 void DecodePicture(const char* fileName, void* ownerWindow, int32_t maxSide,

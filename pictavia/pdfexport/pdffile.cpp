@@ -14,9 +14,7 @@ constexpr size_t kBufferSize = size_t{1} << 20;
 }
 
 PdfFile::~PdfFile() {
-    if (file_ != nullptr) {
-        std::fclose(file_);  // only after a failure; the error has been reported
-    }
+    file_.reset();  // only after a failure, which has been reported; closed before removal
     if (!writing_.empty()) {
         std::remove(writing_.c_str());
     }
@@ -30,12 +28,7 @@ bool CanBeReplaced(const std::string& target) {
     if (!lumaro::FileExists(target)) {
         return true;
     }
-    std::FILE* probe = std::fopen(target.c_str(), "r+b");
-    if (probe == nullptr) {
-        return false;
-    }
-    std::fclose(probe);
-    return true;
+    return lumaro::OpenFile(target.c_str(), "r+b") != nullptr;
 }
 
 }  // namespace
@@ -46,14 +39,14 @@ bool PdfFile::Create(const std::string& path) {
     position_ = 0;
     if (lumaro::IsSpecialFile(target_)) {
         // A device or a pipe has nothing to replace: written directly.
-        file_ = std::fopen(target_.c_str(), "wb");
+        file_ = lumaro::OpenFile(target_.c_str(), "wb");
     } else if (CanBeReplaced(target_)) {
-        file_ = lumaro::CreateSideFile(target_, ".writing", writing_);
+        file_.reset(lumaro::CreateSideFile(target_, ".writing", writing_));
     }
     if (file_ == nullptr) {
         return false;
     }
-    std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+    std::setvbuf(file_.get(), nullptr, _IOFBF, kBufferSize);
     return true;
 }
 
@@ -84,7 +77,7 @@ void PdfFile::Write(const void* data, size_t size) {
         return;
     }
     errno = 0;
-    if (file_ == nullptr || std::fwrite(data, 1, size, file_) != size) {
+    if (file_ == nullptr || std::fwrite(data, 1, size, file_.get()) != size) {
         throw WriteError(FailureText(errno));
     }
     position_ += int64_t(size);
@@ -106,8 +99,7 @@ void PdfFile::WriteLineCRLF(std::string_view text) {
 }
 
 void PdfFile::Close() {
-    std::FILE* file = file_;
-    file_ = nullptr;
+    std::FILE* file = file_.release();
     errno = 0;
     // The new file reaches the medium before it replaces the old one.
     const bool flushed = file != nullptr &&

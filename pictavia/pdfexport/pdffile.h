@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "lumaro/cfile.h"
+
 namespace pdfexport {
 
 // A write, read or close that failed; the message names the file.
@@ -51,7 +53,7 @@ class PdfFile {
     std::string FailureText(int errorNumber) const;
 
   private:
-    std::FILE* file_ = nullptr;
+    lumaro::FilePtr file_;
     std::string path_;
     std::string target_;   // the file finally replaced (path_ or a link's target)
     std::string writing_;  // the new file; empty once in place or when written directly

@@ -143,15 +143,14 @@ void FitWithin(TDib& dib, int32_t maxSide) {
     if (to.Width == from.Width && to.Height == from.Height) {
         return;
     }
-    TDib scaled{};
-    newdib(&scaled, to.Width, to.Height, 24, nullptr, 0);
-    if (scaled.Memory == nullptr || scaled.Bits == nullptr) {
-        deldib(scaled);
+    bildkit::DibOwner scaled;
+    newdib(scaled.Out(), to.Width, to.Height, 24, nullptr, 0);
+    if (scaled.Get().Memory == nullptr || !scaled.HasPicture()) {
         return;
     }
-    ResampleBgr(dib.Bits, dib.BytesPerRow, from, scaled.Bits, scaled.BytesPerRow, to);
-    deldib(dib);
-    dib = scaled;
+    ResampleBgr(dib.Bits, dib.BytesPerRow, from, scaled.Get().Bits, scaled.Get().BytesPerRow, to);
+    const bildkit::DibOwner original(dib);  // freed once the record holds the copy
+    dib = scaled.Release();
 }
 
 }  // namespace pdfexport

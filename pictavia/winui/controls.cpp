@@ -6,17 +6,8 @@ namespace winui {
 
 // ---- flat button ----------------------------------------------------------
 
-TFlatButton::~TFlatButton() {
-    if (Glyph != nullptr) {
-        DestroyIcon(Glyph);
-    }
-}
-
-void TFlatButton::SetGlyph(HICON glyph) {
-    if (Glyph != nullptr) {
-        DestroyIcon(Glyph);
-    }
-    Glyph = glyph;
+void TFlatButton::SetGlyph(IconHandle glyph) {
+    Glyph = std::move(glyph);
     InvalidateRect(Wnd, nullptr, FALSE);
 }
 
@@ -68,13 +59,13 @@ void TFlatButton::Draw(const DRAWITEMSTRUCT& item) const {
     if (pressed) {
         OffsetRect(&r, 1, 1);
     }
-    if (Glyph != nullptr) {
+    if (Glyph) {
         // Glyph and caption centred together.
         RECT measure = r;
         DrawTextA(item.hDC, text.c_str(), -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
         const int width = 16 + 4 + (measure.right - measure.left);
         const int left = r.left + (r.right - r.left - width) / 2;
-        DrawIconEx(item.hDC, left, (r.top + r.bottom - 16) / 2, Glyph, 16, 16, 0, nullptr,
+        DrawIconEx(item.hDC, left, (r.top + r.bottom - 16) / 2, Glyph.Get(), 16, 16, 0, nullptr,
                    DI_NORMAL);
         r.left = left + 20;
         DrawTextA(item.hDC, text.c_str(), -1, &r,

@@ -17,10 +17,9 @@ namespace winui {
 // is pressed. Clicks arrive as WM_COMMAND/BN_CLICKED like any button's.
 class TFlatButton : public TReflected {
   public:
-    ~TFlatButton() override;
     void Create(HWND parent, int id, const char* caption, HFONT font);
-    // A 16 x 16 picture left of the caption; the button takes ownership.
-    void SetGlyph(HICON glyph);
+    // A 16 x 16 picture left of the caption.
+    void SetGlyph(IconHandle glyph);
     HWND Handle() const { return Wnd; }
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
@@ -29,7 +28,7 @@ class TFlatButton : public TReflected {
                                       DWORD_PTR data);
     void Draw(const DRAWITEMSTRUCT& item) const;
     HWND Wnd = nullptr;
-    HICON Glyph = nullptr;
+    IconHandle Glyph;
     bool Hot = false;
 };
 

@@ -2,26 +2,20 @@
 
 namespace winui {
 
-TPageControl::~TPageControl() {
-    if (Icons != nullptr) {
-        ImageList_Destroy(Icons);
-    }
-}
-
 void TPageControl::Create(HWND parent, int id, HFONT font) {
     Tab = CreateControl(WC_TABCONTROLA, "",
                         WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | TCS_HOTTRACK, parent, id,
                         font, WS_EX_CONTROLPARENT);
     AttachReflected(Tab, this);
-    Icons = ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4);
-    TabCtrl_SetImageList(Tab, Icons);
+    Icons.Reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
+    TabCtrl_SetImageList(Tab, Icons.Get());
 }
 
 HWND TPageControl::AddPage(const char* caption, HICON icon, PaintHandler paint) {
     TCITEMA item{};
     item.mask = TCIF_TEXT | TCIF_IMAGE;
     item.pszText = const_cast<char*>(caption);
-    item.iImage = icon != nullptr ? ImageList_AddIcon(Icons, icon) : -1;
+    item.iImage = icon != nullptr ? ImageList_AddIcon(Icons.Get(), icon) : -1;
     SendMessageA(Tab, TCM_INSERTITEMA, WPARAM(Pages.size()), reinterpret_cast<LPARAM>(&item));
     HWND page = CreatePanel(Tab, FaceColor(), std::move(paint));
     Pages.push_back(page);

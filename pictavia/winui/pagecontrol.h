@@ -14,7 +14,6 @@ namespace winui {
 
 class TPageControl : public TReflected {
   public:
-    ~TPageControl();
     void Create(HWND parent, int id, HFONT font);
     // A new page whose panel has the button-face colour; icon may be null.
     HWND AddPage(const char* caption, HICON icon, PaintHandler paint);
@@ -33,7 +32,7 @@ class TPageControl : public TReflected {
   private:
     void ShowOnly(int index);
     HWND Tab = nullptr;
-    HIMAGELIST Icons = nullptr;
+    ImageListHandle Icons;
     std::vector<HWND> Pages;
 };
 

@@ -158,30 +158,26 @@ void TScrollBox::Scroll(int bar, WORD request) {
 }
 
 void TScrollBox::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(Wnd, &ps);
-    const RECT area = ps.rcPaint;
+    PaintScope paint(Wnd);
+    const RECT area = paint.Area();
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
-    if (width > 0 && height > 0) {
-        HDC memory = CreateCompatibleDC(dc);
-        BitmapHandle bitmap(CreateCompatibleBitmap(dc, width, height));
-        {
-            SelectIn select(memory, bitmap.Get());
-            RECT fill{0, 0, width, height};
-            FillRect(memory, &fill, GetSysColorBrush(Background));
-            SetWindowOrgEx(memory, HorzPos + area.left, VertPos + area.top, nullptr);
-            const RECT visible{HorzPos + area.left, VertPos + area.top, HorzPos + area.right,
-                               VertPos + area.bottom};
-            if (OnPaint) {
-                OnPaint(memory, visible);
-            }
-            SetWindowOrgEx(memory, 0, 0, nullptr);
-            BitBlt(dc, area.left, area.top, width, height, memory, 0, 0, SRCCOPY);
-        }
-        DeleteDC(memory);
+    if (width <= 0 || height <= 0) {
+        return;
     }
-    EndPaint(Wnd, &ps);
+    const DcHandle memory = CreateMemoryDc(paint.Get());
+    const BitmapHandle bitmap(CreateCompatibleBitmap(paint.Get(), width, height));
+    SelectIn select(memory.Get(), bitmap.Get());
+    RECT fill{0, 0, width, height};
+    FillRect(memory.Get(), &fill, GetSysColorBrush(Background));
+    SetWindowOrgEx(memory.Get(), HorzPos + area.left, VertPos + area.top, nullptr);
+    const RECT visible{HorzPos + area.left, VertPos + area.top, HorzPos + area.right,
+                       VertPos + area.bottom};
+    if (OnPaint) {
+        OnPaint(memory.Get(), visible);
+    }
+    SetWindowOrgEx(memory.Get(), 0, 0, nullptr);
+    BitBlt(paint.Get(), area.left, area.top, width, height, memory.Get(), 0, 0, SRCCOPY);
 }
 
 LRESULT CALLBACK TScrollBox::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {

@@ -45,15 +45,13 @@ LRESULT ColorStatic(HWND panel, HDC dc, HWND control) {
 }
 
 void PaintPanel(HWND panel) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(panel, &ps);
+    PaintScope paint(panel);
     RECT client;
     GetClientRect(panel, &client);
-    FillRect(dc, &client, DataOf(panel)->Brush.Get());
+    FillRect(paint.Get(), &client, DataOf(panel)->Brush.Get());
     if (DataOf(panel)->Paint) {
-        DataOf(panel)->Paint(dc, client);
+        DataOf(panel)->Paint(paint.Get(), client);
     }
-    EndPaint(panel, &ps);
 }
 
 LRESULT CALLBACK PanelProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
@@ -105,9 +103,8 @@ void RegisterPanelClass() {
 }
 
 int ScreenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    WindowDc screen(nullptr);
+    const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
     return dpi > 0 ? dpi : 96;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The base of our control layer: GDI handle ownership, fonts, child creation,
+// The base of our control layer: fonts, child creation,
 // and panels, the containers that pass their children's notifications on.
 
 #include <windows.h>
@@ -7,59 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "winui/handles.h"
+
 namespace winui {
-
-// Owns one GDI object (font, brush, pen, bitmap, palette).
-template <class H>
-class GdiHandle {
-  public:
-    GdiHandle() = default;
-    explicit GdiHandle(H handle) : Handle_(handle) {}
-    ~GdiHandle() { Reset(); }
-    GdiHandle(GdiHandle&& other) noexcept : Handle_(other.Release()) {}
-    GdiHandle& operator=(GdiHandle&& other) noexcept {
-        if (this != &other) {
-            Reset(other.Release());
-        }
-        return *this;
-    }
-    GdiHandle(const GdiHandle&) = delete;
-    GdiHandle& operator=(const GdiHandle&) = delete;
-
-    H Get() const { return Handle_; }
-    H Release() {
-        H h = Handle_;
-        Handle_ = nullptr;
-        return h;
-    }
-    void Reset(H handle = nullptr) {
-        if (Handle_ != nullptr) {
-            DeleteObject(Handle_);
-        }
-        Handle_ = handle;
-    }
-
-  private:
-    H Handle_ = nullptr;
-};
-
-using FontHandle = GdiHandle<HFONT>;
-using BrushHandle = GdiHandle<HBRUSH>;
-using PenHandle = GdiHandle<HPEN>;
-using BitmapHandle = GdiHandle<HBITMAP>;
-
-// Selects an object into a device context and puts the previous one back.
-class SelectIn {
-  public:
-    SelectIn(HDC dc, HGDIOBJ object) : Dc(dc), Previous(SelectObject(dc, object)) {}
-    ~SelectIn() { SelectObject(Dc, Previous); }
-    SelectIn(const SelectIn&) = delete;
-    SelectIn& operator=(const SelectIn&) = delete;
-
-  private:
-    HDC Dc;
-    HGDIOBJ Previous;
-};
 
 // A font of the given point size at the screen's resolution.
 HFONT CreatePointFont(const char* face, int points, int weight = FW_NORMAL);

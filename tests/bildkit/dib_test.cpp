@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
+#include <utility>
 
 #include "bildkit/bildkit.h"
 
@@ -113,3 +115,51 @@ TEST(Pixels, GetAndSetAtEveryDepth) {
 }
 
 }  // namespace
+
+namespace dibowner {
+
+static_assert(!std::is_copy_constructible_v<bildkit::DibOwner>);
+static_assert(!std::is_copy_assignable_v<bildkit::DibOwner>);
+static_assert(std::is_nothrow_move_constructible_v<bildkit::DibOwner>);
+
+bildkit::DibOwner Picture(int32_t width) {
+    bildkit::DibOwner owner;
+    newdib(owner.Out(), width, 2, 24, nullptr, 0);
+    return owner;
+}
+
+// Under the sanitizers a record freed twice or never fails the run.
+TEST(DibOwner, MovesTheRecordAndFreesItOnce) {
+    bildkit::DibOwner first = Picture(3);
+    ASSERT_TRUE(first.HasPicture());
+    uint8_t* bits = first.Get().Bits;
+    bildkit::DibOwner second(std::move(first));
+    EXPECT_FALSE(first.HasPicture());
+    EXPECT_EQ(second.Get().Bits, bits);
+
+    bildkit::DibOwner third = Picture(5);
+    third = std::move(second);  // the 5-pixel picture goes, the 3-pixel one comes
+    EXPECT_EQ(third.Get().Bits, bits);
+    EXPECT_EQ(third.Get().Header->biWidth, 3);
+}
+
+TEST(DibOwner, OutAndResetFreeThePictureHeld) {
+    bildkit::DibOwner owner = Picture(4);
+    newdib(owner.Out(), 7, 1, 8, nullptr, 0);
+    ASSERT_TRUE(owner.HasPicture());
+    EXPECT_EQ(owner.Get().Header->biWidth, 7);
+    owner.Reset();
+    EXPECT_FALSE(owner.HasPicture());
+    EXPECT_EQ(owner.Get().Memory, nullptr);
+}
+
+TEST(DibOwner, ReleaseHandsTheRecordOver) {
+    bildkit::DibOwner owner = Picture(6);
+    const TDib released = owner.Release();
+    EXPECT_FALSE(owner.HasPicture());
+    ASSERT_NE(released.Bits, nullptr);
+    bildkit::DibOwner adopted(released);
+    EXPECT_EQ(adopted.Get().Header->biWidth, 6);
+}
+
+}  // namespace dibowner

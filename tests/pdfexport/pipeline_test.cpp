@@ -57,16 +57,17 @@ uint64_t PeakMemoryBytes() {
 
 // A w x h 24-bit picture of a gradient that differs with `seed`, saved as JPEG.
 void WriteJpeg(const fs::path& path, int32_t w, int32_t h, int seed) {
-    bildkit::OwnedDib pic;
-    newdib(&pic.dib, w, h, 24, nullptr, 0);
-    ASSERT_NE(pic.dib.Bits, nullptr);
+    bildkit::DibOwner pic;
+    newdib(pic.Out(), w, h, 24, nullptr, 0);
+    ASSERT_NE(pic.Get().Bits, nullptr);
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
-            setpixel(pic.dib, x, y, uint32_t((x * 7 + seed) & 255) | uint32_t((y * 5) & 255) << 8);
+            setpixel(pic.Get(), x, y,
+                     uint32_t((x * 7 + seed) & 255) | uint32_t((y * 5) & 255) << 8);
         }
     }
     SetJPEGQual(90);
-    ASSERT_EQ(SaveDib(pic.dib, path.string().c_str(), bildkit::kJpegFormat, 0), 1);
+    ASSERT_EQ(SaveDib(pic.Get(), path.string().c_str(), bildkit::kJpegFormat, 0), 1);
 }
 
 // A copy of a real JPEG whose frame header claims width x height.
@@ -85,7 +86,7 @@ std::string SerialJpeg(const fs::path& picture, const fs::path& scratch) {
     pdfexport::DecodedPicture decoded;
     pdfexport::DecodePicture(picture.string().c_str(), nullptr, 0, decoded);
     SetJPEGQual(90);
-    EXPECT_EQ(SaveDib(decoded.picture.dib, scratch.string().c_str(), bildkit::kJpegFormat, 0), 1);
+    EXPECT_EQ(SaveDib(decoded.picture.Get(), scratch.string().c_str(), bildkit::kJpegFormat, 0), 1);
     return testfiles::ReadBytes(scratch);
 }
 
