@@ -14,34 +14,14 @@ winui::BitmapHandle CopyPicture(HBITMAP picture) {
                            : static_cast<HBITMAP>(CopyImage(picture, IMAGE_BITMAP, 0, 0, 0)));
 }
 
-void RegisterClassOnce() {
-    static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;  // replaced per window in WndProc's creation path
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_HAND);
-        wc.lpszClassName = kClassName;
-        wc.hbrBackground = nullptr;
-        return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
 TImageBtn::TImageBtn(HWND parent, int x, int y) {
-    RegisterClassOnce();
-    Wnd = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE, x, y, 0, 0, parent, nullptr,
-                          GetModuleHandleA(nullptr), nullptr);
-    SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    SetWindowLongPtrA(Wnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TImageBtn::WndProc));
-}
-
-TImageBtn::~TImageBtn() {
-    if (Wnd != nullptr) {
-        SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
-        DestroyWindow(Wnd);
-    }
+    WNDCLASSA wc = winui::WindowClassFor<TImageBtn>(kClassName);
+    wc.hCursor = LoadCursor(nullptr, IDC_HAND);
+    winui::RegisterClassOnce(wc);
+    CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE, x, y, 0, 0, parent, nullptr,
+                    GetModuleHandleA(nullptr), this);
 }
 
 void TImageBtn::SetPicture(HBITMAP picture) {
@@ -107,14 +87,17 @@ void TImageBtn::MouseMove(int x, int y) {
     }
 }
 
+// The button is let go before the click runs, so a click handler that fails
+// leaves no captured mouse and no button held down.
 void TImageBtn::MouseUp(bool leftOverControl) {
-    if (leftOverControl && MouseHeld) {
-        Click();
-    }
+    const bool click = leftOverControl && MouseHeld;
     RestorePicture();
     MouseHeld = false;
     if (GetCapture() == Wnd) {
         ReleaseCapture();
+    }
+    if (click) {
+        Click();
     }
 }
 
@@ -136,11 +119,6 @@ void TImageBtn::Paint() {
     const winui::DcHandle memory = winui::CreateMemoryDc(paint.Get());
     winui::SelectIn select(memory.Get(), Picture.Get());
     BitBlt(paint.Get(), 0, 0, client.right, client.bottom, memory.Get(), 0, 0, SRCCOPY);
-}
-
-LRESULT CALLBACK TImageBtn::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<TImageBtn*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-    return self != nullptr ? self->HandleMessage(msg, wp, lp) : DefWindowProcA(wnd, msg, wp, lp);
 }
 
 LRESULT TImageBtn::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {

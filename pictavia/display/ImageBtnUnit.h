@@ -7,23 +7,21 @@
 #include <functional>
 
 #include "winui/handles.h"
+#include "winui/windowproc.h"
 
 namespace pictavia {
 
-class TImageBtn {
+class TImageBtn : public winui::TWindowObject {
   public:
     // A child window of parent at (x, y); it takes the size of its picture.
+    // The window goes with the object, or before it with its parent.
     TImageBtn(HWND parent, int x, int y);
-    ~TImageBtn();
-    TImageBtn(const TImageBtn&) = delete;
-    TImageBtn& operator=(const TImageBtn&) = delete;
 
     // The normal picture; the control keeps its own copy and resizes to it.
     void SetPicture(HBITMAP picture);
     // The picture of the pressed state; the control keeps its own copy.
     void SetPicture2(HBITMAP picture);
 
-    HWND Handle() const { return Wnd; }
     // The picture on screen now (owned by the control).
     HBITMAP DisplayedPicture() const { return Picture.Get(); }
     bool IsMouseHeld() const { return MouseHeld; }
@@ -33,7 +31,7 @@ class TImageBtn {
     std::function<void(UINT button, int x, int y)> OnMouseDown;
 
   private:
-    static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+    friend struct winui::WindowLink;
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void MouseDown(UINT button, int x, int y);
     void MouseMove(int x, int y);
@@ -44,7 +42,6 @@ class TImageBtn {
     void Paint();
     void AutoSize();
 
-    HWND Wnd = nullptr;
     winui::BitmapHandle Picture;       // displayed
     winui::BitmapHandle Picture2;      // pressed state
     winui::BitmapHandle SavedPicture;  // normal picture while Picture2 shows

@@ -10,6 +10,7 @@
 #include "winui/seam.h"
 #include "winui/spinedit.h"
 #include "winui/window.h"
+#include "winui/windowproc.h"
 
 namespace pictavia {
 
@@ -24,20 +25,11 @@ constexpr int kClientWidth = 427;
 constexpr int kClientHeight = 328;
 constexpr int kPreviewSize = 190;
 
-void RegisterClasses(WNDPROC formProc, WNDPROC previewProc) {
-    static const bool registered = [formProc, previewProc] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = formProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kFormClass;
-        RegisterClassA(&wc);
-        wc.lpfnWndProc = previewProc;
-        wc.lpszClassName = kPreviewClass;
-        return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
+template <class T>
+void RegisterFaceClass(const char* name) {
+    WNDCLASSA wc = winui::WindowClassFor<T>(name);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    winui::RegisterClassOnce(wc);
 }
 
 bool InRange(double raw) {
@@ -46,13 +38,18 @@ bool InRange(double raw) {
 
 }  // namespace
 
-struct TPrintForm::Window {
+struct TPrintForm::Window : winui::TWindowObject {
+    // The preview's own window: its paints are the dialog's.
+    struct Preview : winui::TWindowObject {
+        explicit Preview(Window& form) : Form(form) {}
+        LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+        Window& Form;
+    };
+
     Window(TPrintForm& form, HWND owner);
     ~Window();
 
-    static LRESULT CALLBACK FormProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK PreviewProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void CreateControls();
     void Command(int id, int code);
 
@@ -71,7 +68,7 @@ struct TPrintForm::Window {
 
     TPrintForm& Print;
     HWND Owner;
-    HWND Form = nullptr;
+    Preview PreviewBox{*this};
     HWND PrintPaintBox = nullptr;
     winui::FontHandle Font;
     winui::TSpinEdit BreitEdit;
@@ -82,22 +79,22 @@ struct TPrintForm::Window {
 };
 
 TPrintForm::Window::Window(TPrintForm& form, HWND owner) : Print(form), Owner(owner) {
-    RegisterClasses(FormProc, PreviewProc);
+    RegisterFaceClass<Window>(kFormClass);
+    RegisterFaceClass<Preview>(kPreviewClass);
     Font.Reset(winui::CreatePointFont("MS Sans Serif", 8));
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
-    Form = CreateWindowExA(kFormExStyle, kFormClass, "Print picture...", kFormStyle, 0, 0,
-                           outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
-                           GetModuleHandleA(nullptr), this);
+    CreateWindowExA(kFormExStyle, kFormClass, "Print picture...", kFormStyle, 0, 0,
+                    outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
+                    GetModuleHandleA(nullptr), this);
     CreateControls();
-    CenterOnScreen(Form, outer.right - outer.left, outer.bottom - outer.top);
+    CenterOnScreen(Wnd, outer.right - outer.left, outer.bottom - outer.top);
     Page = CurrentPageSize();
 }
 
 TPrintForm::Window::~Window() {
-    if (Form != nullptr) {
-        SetWindowLongPtrA(Form, GWLP_USERDATA, 0);
-        DestroyWindow(Form);
+    if (Wnd != nullptr) {
+        DestroyWindow(Wnd);  // while the controls' objects are still there
     }
 }
 
@@ -106,64 +103,53 @@ void TPrintForm::Window::CreateControls() {
     auto place = [](HWND control, int x, int y, int w, int h) {
         winui::SetBounds(control, x, y, w, h);
     };
-    place(winui::CreateLabel(Form, "Preview:", font), 8, 8, 100, 14);
-    place(winui::CreateControl("STATIC", "", SS_SUNKEN, Form, 0, font), 8, 26, 200, 225);  // Panel1
+    place(winui::CreateLabel(Wnd, "Preview:", font), 8, 8, 100, 14);
+    place(winui::CreateControl("STATIC", "", SS_SUNKEN, Wnd, 0, font), 8, 26, 200, 225);  // Panel1
     PrintPaintBox = CreateWindowExA(
-        0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, 13, 43, kPreviewSize, kPreviewSize, Form,
-        reinterpret_cast<HMENU>(INT_PTR{kPrintPaintBox}), GetModuleHandleA(nullptr), this);
-    place(winui::CreateControl("BUTTON", "Size of printout", BS_GROUPBOX, Form, 0, font), 216, 8,
+        0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, 13, 43, kPreviewSize, kPreviewSize, Wnd,
+        reinterpret_cast<HMENU>(INT_PTR{kPrintPaintBox}), GetModuleHandleA(nullptr), &PreviewBox);
+    place(winui::CreateControl("BUTTON", "Size of printout", BS_GROUPBOX, Wnd, 0, font), 216, 8,
           203, 127);
-    place(winui::CreateRadioButton(Form, kUseFullCheck, "Use whole page", font, true), 228, 28, 180,
+    place(winui::CreateRadioButton(Wnd, kUseFullCheck, "Use whole page", font, true), 228, 28, 180,
           18);
-    place(winui::CreateRadioButton(Form, kUserdefCheck, "User defined", font, false), 228, 48, 180,
+    place(winui::CreateRadioButton(Wnd, kUserdefCheck, "User defined", font, false), 228, 48, 180,
           18);
-    winui::SetChecked(GetDlgItem(Form, kUseFullCheck), true);
-    place(winui::CreateLabel(Form, "Width in %:", font), 244, 77, 80, 14);
-    BreitEdit.Create(Form, kBreitEdit, font, kMinPercent, kMaxPercent, 1);
+    winui::SetChecked(GetDlgItem(Wnd, kUseFullCheck), true);
+    place(winui::CreateLabel(Wnd, "Width in %:", font), 244, 77, 80, 14);
+    BreitEdit.Create(Wnd, kBreitEdit, font, kMinPercent, kMaxPercent, 1);
     BreitEdit.SetBounds(330, 73, 64, 21);
-    place(winui::CreateLabel(Form, "Height in %:", font), 244, 104, 80, 14);
-    HochEdit.Create(Form, kHochEdit, font, kMinPercent, kMaxPercent, 1);
+    place(winui::CreateLabel(Wnd, "Height in %:", font), 244, 104, 80, 14);
+    HochEdit.Create(Wnd, kHochEdit, font, kMinPercent, kMaxPercent, 1);
     HochEdit.SetBounds(330, 100, 64, 21);
     Updating = true;  // the defaults derive nothing
     BreitEdit.SetValue(50);
     HochEdit.SetValue(50);
     Updating = false;
-    place(winui::CreateControl("BUTTON", "Print options", BS_GROUPBOX, Form, 0, font), 216, 143,
-          203, 70);
-    place(winui::CreateCheckBox(Form, kSverhCheck, "Maintain aspect ratio", font), 228, 163, 180,
+    place(winui::CreateControl("BUTTON", "Print options", BS_GROUPBOX, Wnd, 0, font), 216, 143, 203,
+          70);
+    place(winui::CreateCheckBox(Wnd, kSverhCheck, "Maintain aspect ratio", font), 228, 163, 180,
           18);
-    place(winui::CreateCheckBox(Form, kZentrCheck, "Output centered", font), 228, 185, 180, 18);
-    winui::SetChecked(GetDlgItem(Form, kSverhCheck), true);
-    winui::SetChecked(GetDlgItem(Form, kZentrCheck), true);
-    place(winui::CreateButton(Form, kPrintSetupBtn, "Printer setup...", font), 216, 224, 120, 25);
-    place(winui::CreateControl("STATIC", "", SS_ETCHEDHORZ, Form, 0, font), 8, 282, 411,
+    place(winui::CreateCheckBox(Wnd, kZentrCheck, "Output centered", font), 228, 185, 180, 18);
+    winui::SetChecked(GetDlgItem(Wnd, kSverhCheck), true);
+    winui::SetChecked(GetDlgItem(Wnd, kZentrCheck), true);
+    place(winui::CreateButton(Wnd, kPrintSetupBtn, "Printer setup...", font), 216, 224, 120, 25);
+    place(winui::CreateControl("STATIC", "", SS_ETCHEDHORZ, Wnd, 0, font), 8, 282, 411,
           2);  // Bevel1
-    place(winui::CreateControl("BUTTON", "Ok", WS_TABSTOP | BS_DEFPUSHBUTTON, Form, IDOK, font),
-          252, 293, 80, 27);
-    place(
-        winui::CreateControl("BUTTON", "Cancel", WS_TABSTOP | BS_PUSHBUTTON, Form, IDCANCEL, font),
-        339, 293, 80, 27);
+    place(winui::CreateControl("BUTTON", "Ok", WS_TABSTOP | BS_DEFPUSHBUTTON, Wnd, IDOK, font), 252,
+          293, 80, 27);
+    place(winui::CreateControl("BUTTON", "Cancel", WS_TABSTOP | BS_PUSHBUTTON, Wnd, IDCANCEL, font),
+          339, 293, 80, 27);
 }
 
-LRESULT CALLBACK TPrintForm::Window::FormProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Window* self = CreatedFor<Window>(wnd, msg, lp);
-    if (self == nullptr) {
-        return DefWindowProcA(wnd, msg, wp, lp);
-    }
-    self->Form = wnd;  // messages come before CreateWindowEx returns
-    return self->Handle(msg, wp, lp);
-}
-
-LRESULT CALLBACK TPrintForm::Window::PreviewProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Window* self = CreatedFor<Window>(wnd, msg, lp);
-    if (self != nullptr && msg == WM_PAINT) {
-        self->PrintPaintBoxPaint();
+LRESULT TPrintForm::Window::Preview::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PAINT) {
+        Form.PrintPaintBoxPaint();
         return 0;
     }
-    return DefWindowProcA(wnd, msg, wp, lp);
+    return DefWindowProcA(Wnd, msg, wp, lp);
 }
 
-LRESULT TPrintForm::Window::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TPrintForm::Window::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_COMMAND:
             Command(LOWORD(wp), HIWORD(wp));
@@ -172,7 +158,7 @@ LRESULT TPrintForm::Window::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             ModalResult = IDCANCEL;
             return 0;
         default:
-            return DefWindowProcA(Form, msg, wp, lp);
+            return DefWindowProcA(Wnd, msg, wp, lp);
     }
 }
 
@@ -214,9 +200,9 @@ void TPrintForm::Window::Command(int id, int code) {
 
 PrintOptions TPrintForm::Window::Options() const {
     PrintOptions o;
-    o.UseWholePage = !winui::IsChecked(GetDlgItem(Form, kUserdefCheck));
-    o.KeepAspect = winui::IsChecked(GetDlgItem(Form, kSverhCheck));
-    o.Centered = winui::IsChecked(GetDlgItem(Form, kZentrCheck));
+    o.UseWholePage = !winui::IsChecked(GetDlgItem(Wnd, kUserdefCheck));
+    o.KeepAspect = winui::IsChecked(GetDlgItem(Wnd, kSverhCheck));
+    o.Centered = winui::IsChecked(GetDlgItem(Wnd, kZentrCheck));
     o.WidthPercent = BreitEdit.Value();
     o.HeightPercent = HochEdit.Value();
     return o;
@@ -277,7 +263,7 @@ void TPrintForm::Window::ApplyAspectRule(winui::TSpinEdit& changed, winui::TSpin
     }
     Updating = true;
     const TDib& dib = Print.Dib;
-    if (winui::IsChecked(GetDlgItem(Form, kSverhCheck)) && dib.Bits != nullptr && Page.Width > 0) {
+    if (winui::IsChecked(GetDlgItem(Wnd, kSverhCheck)) && dib.Bits != nullptr && Page.Width > 0) {
         const int64_t bw = DibWidth(dib);
         const int64_t bh = DibHeight(dib);
         const double raw = rule(changed.Value(), bw, bh, Page.Width, Page.Height);
@@ -292,14 +278,14 @@ void TPrintForm::Window::ApplyAspectRule(winui::TSpinEdit& changed, winui::TSpin
 }
 
 void TPrintForm::Window::UserdefCheckClick() {
-    if (winui::IsChecked(GetDlgItem(Form, kUserdefCheck))) {
+    if (winui::IsChecked(GetDlgItem(Wnd, kUserdefCheck))) {
         BreitEditChange();
     }
     RepaintPreview();
 }
 
 void TPrintForm::Window::PrintSetupBtnClick() {
-    RunPrinterSetup(Form);  // the result does not matter: the page may have changed either way
+    RunPrinterSetup(Wnd);  // the result does not matter: the page may have changed either way
     Page = CurrentPageSize();
     RepaintPreview();
 }
@@ -321,7 +307,7 @@ int TPrintForm::ShowModal() {
     W->Updating = false;
     W->ModalResult = 0;
     W->FormShow();
-    const int result = RunModal(W->Form, W->Owner, W->ModalResult);
+    const int result = RunModal(W->Handle(), W->Owner, W->ModalResult);
     SavePrintPercents(W->BreitEdit.Value(), W->HochEdit.Value());
     return result;
 }
@@ -330,7 +316,7 @@ PrintOptions TPrintForm::Options() const {
     return W->Options();
 }
 HWND TPrintForm::Handle() const {
-    return W->Form;
+    return W->Handle();
 }
 HWND TPrintForm::Control(int id) const {
     if (id == kBreitEdit) {
@@ -345,7 +331,7 @@ HWND TPrintForm::Control(int id) const {
     if (id == kHochSpin) {
         return W->HochEdit.UpDown();
     }
-    return GetDlgItem(W->Form, id);
+    return GetDlgItem(W->Handle(), id);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "winui/seam.h"
 #include "winui/spinedit.h"
 #include "winui/window.h"
+#include "winui/windowproc.h"
 
 namespace pictavia {
 
@@ -45,12 +46,11 @@ Span VisibleSpan(int64_t visible0, int64_t visible1, int64_t destSize, int64_t s
 
 }  // namespace
 
-struct TViewPicForm::Window {
+struct TViewPicForm::Window : winui::TWindowObject {
     explicit Window(TViewPicForm& form);
     ~Window();
 
-    static LRESULT CALLBACK FormProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void Layout();
     void Command(int id, int code);
 
@@ -61,11 +61,10 @@ struct TViewPicForm::Window {
     void PaintBox1MouseDown(int x, int y);
     void PaintBox1MouseMove(int x, int y);
     void PaintBox1MouseUp();
-    void OpenBtnClick() { winui::ShellOpen(Form, View.FileName.c_str(), SW_SHOWNORMAL); }
-    void PrintBrnClick() { PrintPicture(Form, View.Dib); }
+    void OpenBtnClick() { winui::ShellOpen(Wnd, View.FileName.c_str(), SW_SHOWNORMAL); }
+    void PrintBrnClick() { PrintPicture(Wnd, View.Dib); }
 
     TViewPicForm& View;
-    HWND Form = nullptr;
     winui::FontHandle Font;
     HWND ReadyBtn = nullptr;
     HWND PrintBrn = nullptr;
@@ -87,46 +86,37 @@ struct TViewPicForm::Window {
 TViewPicForm::Window::Window(TViewPicForm& form) : View(form) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
-    static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = FormProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kFormClass;
-        return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
+    WNDCLASSA wc = winui::WindowClassFor<Window>(kFormClass);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    winui::RegisterClassOnce(wc);
     Font.Reset(winui::CreatePointFont("MS Sans Serif", 8));
-    Form = CreateWindowExA(0, kFormClass, "View picture...", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                           0, 0, kFormWidth, kFormHeight, nullptr, nullptr,
-                           GetModuleHandleA(nullptr), this);
-    ReadyBtn = winui::CreateButton(Form, kReadyBtn, "Back...", Font.Get());
-    PrintBrn = winui::CreateButton(Form, kPrintBrn, "Print", Font.Get());
-    OpenBtn = winui::CreateButton(Form, kOpenBtn, "Open...", Font.Get());
-    Label1 = winui::CreateLabel(Form, "Zoom:", Font.Get());
-    ZoomEd.Create(Form, kZoomEd, Font.Get(), 5, 9000, 10);
+    CreateWindowExA(0, kFormClass, "View picture...", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
+                    kFormWidth, kFormHeight, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    ReadyBtn = winui::CreateButton(Wnd, kReadyBtn, "Back...", Font.Get());
+    PrintBrn = winui::CreateButton(Wnd, kPrintBrn, "Print", Font.Get());
+    OpenBtn = winui::CreateButton(Wnd, kOpenBtn, "Open...", Font.Get());
+    Label1 = winui::CreateLabel(Wnd, "Zoom:", Font.Get());
+    ZoomEd.Create(Wnd, kZoomEd, Font.Get(), 5, 9000, 10);
     ZoomEd.SetValue(100);
-    ScrollBox1.Create(Form, kScrollBox, COLOR_APPWORKSPACE, false);
+    ScrollBox1.Create(Wnd, kScrollBox, COLOR_APPWORKSPACE, false);
     ScrollBox1.SetCursor(LoadCursor(nullptr, IDC_HAND));
     ScrollBox1.OnPaint = [this](HDC dc, const RECT& visible) { PaintBox1Paint(dc, visible); };
     ScrollBox1.OnMouse = [this](UINT msg, int x, int y) { PaintBox1Mouse(msg, x, y); };
     StatusBar1 = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0,
-                                 0, 0, 0, Form, nullptr, GetModuleHandleA(nullptr), nullptr);
-    CenterOnScreen(Form, kFormWidth, kFormHeight);
+                                 0, 0, 0, Wnd, nullptr, GetModuleHandleA(nullptr), nullptr);
+    CenterOnScreen(Wnd, kFormWidth, kFormHeight);
     Layout();
 }
 
 TViewPicForm::Window::~Window() {
-    if (Form != nullptr) {
-        SetWindowLongPtrA(Form, GWLP_USERDATA, 0);
-        DestroyWindow(Form);
+    if (Wnd != nullptr) {
+        DestroyWindow(Wnd);  // while the controls' objects are still there
     }
 }
 
 void TViewPicForm::Window::Layout() {
     RECT client{};
-    GetClientRect(Form, &client);
+    GetClientRect(Wnd, &client);
     SendMessageA(StatusBar1, WM_SIZE, 0, 0);
     RECT bar{};
     GetWindowRect(StatusBar1, &bar);
@@ -140,16 +130,7 @@ void TViewPicForm::Window::Layout() {
                          std::max(0L, client.bottom - kPanelHeight - barHeight));
 }
 
-LRESULT CALLBACK TViewPicForm::Window::FormProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-    Window* self = CreatedFor<Window>(wnd, msg, lp);
-    if (self == nullptr) {
-        return DefWindowProcA(wnd, msg, wp, lp);
-    }
-    self->Form = wnd;  // messages come before CreateWindowEx returns
-    return self->Handle(msg, wp, lp);
-}
-
-LRESULT TViewPicForm::Window::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TViewPicForm::Window::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_SIZE:
             if (StatusBar1 != nullptr) {
@@ -163,7 +144,7 @@ LRESULT TViewPicForm::Window::Handle(UINT msg, WPARAM wp, LPARAM lp) {
             ModalResult = IDCANCEL;
             return 0;
         default:
-            return DefWindowProcA(Form, msg, wp, lp);
+            return DefWindowProcA(Wnd, msg, wp, lp);
     }
 }
 
@@ -309,15 +290,15 @@ bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow) {
     FileName = fileName;
     W->ModalResult = 0;
     W->Dragging = false;
-    SetWindowLongPtrA(W->Form, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainWindow));
+    SetWindowLongPtrA(W->Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainWindow));
     W->ScrollBox1.Repaint();
-    RunModal(W->Form, mainWindow, W->ModalResult);
+    RunModal(W->Handle(), mainWindow, W->ModalResult);
     Dib = TDib{};
     return true;
 }
 
 HWND TViewPicForm::Handle() const {
-    return W->Form;
+    return W->Handle();
 }
 HWND TViewPicForm::ZoomEdHandle() const {
     return W->ZoomEd.Edit();

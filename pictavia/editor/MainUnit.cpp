@@ -3,7 +3,6 @@
 #include <windowsx.h>
 
 #include <algorithm>
-#include <exception>
 
 #include "display/ImageBtnUnit.h"
 #include "display/ViewPicFUnit.h"
@@ -33,23 +32,6 @@ class BoxMessageSink : public MessageSink {
   private:
     HWND Owner;
 };
-
-void RegisterMainClass(WNDPROC proc) {
-    static const bool registered = [proc] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(IDI_PICTAVIA));
-        if (wc.hIcon == nullptr) {
-            wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
-        }
-        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-        wc.lpszClassName = kMainClass;
-        return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
-}
 
 // The common dialog settings of the project-file commands.
 OPENFILENAMEA ProjectDialog(HWND owner, char* file, DWORD flags) {
@@ -105,7 +87,13 @@ void DrawProgressBar(HDC dc, const RECT& panel, int percent) {
 }  // namespace
 
 TMainForm::TMainForm(std::vector<std::string> args) : Args(std::move(args)) {
-    RegisterMainClass(WndProc);
+    WNDCLASSA wc = winui::WindowClassFor<TMainForm>(kMainClass);
+    wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(IDI_PICTAVIA));
+    if (wc.hIcon == nullptr) {
+        wc.hIcon = LoadIconA(nullptr, reinterpret_cast<LPCSTR>(IDI_APPLICATION));
+    }
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    winui::RegisterClassOnce(wc);
     const int x = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
     CreateWindowExA(WS_EX_CONTROLPARENT, kMainClass, kMainCaption,
@@ -116,29 +104,6 @@ TMainForm::TMainForm(std::vector<std::string> args) : Args(std::move(args)) {
 TMainForm::~TMainForm() {
     if (Wnd != nullptr) {
         DestroyWindow(Wnd);  // no question: the program or the test is ending
-    }
-}
-
-LRESULT CALLBACK TMainForm::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* self = static_cast<TMainForm*>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams);
-        self->Wnd = wnd;
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<TMainForm*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-    if (self == nullptr) {
-        return DefWindowProcA(wnd, msg, wp, lp);
-    }
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, 0);
-        self->Wnd = nullptr;
-    }
-    try {
-        return self->HandleMessage(msg, wp, lp);
-    } catch (const std::exception& error) {
-        // The general error handler: the action ends with its message, the program goes on.
-        winui::ShowMessageBox(wnd, error.what(), "Pictavia", MB_OK | MB_ICONERROR);
-        return 0;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "winui/scrollbox.h"
 #include "winui/spinedit.h"
 #include "winui/window.h"
+#include "winui/windowproc.h"
 
 namespace pictavia {
 
@@ -71,15 +72,14 @@ inline constexpr COLORREF kColumnColor = 12639424;  // 0xC0DCC0
 inline constexpr int kLeftColumnWidth = 209;
 inline constexpr const char* kWebAddress = "https://www.lumaro.example/";
 
-class TMainForm {
+// The controls' objects are members: the window, destroyed first in the
+// destructor, takes its child windows along and each object forgets its own.
+class TMainForm : public winui::TWindowObject {
   public:
     // args: the command-line arguments after the program name.
     explicit TMainForm(std::vector<std::string> args);
     ~TMainForm();
-    TMainForm(const TMainForm&) = delete;
-    TMainForm& operator=(const TMainForm&) = delete;
 
-    HWND Handle() const { return Wnd; }
     // The message loop's filter: dialog keys (Tab, Esc as the cancel button) and the wheel.
     bool PreTranslateMessage(MSG& msg);
 
@@ -143,7 +143,6 @@ class TMainForm {
     bool QuitOnDestroy = false;           // the program's main window ends the message loop
 
     // ---- controls
-    HWND Wnd = nullptr;
     winui::THints Hints;
     HWND TopBar = nullptr;
     HWND BottomBar = nullptr;
@@ -169,7 +168,7 @@ class TMainForm {
     HWND PagesCheck = nullptr, MaxSizeLabel = nullptr, MaxSizeCombo = nullptr;
 
   private:
-    static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
+    friend struct winui::WindowLink;
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void FormCreate();
     void Command(int id, int code);
@@ -189,8 +188,8 @@ class TMainForm {
     void UpdatePaintBoxSize();
     void UpdateSelectionTexts();
     void DrawCell(HDC dc, int32_t index);
-    void SubclassKeyEdit();
-    void SubclassListView();
+    bool KeyEditMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    bool ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool DialogKey(MSG& msg);
 
     std::vector<std::string> Args;

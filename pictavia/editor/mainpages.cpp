@@ -88,7 +88,7 @@ void TMainForm::CreatePicturesPage(HWND page) {
         }
     };
     Label1 = winui::CreateLabel(page, "", font, SS_PATHELLIPSIS);
-    SubclassKeyEdit();
+    winui::Subclass<&TMainForm::KeyEditMessage>(KeyEdit, this);
 }
 
 void TMainForm::LayoutPictures(HWND page) {
@@ -123,7 +123,7 @@ void TMainForm::CreateFindPage(HWND page) {
     ListView2 = winui::CreateReportList(page, IdListView2, font);
     winui::AddListColumn(ListView2, 0, "Filename", 150);
     winui::AddListColumn(ListView2, 1, "Description", 300);
-    SubclassListView();
+    winui::Subclass<&TMainForm::ListViewMessage>(ListView2, this);
 }
 
 void TMainForm::LayoutFind(HWND page) {

@@ -58,50 +58,42 @@ std::vector<std::string> SelectedFiles(const std::vector<char>& buffer) {
     return files;
 }
 
-LRESULT CALLBACK KeyEditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
-    auto* form = reinterpret_cast<TMainForm*>(data);
+}  // namespace
+
+bool TMainForm::KeyEditMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     switch (msg) {
         case WM_GETDLGCODE: {
             // Arrows and Enter stay here; Esc and Tab go on to the window.
             const auto* key = reinterpret_cast<const MSG*>(lp);
             const bool enter =
                 key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
-            return DLGC_WANTARROWS | (enter ? DLGC_WANTMESSAGE : 0);
+            result = DLGC_WANTARROWS | (enter ? DLGC_WANTMESSAGE : 0);
+            return true;
         }
         case WM_KEYDOWN:
-            form->KeyEditKeyDown(wp);
-            return 0;
+            KeyEditKeyDown(wp);
+            return true;
         case WM_CHAR:
-            return 0;  // a read-only field: no beep for Enter
+            return true;  // a read-only field: no beep for Enter
         case WM_NCDESTROY:
-            RemoveWindowSubclass(wnd, KeyEditProc, 1);
-            break;
+            KeyEdit = nullptr;
+            return false;
         default:
-            break;
+            return false;
     }
-    return DefSubclassProc(wnd, msg, wp, lp);
 }
 
-LRESULT CALLBACK ListViewProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+bool TMainForm::ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     if (msg == WM_GETDLGCODE) {
         const auto* key = reinterpret_cast<const MSG*>(lp);
         const bool enter = key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
-        return DefSubclassProc(wnd, msg, wp, lp) | (enter ? DLGC_WANTMESSAGE : 0);
+        result = DefSubclassProc(wnd, msg, wp, lp) | (enter ? DLGC_WANTMESSAGE : 0);
+        return true;
     }
     if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(wnd, ListViewProc, 1);
+        ListView2 = nullptr;
     }
-    return DefSubclassProc(wnd, msg, wp, lp);
-}
-
-}  // namespace
-
-void TMainForm::SubclassKeyEdit() {
-    SetWindowSubclass(KeyEdit, KeyEditProc, 1, reinterpret_cast<DWORD_PTR>(this));
-}
-
-void TMainForm::SubclassListView() {
-    SetWindowSubclass(ListView2, ListViewProc, 1, 0);
+    return false;
 }
 
 void TMainForm::NewFotoBtnClick() {

@@ -9,10 +9,11 @@
 
 #include "display/ViewPicFUnit.h"
 #include "editor/MainUnit.h"
+#include "winui/windowproc.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+namespace {
+
+int RunProgram(int show) {
     std::vector<std::string> args;
     for (int i = 1; i < __argc; ++i) {
         args.emplace_back(__argv[i]);
@@ -31,4 +32,18 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
         }
     }
     return int(msg.wParam);
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    try {
+        return RunProgram(show);
+    } catch (...) {
+        // A window that could not be made at start: told, and the program ends.
+        winui::ReportException(nullptr);
+        return 1;
+    }
 }

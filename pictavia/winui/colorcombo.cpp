@@ -24,11 +24,10 @@ constexpr NamedColor kStandardColors[] = {
 }  // namespace
 
 void TColorComboBox::Create(HWND parent, int id, HFONT font) {
-    Wnd = CreateControl(
+    AttachReflected(CreateControl(
         "COMBOBOX", "",
         WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, parent,
-        id, font);
-    AttachReflected(Wnd, this);
+        id, font));
     for (const NamedColor& c : kStandardColors) {
         AddColor(c.Color, c.Name);
     }

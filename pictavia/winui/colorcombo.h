@@ -13,7 +13,6 @@ namespace winui {
 class TColorComboBox : public TReflected {
   public:
     void Create(HWND parent, int id, HFONT font);
-    HWND Handle() const { return Wnd; }
     // Colour 0x00BBGGRR.
     COLORREF ColorValue() const;
     void SetColorValue(COLORREF color);
@@ -24,7 +23,6 @@ class TColorComboBox : public TReflected {
     int AddColor(COLORREF color, const char* name);
     void Draw(const DRAWITEMSTRUCT& item) const;
     void ChooseCustom();
-    HWND Wnd = nullptr;
     COLORREF Current = 0;
     COLORREF CustomColors[16] = {};
 };

@@ -11,27 +11,28 @@ void TFlatButton::SetGlyph(IconHandle glyph) {
     InvalidateRect(Wnd, nullptr, FALSE);
 }
 
-void TFlatButton::Create(HWND parent, int id, const char* caption, HFONT font) {
-    Wnd = CreateControl("BUTTON", caption, WS_TABSTOP | BS_OWNERDRAW, parent, id, font);
-    AttachReflected(Wnd, this);
-    SetWindowSubclass(Wnd, HoverProc, 1, reinterpret_cast<DWORD_PTR>(this));
+TFlatButton::~TFlatButton() {
+    if (Wnd != nullptr) {
+        Unsubclass<&TFlatButton::HoverMessage>(Wnd);
+    }
 }
 
-LRESULT CALLBACK TFlatButton::HoverProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                        DWORD_PTR data) {
-    auto* self = reinterpret_cast<TFlatButton*>(data);
-    if (msg == WM_MOUSEMOVE && !self->Hot) {
-        self->Hot = true;
+void TFlatButton::Create(HWND parent, int id, const char* caption, HFONT font) {
+    AttachReflected(CreateControl("BUTTON", caption, WS_TABSTOP | BS_OWNERDRAW, parent, id, font));
+    Subclass<&TFlatButton::HoverMessage>(Wnd, this);
+}
+
+bool TFlatButton::HoverMessage(HWND wnd, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_MOUSEMOVE && !Hot) {
+        Hot = true;
         TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, wnd, 0};
         TrackMouseEvent(&track);
         InvalidateRect(wnd, nullptr, FALSE);
     } else if (msg == WM_MOUSELEAVE) {
-        self->Hot = false;
+        Hot = false;
         InvalidateRect(wnd, nullptr, FALSE);
-    } else if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(wnd, HoverProc, 1);
     }
-    return DefSubclassProc(wnd, msg, wp, lp);
+    return false;
 }
 
 bool TFlatButton::Reflect(UINT msg, WPARAM, LPARAM lp, LRESULT& result) {
@@ -84,8 +85,8 @@ void TFlatButton::Draw(const DRAWITEMSTRUCT& item) const {
 // ---- hints ------------------------------------------------------------------
 
 THints::~THints() {
-    if (Tip != nullptr && IsWindow(Tip)) {
-        DestroyWindow(Tip);
+    if (Tip != nullptr) {
+        DestroyWindow(Tip);  // forgotten in TipMessage
     }
 }
 
@@ -94,6 +95,16 @@ void THints::Create(HWND owner) {
                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleA(nullptr),
                           nullptr);
+    if (Tip != nullptr) {
+        Subclass<&THints::TipMessage>(Tip, this);
+    }
+}
+
+bool THints::TipMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_NCDESTROY) {
+        Tip = nullptr;
+    }
+    return false;
 }
 
 void THints::Add(HWND control, const char* text) {
@@ -206,8 +217,7 @@ std::string ListCell(HWND list, int row, int column) {
 // ---- status bar -----------------------------------------------------------------
 
 void TStatusBar::Create(HWND parent, int id, const std::vector<int>& widths, int ownerDrawPanel) {
-    Wnd = CreateControl(STATUSCLASSNAMEA, "", 0, parent, id, nullptr);
-    AttachReflected(Wnd, this);
+    AttachReflected(CreateControl(STATUSCLASSNAMEA, "", 0, parent, id, nullptr));
     OwnerDrawPanel = ownerDrawPanel;
     std::vector<int> edges;
     int right = 0;

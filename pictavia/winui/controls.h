@@ -17,31 +17,35 @@ namespace winui {
 // is pressed. Clicks arrive as WM_COMMAND/BN_CLICKED like any button's.
 class TFlatButton : public TReflected {
   public:
+    TFlatButton() = default;
+    ~TFlatButton() override;
     void Create(HWND parent, int id, const char* caption, HFONT font);
     // A 16 x 16 picture left of the caption.
     void SetGlyph(IconHandle glyph);
-    HWND Handle() const { return Wnd; }
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
   private:
-    static LRESULT CALLBACK HoverProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                      DWORD_PTR data);
+    bool HoverMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     void Draw(const DRAWITEMSTRUCT& item) const;
-    HWND Wnd = nullptr;
     IconHandle Glyph;
     bool Hot = false;
 };
 
-// Tool-tip hints for the controls of one top-level window.
+// Tool-tip hints for the controls of one top-level window. The tip window
+// goes with its owner; the object forgets it then.
 class THints {
   public:
+    THints() = default;
     ~THints();
+    THints(const THints&) = delete;
+    THints& operator=(const THints&) = delete;
     void Create(HWND owner);
     void Add(HWND control, const char* text);
     std::string HintOf(HWND control) const;
     HWND Handle() const { return Tip; }
 
   private:
+    bool TipMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     HWND Tip = nullptr;
     std::vector<std::pair<HWND, std::string>> Texts;
 };
@@ -68,7 +72,6 @@ std::string ListCell(HWND list, int row, int column);
 class TStatusBar : public TReflected {
   public:
     void Create(HWND parent, int id, const std::vector<int>& widths, int ownerDrawPanel);
-    HWND Handle() const { return Wnd; }
     void SetPanelText(int panel, const std::string& text);
     std::string PanelText(int panel) const;
     RECT PanelRect(int panel) const;
@@ -79,7 +82,6 @@ class TStatusBar : public TReflected {
     std::function<void(HDC dc, const RECT& panel)> OnDrawPanel;
 
   private:
-    HWND Wnd = nullptr;
     int OwnerDrawPanel = -1;
 };
 

@@ -3,12 +3,11 @@
 namespace winui {
 
 void TPageControl::Create(HWND parent, int id, HFONT font) {
-    Tab = CreateControl(WC_TABCONTROLA, "",
-                        WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | TCS_HOTTRACK, parent, id,
-                        font, WS_EX_CONTROLPARENT);
-    AttachReflected(Tab, this);
+    AttachReflected(CreateControl(WC_TABCONTROLA, "",
+                                  WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | TCS_HOTTRACK,
+                                  parent, id, font, WS_EX_CONTROLPARENT));
     Icons.Reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
-    TabCtrl_SetImageList(Tab, Icons.Get());
+    TabCtrl_SetImageList(Wnd, Icons.Get());
 }
 
 HWND TPageControl::AddPage(const char* caption, HICON icon, PaintHandler paint) {
@@ -16,28 +15,28 @@ HWND TPageControl::AddPage(const char* caption, HICON icon, PaintHandler paint) 
     item.mask = TCIF_TEXT | TCIF_IMAGE;
     item.pszText = const_cast<char*>(caption);
     item.iImage = icon != nullptr ? ImageList_AddIcon(Icons.Get(), icon) : -1;
-    SendMessageA(Tab, TCM_INSERTITEMA, WPARAM(Pages.size()), reinterpret_cast<LPARAM>(&item));
-    HWND page = CreatePanel(Tab, FaceColor(), std::move(paint));
+    SendMessageA(Wnd, TCM_INSERTITEMA, WPARAM(Pages.size()), reinterpret_cast<LPARAM>(&item));
+    HWND page = CreatePanel(Wnd, FaceColor(), std::move(paint));
     Pages.push_back(page);
     ShowOnly(ActivePageIndex());
     return page;
 }
 
 void TPageControl::SetBounds(int x, int y, int width, int height) {
-    winui::SetBounds(Tab, x, y, width, height);
+    winui::SetBounds(Wnd, x, y, width, height);
     RECT area{0, 0, width, height};
-    TabCtrl_AdjustRect(Tab, FALSE, &area);
+    TabCtrl_AdjustRect(Wnd, FALSE, &area);
     for (HWND page : Pages) {
         winui::SetBounds(page, area.left, area.top, area.right - area.left, area.bottom - area.top);
     }
 }
 
 int TPageControl::ActivePageIndex() const {
-    return TabCtrl_GetCurSel(Tab);
+    return TabCtrl_GetCurSel(Wnd);
 }
 
 void TPageControl::SetActivePageIndex(int index) {
-    TabCtrl_SetCurSel(Tab, index);
+    TabCtrl_SetCurSel(Wnd, index);
     ShowOnly(index);
     if (OnChange) {
         OnChange(index);

@@ -18,7 +18,6 @@ class TPageControl : public TReflected {
     // A new page whose panel has the button-face colour; icon may be null.
     HWND AddPage(const char* caption, HICON icon, PaintHandler paint);
     void SetBounds(int x, int y, int width, int height);
-    HWND Handle() const { return Tab; }
     HWND Page(int index) const { return Pages.at(size_t(index)); }
     int PageCount() const { return int(Pages.size()); }
 
@@ -31,7 +30,6 @@ class TPageControl : public TReflected {
 
   private:
     void ShowOnly(int index);
-    HWND Tab = nullptr;
     ImageListHandle Icons;
     std::vector<HWND> Pages;
 };

@@ -12,36 +12,20 @@ namespace {
 constexpr const char* kScrollBoxClass = "WinuiScrollBox";
 constexpr int kLineStep = 16;
 
-void RegisterScrollBoxClass(WNDPROC proc) {
-    static const bool registered = [proc] {
-        WNDCLASSA wc{};
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = kScrollBoxClass;
-        return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
-}
-
 }  // namespace
 
-TScrollBox::~TScrollBox() {
-    if (Wnd != nullptr && IsWindow(Wnd)) {
-        SetWindowLongPtrA(Wnd, GWLP_USERDATA, 0);
-    }
-}
-
 void TScrollBox::Create(HWND parent, int id, int background, bool alwaysVertBar) {
-    RegisterScrollBoxClass(WndProc);
+    WNDCLASSA wc = WindowClassFor<TScrollBox>(kScrollBoxClass);
+    wc.style = CS_DBLCLKS;
+    wc.hCursor = nullptr;  // WM_SETCURSOR sets the box's own
+    RegisterClassOnce(wc);
     Background = background;
     AlwaysVertBar = alwaysVertBar;
     Cursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-    Wnd = CreateWindowExA(WS_EX_CLIENTEDGE, kScrollBoxClass, "",
-                          WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, 0, 0,
-                          10, 10, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                          GetModuleHandleA(nullptr), nullptr);
-    SetWindowLongPtrA(Wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    CreateWindowExA(WS_EX_CLIENTEDGE, kScrollBoxClass, "",
+                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | WS_CLIPSIBLINGS, 0, 0, 10, 10,
+                    parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                    GetModuleHandleA(nullptr), this);
     UpdateScrollBars();
 }
 
@@ -180,12 +164,7 @@ void TScrollBox::Paint() {
     BitBlt(paint.Get(), area.left, area.top, width, height, memory.Get(), 0, 0, SRCCOPY);
 }
 
-LRESULT CALLBACK TScrollBox::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = reinterpret_cast<TScrollBox*>(GetWindowLongPtrA(wnd, GWLP_USERDATA));
-    return self != nullptr ? self->Handle(msg, wp, lp) : DefWindowProcA(wnd, msg, wp, lp);
-}
-
-LRESULT TScrollBox::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TScrollBox::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_ERASEBKGND:
             return 1;

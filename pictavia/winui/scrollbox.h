@@ -7,14 +7,15 @@
 
 #include <functional>
 
+#include "winui/windowproc.h"
+
 namespace winui {
 
-class TScrollBox {
+class TScrollBox : public TWindowObject {
   public:
-    ~TScrollBox();
+    TScrollBox() = default;
     // background: a system colour index (COLOR_APPWORKSPACE, ...).
     void Create(HWND parent, int id, int background, bool alwaysVertBar);
-    HWND Handle() const { return Wnd; }
     void SetBounds(int x, int y, int width, int height);
     void SetCursor(HCURSOR cursor) { Cursor = cursor; }
 
@@ -41,14 +42,13 @@ class TScrollBox {
     std::function<void(UINT msg, int x, int y)> OnMouse;
 
   private:
-    static LRESULT CALLBACK WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+    friend struct WindowLink;
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void Paint();
     void UpdateScrollBars();
     void Scroll(int bar, WORD request);
     int MaxPosition(int bar) const;
 
-    HWND Wnd = nullptr;
     HCURSOR Cursor = nullptr;
     int Background = COLOR_APPWORKSPACE;
     bool AlwaysVertBar = false;

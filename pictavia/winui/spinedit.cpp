@@ -7,6 +7,7 @@
 #include <string>
 
 #include "winui/window.h"
+#include "winui/windowproc.h"
 
 namespace winui {
 
@@ -22,7 +23,7 @@ void TSpinEdit::Create(HWND parent, int id, HFONT font, int32_t minValue, int32_
     SendMessageA(UpDownWnd, UDM_SETRANGE32, WPARAM(Min), LPARAM(Max));
     UDACCEL accel{0, UINT(increment)};
     SendMessageA(UpDownWnd, UDM_SETACCEL, 1, reinterpret_cast<LPARAM>(&accel));
-    SetWindowSubclass(EditWnd, EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+    Subclass<&TSpinEdit::EditMessage>(EditWnd, this);
     SetValue(Min > 0 ? Min : 0);
 }
 
@@ -57,16 +58,21 @@ void TSpinEdit::SetValue(int64_t value) {
     SendMessageA(UpDownWnd, UDM_SETPOS32, 0, LPARAM(LastValue));
 }
 
-LRESULT CALLBACK TSpinEdit::EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                     DWORD_PTR data) {
-    auto* self = reinterpret_cast<TSpinEdit*>(data);
+TSpinEdit::~TSpinEdit() {
+    if (EditWnd != nullptr) {
+        Unsubclass<&TSpinEdit::EditMessage>(EditWnd);
+    }
+}
+
+bool TSpinEdit::EditMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
     if (msg == WM_KILLFOCUS) {
         // Leaving the field shows the value it really holds.
-        self->SetValue(self->Value());
+        SetValue(Value());
     } else if (msg == WM_NCDESTROY) {
-        RemoveWindowSubclass(wnd, EditProc, 1);
+        EditWnd = nullptr;
+        UpDownWnd = nullptr;  // its buddy goes with the same parent
     }
-    return DefSubclassProc(wnd, msg, wp, lp);
+    return false;
 }
 
 }  // namespace winui

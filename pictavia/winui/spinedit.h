@@ -10,6 +10,11 @@ namespace winui {
 
 class TSpinEdit {
   public:
+    TSpinEdit() = default;
+    ~TSpinEdit();
+    TSpinEdit(const TSpinEdit&) = delete;
+    TSpinEdit& operator=(const TSpinEdit&) = delete;
+
     // Without limits the range is the whole signed 32-bit range.
     void Create(HWND parent, int id, HFONT font, int32_t minValue = INT32_MIN,
                 int32_t maxValue = INT32_MAX, int32_t increment = 1);
@@ -25,8 +30,7 @@ class TSpinEdit {
     int32_t MaxValue() const { return Max; }
 
   private:
-    static LRESULT CALLBACK EditProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR data);
+    bool EditMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     int32_t Clamp(int64_t value) const;
     HWND EditWnd = nullptr;
     HWND UpDownWnd = nullptr;

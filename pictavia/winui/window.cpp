@@ -1,6 +1,7 @@
 #include "winui/window.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace winui {
@@ -10,14 +11,22 @@ constexpr const char* kReflectedProp = "winui.reflected";
 constexpr const char* kTextColorProp = "winui.textcolor";
 constexpr const char* kPanelClass = "WinuiPanel";
 
-struct PanelData {
+// A panel's own data, owned by its window and freed with it.
+class TPanel : public TWindowObject {
+  public:
+    TPanel(COLORREF color, PaintHandler paint, bool& adopted)
+        : Brush(CreateSolidBrush(color)), Paint(std::move(paint)), Adopted(&adopted) {}
+    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
+    void WindowDestroyed() { delete this; }
+
+  private:
+    LRESULT ColorStatic(HDC dc, HWND control) const;
+    void PaintPanel() const;
+
     BrushHandle Brush;
     PaintHandler Paint;
+    bool* Adopted;  // set once the window took the panel, until then the creator owns it
 };
-
-PanelData* DataOf(HWND panel) {
-    return reinterpret_cast<PanelData*>(GetWindowLongPtrA(panel, GWLP_USERDATA));
-}
 
 HWND NotifyingControl(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
@@ -36,42 +45,36 @@ HWND NotifyingControl(UINT msg, WPARAM wp, LPARAM lp) {
     }
 }
 
-LRESULT ColorStatic(HWND panel, HDC dc, HWND control) {
+LRESULT TPanel::ColorStatic(HDC dc, HWND control) const {
     HANDLE color = GetPropA(control, kTextColorProp);
     SetTextColor(dc, color != nullptr ? COLORREF(reinterpret_cast<UINT_PTR>(color) & 0xFFFFFF)
                                       : GetSysColor(COLOR_WINDOWTEXT));
     SetBkMode(dc, TRANSPARENT);
-    return reinterpret_cast<LRESULT>(DataOf(panel)->Brush.Get());
+    return reinterpret_cast<LRESULT>(Brush.Get());
 }
 
-void PaintPanel(HWND panel) {
-    PaintScope paint(panel);
+void TPanel::PaintPanel() const {
+    PaintScope paint(Wnd);
     RECT client;
-    GetClientRect(panel, &client);
-    FillRect(paint.Get(), &client, DataOf(panel)->Brush.Get());
-    if (DataOf(panel)->Paint) {
-        DataOf(panel)->Paint(paint.Get(), client);
+    GetClientRect(Wnd, &client);
+    FillRect(paint.Get(), &client, Brush.Get());
+    if (Paint) {
+        Paint(paint.Get(), client);
     }
 }
 
-LRESULT CALLBACK PanelProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCREATE:
-            SetWindowLongPtrA(
-                panel, GWLP_USERDATA,
-                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lp)->lpCreateParams));
-            break;
-        case WM_NCDESTROY:
-            delete DataOf(panel);
-            SetWindowLongPtrA(panel, GWLP_USERDATA, 0);
+            *std::exchange(Adopted, nullptr) = true;
             break;
         case WM_ERASEBKGND:
             return 1;
         case WM_PAINT:
-            PaintPanel(panel);
+            PaintPanel();
             return 0;
         case WM_CTLCOLORSTATIC:
-            return ColorStatic(panel, reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
+            return ColorStatic(reinterpret_cast<HDC>(wp), reinterpret_cast<HWND>(lp));
         case WM_COMMAND:
         case WM_NOTIFY:
         case WM_DRAWITEM:
@@ -82,24 +85,12 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
             if (ReflectToControl(msg, wp, lp, result)) {
                 return result;
             }
-            return SendMessageA(GetAncestor(panel, GA_ROOT), msg, wp, lp);
+            return SendMessageA(GetAncestor(Wnd, GA_ROOT), msg, wp, lp);
         }
         default:
             break;
     }
-    return DefWindowProcA(panel, msg, wp, lp);
-}
-
-void RegisterPanelClass() {
-    static const bool registered = [] {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = PanelProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
-        wc.lpszClassName = kPanelClass;
-        return RegisterClassA(&wc) != 0;
-    }();
-    (void)registered;
+    return DefWindowProcA(Wnd, msg, wp, lp);
 }
 
 int ScreenDpi() {
@@ -142,8 +133,27 @@ std::string WindowText(HWND control) {
     return std::string(text.data());
 }
 
-void AttachReflected(HWND control, TReflected* object) {
-    SetPropA(control, kReflectedProp, object);
+TReflected::~TReflected() {
+    if (Wnd != nullptr) {
+        RemovePropA(Wnd, kReflectedProp);
+        Unsubclass<&TReflected::ControlMessage>(Wnd);
+    }
+}
+
+void TReflected::AttachReflected(HWND control) {
+    Wnd = control;
+    if (control != nullptr) {
+        SetPropA(control, kReflectedProp, this);
+        Subclass<&TReflected::ControlMessage>(control, this);
+    }
+}
+
+bool TReflected::ControlMessage(HWND control, UINT msg, WPARAM, LPARAM, LRESULT&) {
+    if (msg == WM_NCDESTROY) {
+        RemovePropA(control, kReflectedProp);
+        Wnd = nullptr;
+    }
+    return false;
 }
 
 bool ReflectToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -161,15 +171,14 @@ void SetTextColorOf(HWND control, COLORREF color) {
 }
 
 HWND CreatePanel(HWND parent, COLORREF color, PaintHandler paint) {
-    RegisterPanelClass();
-    auto data = std::make_unique<PanelData>();
-    data->Brush.Reset(CreateSolidBrush(color));
-    data->Paint = std::move(paint);
+    RegisterClassOnce(WindowClassFor<TPanel>(kPanelClass));
+    bool adopted = false;
+    auto data = std::make_unique<TPanel>(color, std::move(paint), adopted);
     HWND panel = CreateWindowExA(WS_EX_CONTROLPARENT, kPanelClass, "",
                                  WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                                  10, 10, parent, nullptr, GetModuleHandleA(nullptr), data.get());
-    if (panel != nullptr) {
-        data.release();  // now owned by the window, freed at WM_NCDESTROY
+    if (adopted) {
+        data.release();  // the window frees it at WM_NCDESTROY, even when creation failed later
     }
     return panel;
 }

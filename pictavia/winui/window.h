@@ -8,6 +8,7 @@
 #include <string>
 
 #include "winui/handles.h"
+#include "winui/windowproc.h"
 
 namespace winui {
 
@@ -22,13 +23,26 @@ void SetBounds(HWND control, int x, int y, int width, int height);
 std::string WindowText(HWND control);
 
 // A control object that wants the notifications its parent receives about it
-// (owner draw, WM_COMMAND, WM_NOTIFY): containers offer them to it first.
+// (owner draw, WM_COMMAND, WM_NOTIFY): containers offer them to it first. The
+// object forgets its control when the control is destroyed, and a control that
+// outlives the object no longer reaches it. Not copyable: Windows holds its address.
 class TReflected {
   public:
-    virtual ~TReflected() = default;
+    TReflected(const TReflected&) = delete;
+    TReflected& operator=(const TReflected&) = delete;
+    virtual ~TReflected();
     virtual bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) = 0;
+    // Null before creation and once the control is destroyed.
+    HWND Handle() const { return Wnd; }
+
+  protected:
+    TReflected() = default;
+    void AttachReflected(HWND control);
+    HWND Wnd = nullptr;
+
+  private:
+    bool ControlMessage(HWND control, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 };
-void AttachReflected(HWND control, TReflected* object);
 // Offers a parent's message to the control it concerns; true when handled.
 bool ReflectToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 

@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "display/ImageBtnUnit.h"
+#include "winui/seam.h"
 
 namespace pictavia {
 namespace {
@@ -158,6 +162,39 @@ TEST(ImageBtn, WithoutPicture2ShowsNothingWhilePressed) {
         EXPECT_EQ(Shown(btn), kNormal);
     }
     DestroyWindow(parent);
+}
+
+TEST_F(ImageBtnTest, AFailingClickIsReportedAndTheButtonIsLetGo) {
+    std::vector<std::string> boxes;
+    winui::SetMessageBoxHook([&boxes](HWND, const char* text, const char* caption, UINT) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return IDOK;
+    });
+    Btn->OnClick = [] { throw std::runtime_error("The program could not be ended."); };
+    Send(WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    Send(WM_LBUTTONUP, 5, 5);
+    winui::SetMessageBoxHook({});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Pictavia: The program could not be ended."});
+    EXPECT_FALSE(Btn->IsMouseHeld());
+    EXPECT_NE(GetCapture(), Btn->Handle()) << "the mouse is released";
+    EXPECT_EQ(Shown(*Btn), kNormal);
+    int clicks = 0;
+    Btn->OnClick = [&clicks] { ++clicks; };
+    Send(WM_LBUTTONDOWN, 5, 5, MK_LBUTTON);
+    Send(WM_LBUTTONUP, 5, 5);
+    EXPECT_EQ(clicks, 1) << "the button goes on working";
+}
+
+TEST(ImageBtnWindow, GoesWithItsParentAndIsForgotten) {
+    HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr,
+                                  nullptr, nullptr);
+    auto btn = std::make_unique<TImageBtn>(parent, 0, 0);
+    ASSERT_NE(btn->Handle(), nullptr);
+    DestroyWindow(parent);
+    EXPECT_EQ(btn->Handle(), nullptr);
+    SetLastError(ERROR_SUCCESS);
+    btn.reset();
+    EXPECT_NE(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE)) << "no call on the dead window";
 }
 
 }  // namespace

@@ -487,5 +487,22 @@ TEST_F(RealPrintTest, CancelPrintsNothing) {
     }
 }
 
+TEST_F(PrintFormTest, AFailingPrinterSetupIsReportedAndTheDialogGoesOn) {
+    std::vector<std::string> boxes;
+    winui::SetMessageBoxHook([&boxes](HWND, const char* text, const char* caption, UINT) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return IDOK;
+    });
+    winui::SetPrintDialogHook(
+        [](PRINTDLGA&) -> bool { throw std::runtime_error("The printer setup failed."); });
+    const HalvesPicture picture(40, 20);
+    const int result =
+        RunDialog(picture.Dib, {[] { SendMessageA(Item(kPrintSetupBtn), BM_CLICK, 0, 0); },
+                                [] { SendMessageA(Item(IDOK), BM_CLICK, 0, 0); }});
+    winui::SetMessageBoxHook({});
+    EXPECT_EQ(boxes, std::vector<std::string>{"Pictavia: The printer setup failed."});
+    EXPECT_EQ(result, IDOK) << "the dialog went on to its Ok";
+}
+
 }  // namespace
 }  // namespace pictavia

@@ -298,5 +298,24 @@ TEST_F(ViewerTest, PrintRunsThePrintDialogOverTheViewer) {
                       }}));
 }
 
+TEST_F(ViewerTest, AFailingButtonIsReportedAndTheViewerGoesOn) {
+    std::vector<std::string> boxes;
+    winui::SetMessageBoxHook([&boxes](HWND, const char* text, const char* caption, UINT) {
+        boxes.push_back(std::string(caption) + ": " + text);
+        return IDOK;
+    });
+    winui::SetShellOpenHook(
+        [](HWND, const char*, int) { throw std::runtime_error("The shell could not open it."); });
+    bool goesOn = false;
+    EXPECT_TRUE(Show(Picture("view640.bmp"),
+                     {[this] { SendMessageA(View.OpenBtnHandle(), BM_CLICK, 0, 0); },
+                      [this, &goesOn] {
+                          SetZoom("200");
+                          goesOn = IsWindowVisible(View.Handle()) && View.PaintBoxWidth() == 1280;
+                      }}));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Pictavia: The shell could not open it."});
+    EXPECT_TRUE(goesOn) << "the viewer stays open and zooms after the failure";
+}
+
 }  // namespace
 }  // namespace pictavia
