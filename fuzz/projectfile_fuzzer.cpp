@@ -2,14 +2,14 @@
 // file, never crash, leave a consistent document, and read back what it would
 // write for whatever it accepted.
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "document/projectfile.h"
+#include "lumaro/cfile.h"
+#include "lumaro/tempname.h"
 
 namespace {
 
@@ -18,18 +18,21 @@ struct CollectingSink : pictavia::MessageSink {
     void ShowError(const std::string&) override { ++errors; }
 };
 
+// A file of this process's own in the temporary folder (the replay runs on Windows too).
 std::string ScratchPath() {
-    static const std::string path = "/tmp/projectfile_fuzz_" + std::to_string(::getpid()) + ".pdi";
+    static const std::string path = lumaro::UniqueTempFileName("projectfile_fuzz_", ".pdi");
+    if (path.empty()) {
+        std::abort();
+    }
     return path;
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const lumaro::FilePtr file = lumaro::OpenFile(path.c_str(), "wb");
     if (file == nullptr) {
         std::abort();
     }
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file.get());
 }
 
 void CheckConsistent(pictavia::TSlideshow& doc) {

@@ -15,6 +15,9 @@ build native-release || exit 1  # its pictavia-cli exports the demo into the Win
 build windows || exit 1
 
 status=0
+echo "=== clang-format (the repository's .clang-format) ==="
+git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror || status=1
+
 echo "=== native tests (ASan + UBSan) ==="
 ctest --preset native-debug || status=1
 

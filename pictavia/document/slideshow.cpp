@@ -36,13 +36,19 @@ char* CopyString(const char* text) {
     return copy;
 }
 
-void FreeString(char* text) { delete[] text; }
+void FreeString(char* text) {
+    delete[] text;
+}
 
 TSlideshow::TSlideshow()
-    : CurPic(nullptr), PicList(sizeof(TPictureEntry), &CurPic), SelectedPic(1),
+    : CurPic(nullptr),
+      PicList(sizeof(TPictureEntry), &CurPic),
+      SelectedPic(1),
       Settings(DefaultShowSettings()) {}
 
-TSlideshow::~TSlideshow() { FreeAllPics(); }
+TSlideshow::~TSlideshow() {
+    FreeAllPics();
+}
 
 TPictureEntry* TSlideshow::AppendEntry(const char* fileName, const char* caption) {
     // Copy first, so that a failed allocation leaves no half-made entry behind.
@@ -89,7 +95,9 @@ void TSlideshow::DeletePicture(int32_t n) {
     PicList.Delete(n - 1);
 }
 
-void TSlideshow::SwapPictures(int32_t a, int32_t b) { PicList.Exchange(a, b); }
+void TSlideshow::SwapPictures(int32_t a, int32_t b) {
+    PicList.Exchange(a, b);
+}
 
 void TSlideshow::SetCaption(int32_t n, const char* text) {
     if (n < 1 || n > Count()) {

@@ -16,8 +16,8 @@ struct TPictureEntry {
 };
 
 struct TShowSettings {
-    int32_t FadeDuration;   // ms, 1..1000000
-    int32_t StopTime;       // ms, 1..1000000
+    int32_t FadeDuration;      // ms, 1..1000000
+    int32_t StopTime;          // ms, 1..1000000
     uint32_t BackgroundColor;  // 0x00BBGGRR
     uint32_t TextColor;
     uint32_t TextBorderColor;
@@ -44,7 +44,7 @@ char* CopyString(const char* text);
 void FreeString(char* text);
 
 class TSlideshow {
-public:
+  public:
     TSlideshow();
     ~TSlideshow();
     TSlideshow(const TSlideshow&) = delete;

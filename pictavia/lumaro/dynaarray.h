@@ -8,7 +8,7 @@
 namespace lumaro {
 
 class TDynaArray {
-public:
+  public:
     // currentVar: address of the owner's record-pointer variable, or null.
     TDynaArray(int32_t recordSize, void* currentVar);
     ~TDynaArray();
@@ -39,8 +39,10 @@ public:
     uint32_t BlockRecords;
     int32_t RecordSize;
 
-private:
-    uint8_t* RecordAt(uint32_t index) const { return Data + static_cast<uint64_t>(index) * RecordSize; }
+  private:
+    uint8_t* RecordAt(uint32_t index) const {
+        return Data + static_cast<uint64_t>(index) * RecordSize;
+    }
     int32_t RequiredBytes() const;
     void GrowStorage();
     void ShrinkStorage();
