@@ -8,8 +8,10 @@
 #include "display/dibpaint.h"
 #include "display/modal.h"
 #include "display/PrintFUnit.h"
+#include "display/viewglyphs.h"
 #include "document/slideshow.h"
 #include "winui/controls.h"
+#include "winui/icons.h"
 #include "winui/scrollbox.h"
 #include "winui/seam.h"
 #include "winui/spinedit.h"
@@ -69,6 +71,7 @@ struct TViewPicForm::Window : winui::TWindowObject {
     HWND ReadyBtn = nullptr;
     HWND PrintBrn = nullptr;
     HWND OpenBtn = nullptr;
+    winui::IconHandle Glyphs[3];  // of the three buttons, in their order; outlive them
     HWND Label1 = nullptr;
     HWND StatusBar1 = nullptr;
     winui::TSpinEdit ZoomEd;
@@ -95,6 +98,13 @@ TViewPicForm::Window::Window(TViewPicForm& form) : View(form) {
     ReadyBtn = winui::CreateButton(Wnd, kReadyBtn, "Back...", Font.Get());
     PrintBrn = winui::CreateButton(Wnd, kPrintBrn, "Print", Font.Get());
     OpenBtn = winui::CreateButton(Wnd, kOpenBtn, "Open...", Font.Get());
+    const std::pair<HWND, ViewerGlyph> glyphed[] = {{ReadyBtn, ViewerGlyph::Back},
+                                                    {PrintBrn, ViewerGlyph::Print},
+                                                    {OpenBtn, ViewerGlyph::Open}};
+    for (size_t i = 0; i < std::size(glyphed); ++i) {
+        Glyphs[i] = MakeViewerGlyph(glyphed[i].second);
+        winui::SetButtonIcon(glyphed[i].first, Glyphs[i].Get());
+    }
     Label1 = winui::CreateLabel(Wnd, "Zoom:", Font.Get());
     ZoomEd.Create(Wnd, kZoomEd, Font.Get(), 5, 9000, 10);
     ZoomEd.SetValue(100);

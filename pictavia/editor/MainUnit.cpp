@@ -8,7 +8,9 @@
 #include "display/ViewPicFUnit.h"
 #include "document/projectfile.h"
 #include "editor/artwork.h"
+#include "editor/exportjob.h"
 #include "editor/resource.h"
+#include "editor/thumbmaker.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -18,6 +20,9 @@ constexpr const char* kMainClass = "TMainForm";
 constexpr const char* kSavedQuestion = "Be sure that everything you want to maintain was saved.";
 constexpr const char* kQuitQuestion =
     "You leave the program now. Be sure that everything you want to maintain is saved.";
+constexpr const char* kQuitDuringExportQuestion =
+    "The PDF file is still being written. If you leave the program now, it is not written. "
+    "Be sure that everything you want to maintain is saved.";
 constexpr const char kProjectFilter[] = "Pictavia files (*.pdi)\0*.pdi\0";
 constexpr COLORREF kProgressColor = 0x800000;  // navy
 
@@ -86,6 +91,12 @@ void DrawProgressBar(HDC dc, const RECT& panel, int percent) {
 
 }  // namespace
 
+void StartApplication() {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    winui::SetApplicationTitle(kApplicationTitle);
+}
+
 TMainForm::TMainForm(std::vector<std::string> args) : Args(std::move(args)) {
     WNDCLASSA wc = winui::WindowClassFor<TMainForm>(kMainClass);
     wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(IDI_PICTAVIA));
@@ -138,6 +149,12 @@ LRESULT TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_USER:
             WMUser(wp);
             return 0;
+        case kThumbnailsReadyMessage:
+            ThumbnailsMade();
+            return 0;
+        case kExportFinishedMessage:
+            ExportFinished();
+            return 0;
         case WM_MOUSEWHEEL:
             if (PageControl1.ActivePageIndex() == kPicturesPage) {
                 GET_WHEEL_DELTA_WPARAM(wp) < 0 ? FormMouseWheelDown() : FormMouseWheelUp();
@@ -161,7 +178,25 @@ LRESULT TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(Wnd, msg, wp, lp);
 }
 
+bool TMainForm::IsDocumentCommand(int id) const {
+    switch (id) {
+        case IdNewBtn:
+        case IdOpenBtn:
+        case IdNewFotoBtn:
+        case IdDelFotoBtn:
+        case IdNachVornBtn:
+        case IdNachHintenBtn:
+        case IdSavePDFBtn:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void TMainForm::Command(int id, int code) {
+    if (Exporting() && IsDocumentCommand(id)) {
+        return;  // the controls are disabled; keys and messages must not get past them either
+    }
     switch (id) {
         case IdNewBtn:
             NewBtnClick();
@@ -203,15 +238,27 @@ void TMainForm::Command(int id, int code) {
                 MaxSizeComboChange();
             }
             break;
+        case IdCancelExportBtn:
+            CancelExportBtnClick();
+            break;
         case IdMemo1:
             if (code == EN_CHANGE && !SuppressMemoChange) {
                 Memo1Change();
             }
             break;
         case IDCANCEL:
-            // Esc: "Delete picture" is the window's cancel button on the "Pictures" page.
-            if (PageControl1.ActivePageIndex() == kPicturesPage) {
+            // Esc stops a running export; otherwise "Delete picture" is the window's
+            // cancel button on the "Pictures" page.
+            if (Exporting()) {
+                CancelExportBtnClick();
+            } else if (PageControl1.ActivePageIndex() == kPicturesPage) {
                 DelFotoBtnClick();
+            }
+            break;
+        case IDOK:
+            // Enter in the search text runs the search.
+            if (GetFocus() == SearchEdit) {
+                SearchBtnClick();
             }
             break;
         default:
@@ -235,11 +282,22 @@ bool TMainForm::PreTranslateMessage(MSG& msg) {
         return false;
     }
     if (msg.message == WM_MOUSEWHEEL) {
-        // The wheel belongs to the form wherever the pointer or focus is.
-        SendMessageA(Wnd, WM_MOUSEWHEEL, msg.wParam, msg.lParam);
+        RouteWheel(msg);
         return true;
     }
     return IsDialogMessageA(Wnd, &msg) != FALSE;
+}
+
+// The wheel goes to the control under the pointer, as the system does for
+// windows that have not the focus. Controls that do not scroll hand it on to
+// their parents, and so to this window, which scrolls the grid.
+void TMainForm::RouteWheel(const MSG& msg) {
+    const POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    HWND target = WindowFromPoint(at);
+    if (target == nullptr || (target != Wnd && !IsChild(Wnd, target))) {
+        target = msg.hwnd;
+    }
+    SendMessageA(target, WM_MOUSEWHEEL, msg.wParam, msg.lParam);
 }
 
 // ---- lifecycle ---------------------------------------------------------------------
@@ -251,6 +309,8 @@ void TMainForm::FormCreate() {
     Doc.SelectedPic = 1;
     FoundIndexes.clear();
     Hints.Create(Wnd);
+    Thumbnails = std::make_unique<TThumbnailMaker>(
+        [wnd = Wnd] { PostMessageA(wnd, kThumbnailsReadyMessage, 0, 0); });
     CreateFrame();
     CreatePages();
     WriteSettingsToControls();
@@ -265,16 +325,27 @@ void TMainForm::FormShow() {
         OpenFileNow(Doc, Args.front(), sink);
         WriteSettingsToControls();
         RepaintGrid();
-        ClearCaptionBox();
+        ShowSelectedCaption();
     }
 }
 
 bool TMainForm::FormCloseQuery() {
-    return winui::ShowMessageBox(Wnd, kQuitQuestion, "Quit program",
-                                 MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+    if (!Exporting()) {
+        return winui::ShowMessageBox(Wnd, kQuitQuestion, "Quit program",
+                                     MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+    }
+    // The window goes when the export has stopped and removed its file.
+    if (winui::ShowMessageBox(Wnd, kQuitDuringExportQuestion, "Quit program",
+                              MB_OKCANCEL | MB_ICONWARNING) == IDOK) {
+        CloseAfterExport = true;
+        CancelExportBtnClick();
+    }
+    return false;
 }
 
 void TMainForm::FormDestroy() {
+    Export.reset();  // stops the export and waits for its thread
+    Thumbnails.reset();
     Doc.FreeAllPics();
     FoundIndexes.clear();
 }
@@ -346,6 +417,7 @@ void TMainForm::NewBtnClick() {
     ClearCaptionBox();
     ReadSettingsFromControls();  // keeps "Use filename as default text" as it is
     Doc.FreeAllPics();
+    UnreadablePictures.clear();
     Doc.ResetSettings();
     WriteSettingsToControls();
     Doc.SelectedPic = 1;
@@ -366,9 +438,10 @@ void TMainForm::OpenBtnClick() {
         ReadSettingsFromControls();  // an invalid file keeps the settings as shown
         OpenFileNow(Doc, file, sink);
         WriteSettingsToControls();
+        UnreadablePictures.clear();
     }
     RepaintGrid();
-    ClearCaptionBox();
+    ShowSelectedCaption();
 }
 
 void TMainForm::SaveAsBtnClick() {

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@
 
 namespace pictavia {
 
+class TExportJob;
 class TImageBtn;
+class TThumbnailMaker;
 class TViewPicForm;
 
 enum ControlId : int {
@@ -56,21 +59,30 @@ enum ControlId : int {
     IdVollScreenCheck,
     IdPagesCheck,
     IdMaxSizeCombo,
+    IdCancelExportBtn,
 };
 
 // The picture sizes offered on the "Create PDF file" page (longer side in
 // pixels; 0: full size), in the order of the list.
 inline constexpr int32_t kMaxSizeChoices[] = {0, 3840, 2560, 1920, 1280, 1024};
 
+// Posted by the worker threads to the main window.
+inline constexpr UINT kThumbnailsReadyMessage = WM_APP + 1;
+inline constexpr UINT kExportFinishedMessage = WM_APP + 2;
+
 enum PageIndex : int { kPicturesPage = 0, kFindPage = 1, kSettingsPage = 2, kPdfPage = 3 };
 
 inline constexpr const char* kMainCaption = "Lumaro Pictavia 1.0";
+inline constexpr const char* kApplicationTitle = "Pictavia";
 inline constexpr int kMainWidth = 638;
 inline constexpr int kMainHeight = 512;
 inline constexpr COLORREF kBandColor = 10930928;    // 0xA6CAF0
 inline constexpr COLORREF kColumnColor = 12639424;  // 0xC0DCC0
 inline constexpr int kLeftColumnWidth = 209;
 inline constexpr const char* kWebAddress = "https://www.lumaro.example/";
+
+// Program start before the main window: the common controls and the application's title.
+void StartApplication();
 
 // The controls' objects are members: the window, destroyed first in the
 // destructor, takes its child windows along and each object forgets its own.
@@ -102,6 +114,10 @@ class TMainForm : public winui::TWindowObject {
     void PagesCheckClick();
     void MaxSizeComboChange();
     int32_t SelectedMaxSize() const;
+    void CancelExportBtnClick();
+    // The export thread has ended: its result is reported and the commands come back.
+    void ExportFinished();
+    bool Exporting() const { return Export != nullptr; }
 
     // ---- picture management
     void NewFotoBtnClick();
@@ -110,6 +126,8 @@ class TMainForm : public winui::TWindowObject {
     void NachHintenBtnClick();
     void Memo1Change();
     void adibchanged();
+    // The caption box shows the selected picture's caption, or is empty without a selection.
+    void ShowSelectedCaption();
 
     // ---- thumbnail grid
     void PaintBox1Paint(HDC dc, const RECT& visible);
@@ -119,8 +137,10 @@ class TMainForm : public winui::TWindowObject {
     void FormMouseWheelDown();
     void FormMouseWheelUp();
     void ScrollImageInView();
-    // Sizes the paint box and paints the grid now.
+    // Sizes the paint box and paints the grid now; the status bar and label follow the selection.
     void RepaintGrid();
+    // Takes the thumbnails made off the window's thread and paints them.
+    void ThumbnailsMade();
 
     // ---- find
     void SearchBtnClick();
@@ -138,9 +158,13 @@ class TMainForm : public winui::TWindowObject {
     int ProgressPercent = 0;
     std::vector<std::string> FoundIndexes;
     bool ShownOnce = false;
-    TSlideshow Doc;                       // PicList, CurPic, SelectedPic and the settings
-    TViewPicForm* ViewPicForm = nullptr;  // made at program start; may be null in tests
-    bool QuitOnDestroy = false;           // the program's main window ends the message loop
+    TSlideshow Doc;                               // PicList, CurPic, SelectedPic and the settings
+    TViewPicForm* ViewPicForm = nullptr;          // made at program start; may be null in tests
+    std::unique_ptr<TThumbnailMaker> Thumbnails;  // from creation to destruction of the window
+    std::set<std::string> UnreadablePictures;     // files that gave no thumbnail: a black cell
+    std::unique_ptr<TExportJob> Export;           // while a PDF file is being written
+    bool CloseAfterExport = false;                // the user chose to quit during the export
+    bool QuitOnDestroy = false;                   // the program's main window ends the message loop
 
     // ---- controls
     winui::THints Hints;
@@ -166,6 +190,7 @@ class TMainForm : public winui::TWindowObject {
     // "Create PDF file"
     HWND SavePDFBtn = nullptr, ShowPDFCheck = nullptr, VollScreenCheck = nullptr;
     HWND PagesCheck = nullptr, MaxSizeLabel = nullptr, MaxSizeCombo = nullptr;
+    HWND CancelExportBtn = nullptr;  // shown while a PDF file is being written
 
   private:
     friend struct winui::WindowLink;
@@ -187,7 +212,11 @@ class TMainForm : public winui::TWindowObject {
     void LoadExportChoicesToControls();
     void UpdatePaintBoxSize();
     void UpdateSelectionTexts();
-    void DrawCell(HDC dc, int32_t index);
+    void DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted);
+    void GiveThumbnail(const std::string& fileName, TDib thumbnail);
+    void RouteWheel(const MSG& msg);
+    void EnableDocumentCommands(bool enabled);
+    bool IsDocumentCommand(int id) const;
     bool KeyEditMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool DialogKey(MSG& msg);

@@ -4,6 +4,7 @@
 
 #include "display/ImageBtnUnit.h"
 #include "editor/MainUnit.h"
+#include "winui/icons.h"
 #include "winui/window.h"
 
 namespace pictavia {
@@ -12,7 +13,7 @@ namespace {
 constexpr COLORREF kSky = RGB(150, 200, 245);
 constexpr COLORREF kHill = RGB(70, 150, 70);
 constexpr COLORREF kSun = RGB(255, 210, 60);
-constexpr COLORREF kTransparent = RGB(255, 0, 255);
+constexpr COLORREF kTransparent = winui::kIconTransparent;
 
 void Fill(HDC dc, RECT r, COLORREF color) {
     winui::BrushHandle brush(CreateSolidBrush(color));
@@ -114,25 +115,6 @@ void ColumnPicture(HDC dc, const RECT& area, int page) {
     }
 }
 
-// A 16 x 16 icon drawn by paint; magenta is transparent.
-template <class Painter>
-winui::IconHandle MakeIcon(Painter paint) {
-    const winui::DcHandle dc = winui::CreateMemoryDc(nullptr);
-    winui::BitmapHandle bitmap;
-    {
-        const winui::WindowDc screen(nullptr);
-        bitmap.Reset(CreateCompatibleBitmap(screen.Get(), 16, 16));
-    }
-    {
-        winui::SelectIn select(dc.Get(), bitmap.Get());
-        Fill(dc.Get(), RECT{0, 0, 16, 16}, kTransparent);
-        paint(dc.Get());
-    }
-    const winui::ImageListHandle list(ImageList_Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 0));
-    ImageList_AddMasked(list.Get(), bitmap.Get(), kTransparent);
-    return winui::IconHandle(ImageList_GetIcon(list.Get(), 0, ILD_NORMAL));
-}
-
 }  // namespace
 
 void DrawPageDecoration(HDC dc, const RECT& client, const PageDecoration& page, HFONT headerFont,
@@ -163,7 +145,7 @@ void DrawPageDecoration(HDC dc, const RECT& client, const PageDecoration& page, 
 }
 
 winui::IconHandle MakeTabIcon(int page) {
-    return MakeIcon([page](HDC dc) {
+    return winui::PaintedIcon([page](HDC dc) {
         if (page == kPicturesPage) {
             Photo(dc, RECT{0, 2, 16, 14});
         } else {
@@ -173,7 +155,7 @@ winui::IconHandle MakeTabIcon(int page) {
 }
 
 winui::IconHandle MakeButtonGlyph(ButtonGlyph glyph) {
-    return MakeIcon([glyph](HDC dc) {
+    return winui::PaintedIcon([glyph](HDC dc) {
         switch (glyph) {
             case ButtonGlyph::New:
                 Fill(dc, RECT{3, 1, 13, 15}, RGB(90, 90, 90));

@@ -1,13 +1,14 @@
-// "Save PDF file": the save dialog, then the export with this window as host.
+// "Save PDF file": the save dialog, then the export on a thread of its own.
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "editor/exportjob.h"
 #include "editor/MainUnit.h"
+#include "editor/pathtext.h"
 #include "pdfexport/export.h"
 #include "pdfexport/html.h"
-#include "winui/handles.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -37,27 +38,33 @@ bool IsWebPageName(const char* path) {
     return dot != nullptr && (lstrcmpiA(dot, ".html") == 0 || lstrcmpiA(dot, ".htm") == 0);
 }
 
-class WindowExportHost : public pdfexport::ExportHost {
-  public:
-    explicit WindowExportHost(HWND owner) : Owner(owner) {}
-    void ShowError(const std::string& message) override {
-        winui::ShowMessageBox(Owner, message.c_str(), nullptr, MB_OK | MB_ICONERROR);
-    }
-    void OpenInViewer(const std::string& pdfPath) override {
-        const std::string shortPath = ShortPathOf(pdfPath);
-        if (!shortPath.empty()) {
-            winui::ShellOpen(Owner, shortPath.c_str(), SW_SHOW);
-        }
-    }
-    void* OwnerWindow() override { return Owner; }
+const char* KindName(ExportKind kind) {
+    return kind == ExportKind::WebPage ? "web page" : "PDF file";
+}
 
-  private:
-    HWND Owner;
-};
+// The status bar's word on an export that has ended.
+std::string ExportEndText(const TExportJob& job) {
+    const std::string kind = job.Kind() == ExportKind::WebPage ? "Web page" : "PDF file";
+    switch (job.Result) {
+        case pdfexport::ExportResult::Done:
+            return kind + " written: " + FileNameOf(job.PdfPath()) +
+                   (job.Unreadable > 0 ? " (" + std::to_string(job.Unreadable) + " unreadable)"
+                                       : "");
+        case pdfexport::ExportResult::Cancelled:
+            return kind + " cancelled: nothing written";
+        default:
+            return kind + " not written";
+    }
+}
 
 }  // namespace
 
+// The export runs on its own thread over a copy of the document; meanwhile the
+// commands that change the document are disabled and "Cancel" (or Esc) stops it.
 void TMainForm::SavePDFBtnClick() {
+    if (Exporting()) {
+        return;
+    }
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = Wnd;
@@ -73,12 +80,68 @@ void TMainForm::SavePDFBtnClick() {
     pdfexport::ExportOptions options;
     options.Pages = winui::IsChecked(PagesCheck);
     options.MaxSize = SelectedMaxSize();
-    WindowExportHost host(Wnd);
-    const winui::WaitCursor wait;
-    if (ofn.nFilterIndex == kWebPageFilter || IsWebPageName(PdfFileName)) {
-        pdfexport::ExportHtmlSlideshow(Doc, PdfFileName, host, options);
-    } else {
-        pdfexport::ExportSlideshow(Doc, PdfFileName, host, options);
+    const ExportKind kind = ofn.nFilterIndex == kWebPageFilter || IsWebPageName(PdfFileName)
+                                ? ExportKind::WebPage
+                                : ExportKind::Pdf;
+    SetProStatus(0);
+    StatusBar1.SetPanelText(
+        0, std::string("Writing ") + KindName(kind) + ": " + FileNameOf(PdfFileName));
+    Export = std::make_unique<TExportJob>(Wnd, kExportFinishedMessage, CopyForExport(Doc),
+                                          PdfFileName, kind, options);
+    EnableDocumentCommands(false);
+}
+
+void TMainForm::CancelExportBtnClick() {
+    if (Exporting() && !Export->CancelRequested()) {
+        Export->Cancel();
+        StatusBar1.SetPanelText(0, std::string("Cancelling ") + KindName(Export->Kind()) + "...");
+    }
+}
+
+void TMainForm::ExportFinished() {
+    if (!Exporting()) {
+        return;
+    }
+    Export->Wait();
+    const std::unique_ptr<TExportJob> job = std::move(Export);
+    EnableDocumentCommands(true);
+    StatusBar1.SetPanelText(0, ExportEndText(*job));
+    if (CloseAfterExport) {
+        DestroyWindow(Wnd);  // the user already agreed to quit
+        return;
+    }
+    if (!job->Error.empty()) {
+        winui::ShowMessageBox(Wnd, job->Error.c_str(), nullptr, MB_OK | MB_ICONERROR);
+    }
+    if (job->OpenWanted) {
+        const std::string shortPath = ShortPathOf(job->PdfPath());
+        if (!shortPath.empty()) {
+            winui::ShellOpen(Wnd, shortPath.c_str(), SW_SHOW);
+        }
+    }
+}
+
+void TMainForm::EnableDocumentCommands(bool enabled) {
+    for (HWND command :
+         {NewBtn.Handle(), OpenBtn.Handle(), NewFotoBtn, DelFotoBtn, NachVornBtn, NachHintenBtn,
+          SavePDFBtn, ShowPDFCheck, VollScreenCheck, PagesCheck, MaxSizeCombo}) {
+        EnableWindow(command, enabled);
+    }
+    EnumChildWindows(
+        PageControl1.Page(kSettingsPage),
+        [](HWND control, LPARAM on) -> BOOL {
+            EnableWindow(control, BOOL(on));
+            return TRUE;
+        },
+        LPARAM(enabled));
+    SendMessageA(Memo1, EM_SETREADONLY, WPARAM(!enabled), 0);
+    // The keyboard stays with the button that replaces the disabled one.
+    const bool cancelHadFocus = GetFocus() == CancelExportBtn;
+    ShowWindow(CancelExportBtn, enabled ? SW_HIDE : SW_SHOW);
+    if (!enabled) {
+        SetFocus(CancelExportBtn);
+    } else if (cancelHadFocus) {
+        SetFocus(SavePDFBtn);
     }
 }
 

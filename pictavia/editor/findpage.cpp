@@ -51,11 +51,7 @@ void TMainForm::ListView2DblClick() {
     PageControl1.SetActivePageIndex(kPicturesPage);
     ScrollImageInView();
     // The box shows the chosen picture's text, so typing goes where the user looks.
-    if (Doc.HasSelection()) {
-        adibchanged();
-    } else {
-        ClearCaptionBox();
-    }
+    ShowSelectedCaption();
     RepaintGrid();
     SetFocus(KeyEdit);
 }

@@ -57,6 +57,25 @@ inline int32_t HitTest(int x, int y, int32_t count, int columns) {
     return inside ? int32_t(index) : -1;
 }
 
+// Page Up and Page Down in the grid (selection numbers from 1): as many rows as
+// the box shows, staying in the column, stopping at the first or last row that
+// has a picture in it. A move that finds no picture leaves the selection.
+inline int32_t PageUpTarget(int32_t selected, int columns, int pageRows) {
+    const int64_t target = int64_t(selected) - int64_t(pageRows) * columns;
+    if (target >= 1) {
+        return int32_t(target);
+    }
+    return selected >= 1 ? (selected - 1) % columns + 1 : selected;
+}
+
+inline int32_t PageDownTarget(int32_t selected, int columns, int pageRows, int32_t count) {
+    int64_t target = int64_t(selected) + int64_t(pageRows) * columns;
+    if (target > count) {
+        target -= (target - count + columns - 1) / columns * columns;
+    }
+    return target > selected ? int32_t(target) : selected;
+}
+
 // The scroll position that brings the frame of picture index into view.
 inline int ScrollPositionFor(int32_t index, int columns, int position, int clientHeight) {
     const Rect frame = FrameRect(index, columns);

@@ -76,7 +76,7 @@ void TMainForm::CreatePicturesPage(HWND page) {
     MemoLabel = winui::CreateLabel(page, "Text for this picture", font);
     Memo1 = winui::CreateMemo(page, IdMemo1, font);
     // The hidden field that takes the keyboard for the grid lies behind the scroll box.
-    KeyEdit = winui::CreateControl("EDIT", "", ES_READONLY, page, IdKeyEdit, font);
+    KeyEdit = winui::CreateControl("EDIT", "", WS_TABSTOP | ES_READONLY, page, IdKeyEdit, font);
     ScrollBox1.Create(page, IdScrollBox1, COLOR_APPWORKSPACE, true);
     ScrollBox1.OnPaint = [this](HDC dc, const RECT& visible) { PaintBox1Paint(dc, visible); };
     ScrollBox1.OnMouse = [this](UINT msg, int x, int y) {
@@ -84,7 +84,10 @@ void TMainForm::CreatePicturesPage(HWND page) {
             PaintBox1MouseDown(x, y);
         } else if (msg == WM_LBUTTONDBLCLK) {
             PaintBox1MouseDown(x, y);
-            PaintBox1DblClick();
+            // Below the last row the scroll box shows, but the paint box ends.
+            if (x < ScrollBox1.PaintBoxWidth() && y < ScrollBox1.PaintBoxHeight()) {
+                PaintBox1DblClick();
+            }
         }
     };
     Label1 = winui::CreateLabel(page, "", font, SS_PATHELLIPSIS);
@@ -107,7 +110,8 @@ void TMainForm::LayoutPictures(HWND page) {
     const int labelHeight = 16;
     const int gridHeight = area.bottom - gridTop - labelHeight - 2;
     ScrollBox1.SetBounds(x, gridTop, width, gridHeight);
-    winui::SetBounds(KeyEdit, x + 4, gridTop + 4, 20, 20);
+    // No size at all: neither its box nor its caret can show over the grid.
+    winui::SetBounds(KeyEdit, x + 4, gridTop + 4, 0, 0);
     SetWindowPos(KeyEdit, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     winui::SetBounds(Label1, x, gridTop + gridHeight + 2, width, labelHeight);
 }
@@ -200,6 +204,8 @@ void TMainForm::LayoutSettings(HWND page) {
 void TMainForm::CreatePdfPage(HWND page) {
     HFONT font = Font.Get();
     SavePDFBtn = winui::CreateButton(page, IdSavePDFBtn, "Save PDF file", font);
+    CancelExportBtn = winui::CreateButton(page, IdCancelExportBtn, "Cancel", font);
+    ShowWindow(CancelExportBtn, SW_HIDE);
     ShowPDFCheck =
         winui::CreateCheckBox(page, IdShowPDFCheck, "Show the PDF file after creation", font);
     VollScreenCheck = winui::CreateCheckBox(page, IdVollScreenCheck, "Full screen animation", font);
@@ -220,6 +226,7 @@ void TMainForm::CreatePdfPage(HWND page) {
 void TMainForm::LayoutPdf(HWND page) {
     const RECT area = WorkArea(page);
     winui::SetBounds(SavePDFBtn, area.left, area.top + 4, 150, 30);
+    winui::SetBounds(CancelExportBtn, area.left + 158, area.top + 4, 100, 30);
     winui::SetBounds(ShowPDFCheck, area.left, area.top + 50, 260, 20);
     winui::SetBounds(VollScreenCheck, area.left, area.top + 76, 260, 20);
     winui::SetBounds(PagesCheck, area.left, area.top + 102, 260, 20);

@@ -9,6 +9,7 @@
 
 #include "document/defaulttext.h"
 #include "editor/MainUnit.h"
+#include "winui/ansitext.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -24,38 +25,53 @@ constexpr char kPictureFilter[] =
     "Paintbrush|*.PCX|RLE - Windows RLE|*.RLE|TGA - Truevision Targa|*.TGA|TIF - Tagged image file "
     "Format|*.TIF|PNG - Portable Graphics Network|*.PNG|All files (*.*)|*.*";
 constexpr DWORD kMultiSelectBuffer = 256 * 1024;
+constexpr const char* kNameNotKept =
+    " cannot be used: its name has characters that this program cannot keep";
+constexpr size_t kNamesListed = 10;
 
 // The dialog's filter form: "|" becomes NUL, and the list ends with two NULs.
-std::string DialogFilter(const char* filter) {
-    std::string result(filter);
-    for (char& c : result) {
-        if (c == '|') {
-            c = '\0';
+std::wstring DialogFilter(const char* filter) {
+    std::wstring result = winui::WideText(filter);
+    for (wchar_t& c : result) {
+        if (c == L'|') {
+            c = L'\0';
         }
     }
-    result.append(2, '\0');
+    result.append(2, L'\0');
     return result;
 }
 
 // One full path, or a folder followed by the names chosen in it.
-std::vector<std::string> SelectedFiles(const std::vector<char>& buffer) {
-    std::vector<std::string> parts;
-    for (size_t at = 0; at < buffer.size() && buffer[at] != '\0';) {
+std::vector<std::wstring> SelectedFiles(const std::vector<wchar_t>& buffer) {
+    std::vector<std::wstring> parts;
+    for (size_t at = 0; at < buffer.size() && buffer[at] != L'\0';) {
         parts.emplace_back(&buffer[at]);
         at += parts.back().size() + 1;
     }
     if (parts.size() <= 1) {
         return parts;
     }
-    std::string folder = parts.front();
-    if (folder.back() != '\\') {
-        folder += '\\';
+    std::wstring folder = parts.front();
+    if (folder.back() != L'\\') {
+        folder += L'\\';
     }
-    std::vector<std::string> files;
+    std::vector<std::wstring> files;
     for (size_t i = 1; i < parts.size(); ++i) {
         files.push_back(folder + parts[i]);
     }
     return files;
+}
+
+// One line per refused file, the first few of them.
+std::string RefusedNamesText(const std::vector<std::string>& refused) {
+    std::string text;
+    for (size_t i = 0; i < refused.size() && i < kNamesListed; ++i) {
+        text += (i > 0 ? "\n" : "") + refused[i] + kNameNotKept;
+    }
+    if (refused.size() > kNamesListed) {
+        text += "\n(" + std::to_string(refused.size() - kNamesListed) + " more)";
+    }
+    return text;
 }
 
 }  // namespace
@@ -96,38 +112,46 @@ bool TMainForm::ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESUL
     return false;
 }
 
+// The dialog runs in UTF-16 so that a name the document cannot hold (its strings
+// are in the ANSI code page) is seen and refused, never added in a mangled form.
 void TMainForm::NewFotoBtnClick() {
-    const std::string filter = DialogFilter(kPictureFilter);
-    std::vector<char> buffer(kMultiSelectBuffer, '\0');
-    OPENFILENAMEA ofn{};
+    const std::wstring filter = DialogFilter(kPictureFilter);
+    std::vector<wchar_t> buffer(kMultiSelectBuffer, L'\0');
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = Wnd;
     ofn.lpstrFilter = filter.c_str();
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = kMultiSelectBuffer - 1;
     ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!winui::RunOpenDialog(ofn)) {
+    if (!winui::RunOpenDialogW(ofn)) {
         return;
     }
     const bool defaultText = winui::IsChecked(FilenamesCheck);
-    for (const std::string& file : SelectedFiles(buffer)) {
+    std::vector<std::string> refused;
+    for (const std::wstring& wide : SelectedFiles(buffer)) {
+        std::string file;
+        if (!winui::AnsiText(wide, file)) {
+            refused.push_back(file);
+            continue;
+        }
         Doc.AppendEntry(file.c_str(), defaultText ? FileNameDefaultText(file).c_str() : nullptr);
     }
+    UnreadablePictures.clear();
     RepaintGrid();
+    ShowSelectedCaption();
+    if (!refused.empty()) {
+        winui::ShowMessageBox(Wnd, RefusedNamesText(refused).c_str(), nullptr,
+                              MB_OK | MB_ICONWARNING);
+    }
 }
 
 void TMainForm::DelFotoBtnClick() {
-    if (!Doc.HasSelection()) {
+    if (!Doc.HasSelection() || Exporting()) {
         return;
     }
     Doc.DeletePicture(Doc.SelectedPic);
-    // The box follows the picture that moved into the place, so that typing
-    // never writes into the caption of a picture the box does not show.
-    if (Doc.HasSelection()) {
-        adibchanged();
-    } else {
-        ClearCaptionBox();
-    }
+    ShowSelectedCaption();
     RepaintGrid();
 }
 
@@ -164,8 +188,20 @@ void TMainForm::adibchanged() {
     SuppressMemoChange = true;
     SetWindowTextA(Memo1, caption != nullptr ? caption : "");
     SuppressMemoChange = false;
+    // The caret at the end: what is typed next is added to the caption.
+    const int end = GetWindowTextLengthA(Memo1);
+    SendMessageA(Memo1, EM_SETSEL, WPARAM(end), LPARAM(end));
     // Putting text in by program is a change like typing: the text goes back as the caption.
     Memo1Change();
+}
+
+// Typing must never write into the caption of a picture the box does not show.
+void TMainForm::ShowSelectedCaption() {
+    if (Doc.HasSelection()) {
+        adibchanged();
+    } else {
+        ClearCaptionBox();
+    }
 }
 
 void TMainForm::ClearCaptionBox() {

@@ -1,9 +1,11 @@
-// The thumbnail grid of the "Pictures" page: painting with lazily made
-// thumbnails, selection by mouse and keyboard, the wheel, and scrolling the
-// selected cell into view.
+// The thumbnail grid of the "Pictures" page: painting with thumbnails made off
+// the window's thread, selection by mouse and keyboard, the wheel, and
+// scrolling the selected cell into view.
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "display/dibpaint.h"
 #include "display/ViewPicFUnit.h"
@@ -11,6 +13,7 @@
 #include "editor/MainUnit.h"
 #include "editor/pathtext.h"
 #include "editor/resample.h"
+#include "editor/thumbmaker.h"
 
 namespace pictavia {
 namespace {
@@ -21,37 +24,15 @@ constexpr COLORREF kSelectedCell = 0xFF0000;  // blue
 constexpr COLORREF kCell = 0xC0C0C0;          // silver
 constexpr int kWheelStep = 20;
 
-// The picture a cell shows: the cached thumbnail, or one made now. Temporary
-// pictures (a placeholder, or a full picture that could not be resampled) are
-// freed after drawing and tried again at the next paint.
-struct CellPicture {
-    TDib Dib{};                   // what the cell draws
-    bildkit::DibOwner Temporary;  // holds Dib when it is not the cached thumbnail
-};
+// Where the picture goes while its thumbnail is being made: a light square;
+// for a file that gave none: black, as a blank picture of that size shows.
+constexpr COLORREF kPlaceholder = 0xE0E0E0;
+constexpr COLORREF kUnreadable = 0x000000;
 
-CellPicture PictureForCell(TPictureEntry& entry, HWND owner) {
-    CellPicture cell;
-    if (entry.Thumbnail.Bits != nullptr) {
-        cell.Dib = entry.Thumbnail;
-        return cell;
-    }
-    bildkit::DibOwner full;
-    OpenDib(full.Out(), entry.FileName, -1, owner);
-    if (!full.HasPicture()) {
-        newdib(cell.Temporary.Out(), grid::kPictureSide, grid::kPictureSide, 24, nullptr, 0);
-        cell.Dib = cell.Temporary.Get();
-        return cell;
-    }
-    const ThumbSize size = ThumbnailSize(DibWidth(full.Get()), DibHeight(full.Get()));
-    const TDib thumbnail = Resize(full.Get(), size.Width, size.Height);
-    if (thumbnail.Bits != nullptr) {
-        entry.Thumbnail = thumbnail;  // the document frees it with its entry
-        cell.Dib = thumbnail;
-    } else {
-        cell.Temporary = std::move(full);
-        cell.Dib = cell.Temporary.Get();
-    }
-    return cell;
+void FillSquare(HDC dc, int x, int y, COLORREF color) {
+    const RECT square{x, y, x + grid::kPictureSide, y + grid::kPictureSide};
+    winui::BrushHandle brush(CreateSolidBrush(color));
+    FillRect(dc, &square, brush.Get());
 }
 
 void DrawFrame(HDC dc, int x, int y) {
@@ -92,6 +73,8 @@ void TMainForm::UpdatePaintBoxSize() {
 void TMainForm::RepaintGrid() {
     UpdatePaintBoxSize();
     ScrollBox1.Repaint();
+    // The page may be hidden, so the texts cannot wait for the paint.
+    UpdateSelectionTexts();
 }
 
 void TMainForm::PaintBox1Paint(HDC dc, const RECT& visible) {
@@ -99,6 +82,7 @@ void TMainForm::PaintBox1Paint(HDC dc, const RECT& visible) {
     const int columns = grid::Columns(ScrollBox1.PaintBoxWidth());
     const int position = ScrollBox1.VertPosition();
     const int clientHeight = ScrollBox1.ClientHeight();
+    std::vector<std::string> wanted;
     // Only the rows that can be visible are visited at all.
     const int32_t first = std::max(0, (position - grid::kCellHeight) / grid::kCellHeight) * columns;
     for (int32_t i = first; i < Doc.Count(); ++i) {
@@ -107,28 +91,40 @@ void TMainForm::PaintBox1Paint(HDC dc, const RECT& visible) {
             break;
         }
         if (grid::CellMayBeVisible(cell.Y, position, clientHeight)) {
-            DrawCell(dc, i);
+            DrawCell(dc, i, wanted);
         }
+    }
+    if (Thumbnails != nullptr) {
+        Thumbnails->Request(wanted);
     }
     UpdateSelectionTexts();
     (void)visible;
 }
 
-void TMainForm::DrawCell(HDC dc, int32_t index) {
+void TMainForm::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted) {
     const grid::Point cell = grid::CellOrigin(index, grid::Columns(ScrollBox1.PaintBoxWidth()));
     const int x = cell.X;
     const int y = cell.Y;
-    TPictureEntry& entry = *Doc.Entry(index);
-    CellPicture picture = PictureForCell(entry, Wnd);
-    const ThumbSize size = ThumbnailSize(DibWidth(picture.Dib), DibHeight(picture.Dib));
+    const TPictureEntry& entry = *Doc.Entry(index);
+    const TDib& thumbnail = entry.Thumbnail;
+    const bool ready = thumbnail.Bits != nullptr;
+    const ThumbSize size = ready ? ThumbnailSize(DibWidth(thumbnail), DibHeight(thumbnail))
+                                 : ThumbSize{grid::kPictureSide, grid::kPictureSide};
     const int px = x + 5 + (grid::kPictureSide - size.Width) / 2;
     const int py = y + 5 + (grid::kPictureSide - size.Height) / 2;
     DrawFrame(dc, x, y);
     const COLORREF background = index + 1 == Doc.SelectedPic ? kSelectedCell : kCell;
     winui::BrushHandle brush(CreateSolidBrush(background));
     FillCellBackground(dc, x, y, px, py, size, brush.Get());
-    PaintDib(dc, px, py, size.Width, size.Height, picture.Dib, 0, 0, DibWidth(picture.Dib),
-             DibHeight(picture.Dib), true, SRCCOPY, true, nullptr);
+    if (ready) {
+        PaintDib(dc, px, py, size.Width, size.Height, thumbnail, 0, 0, DibWidth(thumbnail),
+                 DibHeight(thumbnail), true, SRCCOPY, true, nullptr);
+    } else if (UnreadablePictures.count(entry.FileName) != 0) {
+        FillSquare(dc, px, py, kUnreadable);
+    } else {
+        FillSquare(dc, px, py, kPlaceholder);
+        wanted.emplace_back(entry.FileName);
+    }
     RECT nameArea{x + 3, y + 90, x + 87, y + 110};
     winui::SelectIn font(dc, Font.Get());
     SetBkMode(dc, OPAQUE);
@@ -136,6 +132,32 @@ void TMainForm::DrawCell(HDC dc, int32_t index) {
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const std::string name = FileNameOf(entry.FileName);
     DrawTextA(dc, name.c_str(), -1, &nameArea, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+void TMainForm::ThumbnailsMade() {
+    if (Thumbnails == nullptr) {
+        return;
+    }
+    for (MadeThumbnail& made : Thumbnails->Take()) {
+        if (made.Dib.Bits == nullptr) {
+            UnreadablePictures.insert(made.FileName);
+        } else {
+            GiveThumbnail(made.FileName, made.Dib);
+        }
+    }
+    InvalidateRect(ScrollBox1.Handle(), nullptr, FALSE);
+}
+
+// Every entry of the file that still lacks a thumbnail gets one: the first the
+// made one, the others copies, so that each entry owns its own.
+void TMainForm::GiveThumbnail(const std::string& fileName, TDib thumbnail) {
+    for (int32_t i = 0; i < Doc.Count() && thumbnail.Bits != nullptr; ++i) {
+        TPictureEntry& entry = *Doc.Entry(i);
+        if (entry.Thumbnail.Bits == nullptr && fileName == entry.FileName) {
+            entry.Thumbnail = std::exchange(thumbnail, CopyPicture(thumbnail));
+        }
+    }
+    deldib(thumbnail);
 }
 
 void TMainForm::UpdateSelectionTexts() {
@@ -179,8 +201,24 @@ void TMainForm::PaintBox1DblClick() {
 void TMainForm::KeyEditKeyDown(WPARAM key) {
     const int32_t columns = grid::Columns(ScrollBox1.PaintBoxWidth());
     const int32_t selected = Doc.SelectedPic;
+    const int32_t pageRows = std::max(1, ScrollBox1.ClientHeight() / grid::kCellHeight);
     int32_t target = selected;
     switch (key) {
+        case VK_HOME:
+            target = Doc.Count() >= 1 ? 1 : selected;
+            break;
+        case VK_END:
+            target = Doc.Count() >= 1 ? Doc.Count() : selected;
+            break;
+        case VK_PRIOR:
+            target = grid::PageUpTarget(selected, columns, pageRows);
+            break;
+        case VK_NEXT:
+            target = grid::PageDownTarget(selected, columns, pageRows, Doc.Count());
+            break;
+        case VK_DELETE:
+            DelFotoBtnClick();
+            return;
         case VK_UP:
             target = selected - columns >= 1 ? selected - columns : selected;
             break;

@@ -37,8 +37,7 @@ int RunProgram(int show) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show) {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&controls);
+    pictavia::StartApplication();
     try {
         return RunProgram(show);
     } catch (...) {

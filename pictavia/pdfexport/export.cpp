@@ -16,6 +16,9 @@ namespace pdfexport {
 
 namespace {
 
+// Thrown between two pictures when the host asks to stop.
+struct ExportCancelled {};
+
 // Decodes a picture on another thread; started only when at most one other
 // decoded picture is held, so no more than two are ever in memory.
 std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const std::string& fileName,
@@ -48,6 +51,9 @@ std::vector<PictureImage> WritePictureObjects(PdfFile& out, ObjectOffsets& offse
     // The list walks again in step, so the host sees picture n current as before.
     doc.PicList.First();
     for (size_t i = 0; i < names.size() && doc.PicList.Next(); ++i) {
+        if (host.Cancelled()) {
+            throw ExportCancelled{};
+        }
         const int32_t n = doc.PicList.CurrentIndex;
         host.Progress(n, count, names[i]);
         const std::unique_ptr<DecodedPicture> current = next.get();
@@ -92,6 +98,9 @@ ExportResult ExportSlideshow(pictavia::TSlideshow& doc, const std::string& pdfPa
     }
     try {
         WriteWholeFile(out, doc, host, options);
+    } catch (const ExportCancelled&) {
+        // out removes the file it was writing; an older PDF of that name stays.
+        return ExportResult::Cancelled;
     } catch (const CompressError& error) {
         host.ShowError(error.what());
         return ExportResult::CompressFailed;

@@ -27,6 +27,8 @@ class ExportHost {
     virtual void Progress(int32_t /*n*/, int32_t /*count*/, const std::string& /*fileName*/) {}
     // Picture n could not be read and is shown as the black placeholder.
     virtual void PictureUnreadable(int32_t /*n*/, const std::string& /*fileName*/) {}
+    // Asked before each picture: true ends the export with Cancelled, writing no file.
+    virtual bool Cancelled() { return false; }
     // The window handle given to OpenDib as owner (the editor's main window).
     virtual void* OwnerWindow() { return nullptr; }
 };
@@ -36,6 +38,7 @@ enum class ExportResult {
     CreateFailed,  // the file could not be created or put in place; the previous file is kept
     WriteFailed,  // a write, read of a temporary picture or close failed; the previous file is kept
     CompressFailed,  // zlib refused the SVG text ("error")
+    Cancelled,       // the host asked to stop: nothing written, an older file kept, nothing reported
 };
 
 // Choices of the export beyond the show settings (the project file keeps

@@ -174,17 +174,22 @@ void WriteSlide(PdfFile& out, const char* fileName, int32_t n, const char* capti
     out.WriteLineLF("</div>");
 }
 
-void WriteSlides(PdfFile& out, pictavia::TSlideshow& doc, ExportHost& host,
+// False when the host asked to stop before a picture.
+bool WriteSlides(PdfFile& out, pictavia::TSlideshow& doc, ExportHost& host,
                  const ExportOptions& options) {
     const int32_t count = doc.Count();
     doc.PicList.First();
     while (doc.PicList.Next()) {
+        if (host.Cancelled()) {
+            return false;
+        }
         const std::string fileName = doc.CurPic->FileName;
         const std::string caption = doc.CurPic->Caption != nullptr ? doc.CurPic->Caption : "";
         host.Progress(doc.PicList.CurrentIndex, count, fileName);
         WriteSlide(out, fileName.c_str(), doc.PicList.CurrentIndex, caption.c_str(), host, options,
                    doc.Settings);
     }
+    return true;
 }
 
 void WriteTail(PdfFile& out, const pictavia::TShowSettings& s) {
@@ -273,7 +278,9 @@ ExportResult ExportHtmlSlideshow(pictavia::TSlideshow& doc, const std::string& h
     SetJPEGQual(kJpegQuality);
     try {
         WriteHead(out, doc.Settings);
-        WriteSlides(out, doc, host, options);
+        if (!WriteSlides(out, doc, host, options)) {
+            return ExportResult::Cancelled;  // out removes the file it was writing
+        }
         WriteTail(out, doc.Settings);
         out.Close();
     } catch (const WriteError& error) {

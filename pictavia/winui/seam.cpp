@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <string>
 #include <utility>
 
 namespace winui {
@@ -13,6 +14,10 @@ MessageBoxHook& MessageHook() {
 }
 FileDialogHook& OpenHook() {
     static FileDialogHook hook;
+    return hook;
+}
+WideFileDialogHook& OpenWHook() {
+    static WideFileDialogHook hook;
     return hook;
 }
 FileDialogHook& SaveHook() {
@@ -33,7 +38,20 @@ ShellOpenHook& ShellHook() {
     return hook;
 }
 
+std::string& Title() {
+    static std::string title = "Pictavia";
+    return title;
+}
+
 }  // namespace
+
+void SetApplicationTitle(const char* title) {
+    Title() = title;
+}
+
+const char* ApplicationTitle() {
+    return Title().c_str();
+}
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     if (MessageHook()) {
@@ -44,6 +62,10 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
 
 bool RunOpenDialog(OPENFILENAMEA& ofn) {
     return OpenHook() ? OpenHook()(ofn) : GetOpenFileNameA(&ofn) != FALSE;
+}
+
+bool RunOpenDialogW(OPENFILENAMEW& ofn) {
+    return OpenWHook() ? OpenWHook()(ofn) : GetOpenFileNameW(&ofn) != FALSE;
 }
 
 bool RunSaveDialog(OPENFILENAMEA& ofn) {
@@ -71,6 +93,9 @@ void SetMessageBoxHook(MessageBoxHook hook) {
 }
 void SetOpenDialogHook(FileDialogHook hook) {
     OpenHook() = std::move(hook);
+}
+void SetOpenDialogWHook(WideFileDialogHook hook) {
+    OpenWHook() = std::move(hook);
 }
 void SetSaveDialogHook(FileDialogHook hook) {
     SaveHook() = std::move(hook);

@@ -12,6 +12,7 @@ namespace winui {
 using MessageBoxHook =
     std::function<int(HWND owner, const char* text, const char* caption, UINT type)>;
 using FileDialogHook = std::function<bool(OPENFILENAMEA& ofn)>;
+using WideFileDialogHook = std::function<bool(OPENFILENAMEW& ofn)>;
 using PrintDialogHook = std::function<bool(PRINTDLGA& pd)>;
 using ColorDialogHook = std::function<bool(CHOOSECOLORA& cc)>;
 using ShellOpenHook = std::function<void(HWND owner, const char* file, int show)>;
@@ -21,6 +22,8 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
 // GetOpenFileNameA / GetSaveFileNameA or the installed hook (which fills ofn.lpstrFile).
 bool RunOpenDialog(OPENFILENAMEA& ofn);
 bool RunSaveDialog(OPENFILENAMEA& ofn);
+// GetOpenFileNameW or the installed hook: names that the ANSI code page cannot hold arrive intact.
+bool RunOpenDialogW(OPENFILENAMEW& ofn);
 // PrintDlgA (printer setup) or the installed hook.
 bool RunPrintDialog(PRINTDLGA& pd);
 // ChooseColorA or the installed hook.
@@ -29,10 +32,16 @@ bool RunColorDialog(CHOOSECOLORA& cc);
 // hook; the result is not reported, as no caller acts on it.
 void ShellOpen(HWND owner, const char* file, int show);
 
+// The application's title: the caption of the general error handler's box.
+// Program start sets it; "Pictavia" before that.
+void SetApplicationTitle(const char* title);
+const char* ApplicationTitle();
+
 // For tests: install (or, with an empty function, remove) a hook.
 void SetMessageBoxHook(MessageBoxHook hook);
 void SetOpenDialogHook(FileDialogHook hook);
 void SetSaveDialogHook(FileDialogHook hook);
+void SetOpenDialogWHook(WideFileDialogHook hook);
 void SetPrintDialogHook(PrintDialogHook hook);
 void SetColorDialogHook(ColorDialogHook hook);
 void SetShellOpenHook(ShellOpenHook hook);

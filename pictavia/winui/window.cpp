@@ -63,6 +63,15 @@ void TPanel::PaintPanel() const {
     }
 }
 
+void MoveFocus(HWND panel, WPARAM wp, LPARAM lp) {
+    HWND next = LOWORD(lp) != 0
+                    ? reinterpret_cast<HWND>(wp)
+                    : GetNextDlgTabItem(GetAncestor(panel, GA_ROOT), GetFocus(), wp != 0);
+    if (next != nullptr) {
+        SetFocus(next);
+    }
+}
+
 LRESULT TPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
         case WM_NCCREATE:
@@ -70,6 +79,14 @@ LRESULT TPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             break;
         case WM_ERASEBKGND:
             return 1;
+        case WM_CLOSE:
+            // A multi-line edit in dialog mode sends Esc to its parent as WM_CLOSE;
+            // a panel is never closed, only destroyed with its window.
+            return 0;
+        case WM_NEXTDLGCTL:
+            // ... and Tab as WM_NEXTDLGCTL: the focus moves on in the window's tab order.
+            MoveFocus(Wnd, wp, lp);
+            return 0;
         case WM_PAINT:
             PaintPanel();
             return 0;

@@ -31,7 +31,7 @@ void ReportException(HWND wnd) noexcept {
         }
         showing = true;
         HWND owner = wnd != nullptr ? GetAncestor(wnd, GA_ROOT) : nullptr;
-        ShowMessageBox(owner, text.c_str(), "Pictavia", MB_OK | MB_ICONERROR);
+        ShowMessageBox(owner, text.c_str(), ApplicationTitle(), MB_OK | MB_ICONERROR);
         showing = false;
     } catch (...) {
         showing = false;  // the box itself failed (no memory): nothing more can be told

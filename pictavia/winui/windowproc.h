@@ -12,7 +12,8 @@
 namespace winui {
 
 // The application's general error handler: the message of the exception being
-// handled, in the "Pictavia" error box over the window's top-level window. The
+// handled, in the error box titled with the application's title (seam.h) over
+// the window's top-level window. The
 // program goes on. Call it only inside a catch block.
 void ReportException(HWND wnd) noexcept;
 

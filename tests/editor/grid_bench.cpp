@@ -18,16 +18,13 @@
 #include "display/dibinfo.h"
 #include "document/projectfile.h"
 #include "editor/MainUnit.h"
+#include "benchclock.h"
 #include "harness.h"
 
 namespace {
 
-double Now() {
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
-}
+using edbench::Now;
+using edbench::Percentile;
 
 struct Quiet : pictavia::MessageSink {
     void ShowError(const std::string& message) override {
@@ -68,11 +65,6 @@ double PaintOnce(pictavia::TMainForm& form) {
     InvalidateRect(form.ScrollBox1.Handle(), nullptr, FALSE);
     UpdateWindow(form.ScrollBox1.Handle());
     return Now() - start;
-}
-
-double Percentile(std::vector<double> values, double p) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 // The thumbnail grid's geometry, and selection by mouse, keyboard and wheel.
 
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+
 #include "gridgeometry.h"
 #include "harness.h"
 
@@ -55,6 +60,25 @@ TEST(GridGeometry, ScrollPositionBringsTheFrameIntoView) {
     }
 }
 
+TEST(GridGeometry, PageKeysMoveWholeRowsInTheColumnAndStopAtTheEnds) {
+    const struct {
+        int Selected, Columns, PageRows, Count, Up, Down;
+    } cases[] = {
+        {10, 4, 2, 30, 2, 18},   // a page of two rows each way
+        {6, 4, 2, 30, 2, 14},    // up stops on the first row, in column 2
+        {27, 4, 2, 30, 19, 27},  // down: no row below in column 3 holds a picture
+        {23, 4, 2, 30, 15, 27},  // down stops on the last row that has column 3
+        {25, 4, 2, 26, 17, 25},  // column 1 of the last row: down stays
+        {1, 1, 3, 5, 1, 4},      // one column
+        {31, 4, 2, 30, 23, 31},  // no selection: up lands on a picture, down stays
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(grid::PageUpTarget(c.Selected, c.Columns, c.PageRows), c.Up) << c.Selected;
+        EXPECT_EQ(grid::PageDownTarget(c.Selected, c.Columns, c.PageRows, c.Count), c.Down)
+            << c.Selected;
+    }
+}
+
 class GridTest : public EditorTest {
   protected:
     void AddMany(int count) {
@@ -83,10 +107,11 @@ TEST_F(GridTest, KeyboardMovesTheSelectionWithinTheList) {
         int Expected;
     };
     const Step steps[] = {
-        {'A', 3, 3},          {VK_RIGHT, 1, 2},    {VK_LEFT, 2, 1},
-        {VK_LEFT, 1, 1},      {VK_RIGHT, 10, 10},  {VK_DOWN, 1, 1 + c},
-        {VK_UP, 1 + c, 1},    {VK_UP, 2, 2},       {VK_DOWN, 10 - c + 1, 10 - c + 1},
-        {VK_RIGHT, c, c + 1}, {VK_LEFT, c + 1, c},
+        {'A', 3, 3},       {VK_RIGHT, 1, 2},     {VK_LEFT, 2, 1},
+        {VK_LEFT, 1, 1},   {VK_RIGHT, 10, 10},   {VK_DOWN, 1, 1 + c},
+        {VK_UP, 1 + c, 1}, {VK_UP, 2, 2},        {VK_DOWN, 10 - c + 1, 10 - c + 1},
+        {VK_HOME, 7, 1},   {VK_END, 2, 10},      {VK_HOME, 11, 1},
+        {VK_END, 11, 10},  {VK_RIGHT, c, c + 1}, {VK_LEFT, c + 1, c},
     };
     for (const Step& s : steps) {
         Form->Doc.SelectedPic = s.Start;
@@ -94,6 +119,56 @@ TEST_F(GridTest, KeyboardMovesTheSelectionWithinTheList) {
         EXPECT_EQ(Form->Doc.SelectedPic, s.Expected) << "key " << s.Key << " from " << s.Start;
     }
     EXPECT_EQ(StatusText(), "Thumbnail: " + std::to_string(c) + " of 10");
+}
+
+TEST_F(GridTest, PageKeysMoveByTheRowsTheBoxShowsAndDelDeletes) {
+    AddMany(60);
+    const int rows = std::max(1, Form->ScrollBox1.ClientHeight() / grid::kCellHeight);
+    Form->Doc.SelectedPic = 2;
+    Key(Form->KeyEdit, VK_NEXT);
+    EXPECT_EQ(Form->Doc.SelectedPic, grid::PageDownTarget(2, Columns(), rows, 60));
+    EXPECT_GT(Form->Doc.SelectedPic, 2);
+    const grid::Rect frame = grid::FrameRect(Form->Doc.SelectedPic - 1, Columns());
+    EXPECT_LE(frame.Bottom, Form->ScrollBox1.VertPosition() + Form->ScrollBox1.ClientHeight());
+    Key(Form->KeyEdit, VK_PRIOR);
+    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+
+    Key(Form->KeyEdit, VK_DELETE);
+    EXPECT_EQ(Form->Doc.Count(), 59);
+    EXPECT_EQ(Form->Doc.Entry(1)->FileName, std::string("C:\\none\\missing2.jpg"));
+    EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+TEST_F(GridTest, TabReachesTheGridFromTheButtons) {
+    AddMany(3);
+    SetFocus(Form->NewFotoBtn);
+    for (int i = 0; i < 20 && GetFocus() != Form->KeyEdit; ++i) {
+        HWND focus = GetFocus();
+        PostMessageA(focus, WM_KEYDOWN, VK_TAB, 1);
+        PostMessageA(focus, WM_KEYUP, VK_TAB, LPARAM(0xC0000001));
+        Pump();
+    }
+    ASSERT_EQ(GetFocus(), Form->KeyEdit) << "Tab passes the caption box and reaches the grid";
+    PostMessageA(Form->KeyEdit, WM_KEYDOWN, VK_RIGHT, 1);
+    Pump();
+    EXPECT_EQ(Form->Doc.SelectedPic, 2) << "the grid then takes the arrows";
+}
+
+// The hidden key field never shows over the first cell, also after a tab switch.
+TEST_F(GridTest, TheHiddenKeyFieldNeverShowsOverTheGrid) {
+    AddEntries({PicturePath("wide.bmp")});
+    GridPress(45, 55);
+    WaitForThumbnails();
+    ClickTab(pictavia::kFindPage);
+    ClickTab(pictavia::kPicturesPage);
+    SetFocus(Form->KeyEdit);
+    Pump();
+    RECT box;
+    GetWindowRect(Form->KeyEdit, &box);
+    EXPECT_TRUE(IsRectEmpty(&box));
+    for (int at : {4, 10, 20}) {
+        EXPECT_EQ(GridPixel(at, at), 0xFF0000u) << "the selected cell's blue at " << at;
+    }
 }
 
 TEST_F(GridTest, KeyboardScrollsTheSelectionIntoView) {
@@ -132,19 +207,42 @@ TEST_F(GridTest, AnyMouseButtonSelectsTheCellUnderThePointer) {
 TEST_F(GridTest, WheelScrollsTwentyPixelsOnlyOnThePicturesPage) {
     AddMany(40);
     GridPress(45, 55);
-    Wheel(Form->KeyEdit, -120);
+    HWND grid = Form->ScrollBox1.Handle();
+    Wheel(grid, -120);
     EXPECT_EQ(Form->ScrollBox1.VertPosition(), 20);
-    Wheel(Form->KeyEdit, -240);  // one event, one step
+    Wheel(grid, -240);  // one event, one step
     EXPECT_EQ(Form->ScrollBox1.VertPosition(), 40);
-    Wheel(Form->Handle(), 120);
+    Wheel(Form->NachVornBtn, 120);  // a control that does not scroll hands it on
     EXPECT_EQ(Form->ScrollBox1.VertPosition(), 20);
-    Wheel(Form->KeyEdit, 120);
-    Wheel(Form->KeyEdit, 120);
+    Wheel(grid, 120);
+    Wheel(grid, 120);
     EXPECT_EQ(Form->ScrollBox1.VertPosition(), 0) << "the scroll bar keeps the position in range";
 
     ClickTab(pictavia::kFindPage);
     Wheel(Form->SearchEdit, -120);
     EXPECT_EQ(Form->ScrollBox1.VertPosition(), 0);
+}
+
+// The wheel goes to the control under the pointer, wherever the focus is.
+TEST_F(GridTest, WheelScrollsTheControlUnderThePointer) {
+    AddMany(60);
+    std::string lines;
+    for (int i = 0; i < 30; ++i) {
+        lines += "line " + std::to_string(i) + "\r\n";
+    }
+    SetWindowTextA(Form->Memo1, lines.c_str());
+    SetFocus(Form->KeyEdit);
+    Wheel(Form->Memo1, -120);
+    EXPECT_GT(SendMessageA(Form->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_EQ(Form->ScrollBox1.VertPosition(), 0) << "the grid stays where it was";
+
+    ClickTab(pictavia::kFindPage);
+    SetWindowTextA(Form->SearchEdit, "missing");
+    Click(Form->SearchBtn);
+    ASSERT_EQ(SendMessageA(Form->ListView2, LVM_GETITEMCOUNT, 0, 0), 60);
+    SetFocus(Form->SearchEdit);
+    Wheel(Form->ListView2, -120);
+    EXPECT_GT(SendMessageA(Form->ListView2, LVM_GETTOPINDEX, 0, 0), 0);
 }
 
 }  // namespace

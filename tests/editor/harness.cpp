@@ -2,8 +2,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
+#include <cwchar>
 
+#include "editor/thumbmaker.h"
 #include "winui/seam.h"
 
 namespace edtest {
@@ -21,6 +24,32 @@ FileDialogCall Record(const OPENFILENAMEA& ofn) {
     return FileDialogCall{FilterText(ofn.lpstrFilter),
                           ofn.lpstrDefExt != nullptr ? ofn.lpstrDefExt : "", ofn.Flags,
                           ofn.lpstrFile != nullptr ? ofn.lpstrFile : ""};
+}
+
+std::string Utf8(const wchar_t* text, int length = -1) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string result(size_t(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, result.data(), size, nullptr, nullptr);
+    if (length < 0 && !result.empty()) {
+        result.pop_back();  // the NUL
+    }
+    return result;
+}
+
+std::wstring Wide(const std::string& utf8) {
+    const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring result(size_t(std::max(size, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), result.data(), size);
+    return result;
+}
+
+FileDialogCall Record(const OPENFILENAMEW& ofn) {
+    std::string filter;
+    for (const wchar_t* p = ofn.lpstrFilter; p != nullptr && *p != L'\0'; p += wcslen(p) + 1) {
+        filter += std::string(filter.empty() ? "" : "|") + Utf8(p);
+    }
+    return FileDialogCall{filter, ofn.lpstrDefExt != nullptr ? Utf8(ofn.lpstrDefExt) : "",
+                          ofn.Flags, ofn.lpstrFile != nullptr ? Utf8(ofn.lpstrFile) : ""};
 }
 
 // The dialog's answer as the system gives it: one full path, or with several
@@ -41,6 +70,27 @@ bool FillFiles(OPENFILENAMEA& ofn, const std::vector<std::string>& files) {
         return false;
     }
     std::memcpy(ofn.lpstrFile, buffer.data(), buffer.size());
+    return true;
+}
+
+// The same answer from the UTF-16 dialog; the test's names are UTF-8.
+bool FillFiles(OPENFILENAMEW& ofn, const std::vector<std::string>& files) {
+    std::vector<char> narrow(size_t(ofn.nMaxFile) * 4, '\0');
+    OPENFILENAMEA shape{};
+    shape.lpstrFile = narrow.data();
+    shape.nMaxFile = DWORD(narrow.size());
+    if (!FillFiles(shape, files)) {
+        return false;
+    }
+    size_t length = 0;
+    while (narrow[length] != '\0' || narrow[length + 1] != '\0') {
+        ++length;
+    }
+    const std::wstring wide = Wide(std::string(narrow.data(), length + 2));
+    if (wide.size() > ofn.nMaxFile) {
+        return false;
+    }
+    std::memcpy(ofn.lpstrFile, wide.data(), wide.size() * sizeof(wchar_t));
     return true;
 }
 
@@ -79,7 +129,8 @@ DialogScript::DialogScript() {
         BoxAnswers.pop_front();
         return answer;
     });
-    winui::SetOpenDialogHook([this](OPENFILENAMEA& ofn) {
+    // Both open dialogs (the project's and the pictures' UTF-16 one) take the next answer.
+    auto answerOpen = [this](auto& ofn) {
         OpenCalls.push_back(Record(ofn));
         if (OpenAnswers.empty()) {
             return false;
@@ -87,7 +138,9 @@ DialogScript::DialogScript() {
         const std::vector<std::string> files = OpenAnswers.front();
         OpenAnswers.pop_front();
         return !files.empty() && FillFiles(ofn, files);
-    });
+    };
+    winui::SetOpenDialogHook(answerOpen);
+    winui::SetOpenDialogWHook(answerOpen);
     winui::SetSaveDialogHook([this](OPENFILENAMEA& ofn) {
         SaveCalls.push_back(Record(ofn));
         if (SaveAnswers.empty()) {
@@ -106,6 +159,7 @@ DialogScript::DialogScript() {
 DialogScript::~DialogScript() {
     winui::SetMessageBoxHook({});
     winui::SetOpenDialogHook({});
+    winui::SetOpenDialogWHook({});
     winui::SetSaveDialogHook({});
     winui::SetShellOpenHook({});
 }
@@ -206,8 +260,36 @@ void EditorTest::GridDoubleClick(int x, int y) {
 }
 
 void EditorTest::Wheel(HWND target, int delta) {
-    PostMessageA(target, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(delta))), 0);
+    // As the system sends it: to the focus window, with the pointer over the target.
+    RECT r;
+    GetWindowRect(target, &r);
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    HWND focus = GetFocus() != nullptr ? GetFocus() : Form->Handle();
+    PostMessageA(focus, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(delta))), at);
     Pump();
+}
+
+void EditorTest::WaitForExport() {
+    for (int round = 0; round < 12000 && Form->Handle() != nullptr && Form->Exporting(); ++round) {
+        Pump();
+        Sleep(5);
+    }
+    ASSERT_FALSE(Form->Handle() != nullptr && Form->Exporting())
+        << "export still running after 60 s";
+}
+
+void EditorTest::WaitForThumbnails() {
+    for (int round = 0; round < 2000; ++round) {
+        Pump();
+        if (Form->Thumbnails == nullptr || !Form->Thumbnails->Busy()) {
+            Pump();  // the paint that follows the last thumbnail
+            if (Form->Thumbnails == nullptr || !Form->Thumbnails->Busy()) {
+                return;
+            }
+        }
+        Sleep(5);
+    }
+    ADD_FAILURE() << "thumbnails still being made after 10 s";
 }
 
 void EditorTest::AddPictures(const std::vector<std::string>& paths) {

@@ -40,7 +40,7 @@ class DialogScript {
     DialogScript& operator=(const DialogScript&) = delete;
 
     std::deque<int> BoxAnswers;                        // IDOK when none is left
-    std::deque<std::vector<std::string>> OpenAnswers;  // an empty list cancels
+    std::deque<std::vector<std::string>> OpenAnswers;  // an empty list cancels; UTF-8 names
     std::deque<std::string> SaveAnswers;               // an empty name cancels
     DWORD SaveFilterIndex = 0;                         // the file type picked; 0: as offered
     std::vector<ShownBox> Boxes;
@@ -76,7 +76,12 @@ class EditorTest : public ::testing::Test {
     // A press (and release) at paint-box coordinates of the grid.
     void GridPress(int x, int y, UINT button = WM_LBUTTONDOWN);
     void GridDoubleClick(int x, int y);
+    // A wheel step with the pointer over the target's centre.
     void Wheel(HWND target, int delta);
+    // Pumps until the thumbnails asked for are made and painted.
+    void WaitForThumbnails();
+    // Pumps until a running export has ended and been reported.
+    void WaitForExport();
     void AddPictures(const std::vector<std::string>& paths);
     // Adds count entries for the same picture through the document (fast set-up).
     void AddEntries(const std::vector<std::string>& names);

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 
 #include "display/ImageBtnUnit.h"
 #include "document/projectfile.h"
@@ -167,12 +169,83 @@ TEST_F(MainWindowTest, CancelledQuestionsAndDialogsKeepTheDocument) {
     EXPECT_EQ(MemoText(), "kept");
     EXPECT_TRUE(Dialogs.OpenCalls.empty());
 
-    // Confirmed, then the open dialog cancelled: the document stays, the box is cleared.
+    // Confirmed, then the open dialog cancelled: the document stays, and the box
+    // shows the selected picture's caption again.
     Click(Form->OpenBtn.Handle());
     EXPECT_EQ(Dialogs.OpenCalls.size(), 1u);
     EXPECT_EQ(Form->Doc.Count(), 1);
     EXPECT_EQ(Captions(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(MemoText(), "");
+    EXPECT_EQ(MemoText(), "kept");
+}
+
+// Whenever the selection is set, the box shows the selected picture's caption,
+// so the next keystroke adds to that caption instead of replacing it.
+TEST_F(MainWindowTest, CaptionBoxShowsPictureOneAfterOpenNewAndAdd) {
+    const std::string project = (ScratchFolder() / "holiday.pdi").string();
+    {
+        pictavia::TSlideshow doc;
+        doc.AppendEntry(PicturePath("wide.bmp").c_str(), "Seaside holiday\r\nline two");
+        doc.AppendEntry(PicturePath("tall.bmp").c_str(), "second");
+        struct Quiet : pictavia::MessageSink {
+            void ShowError(const std::string&) override {}
+        } sink;
+        ASSERT_TRUE(pictavia::WriteProjectFile(doc, project, sink));
+    }
+    const std::string tall = "tall.bmp";
+    const struct {
+        const char* Name;
+        std::function<void()> Action;
+        std::string Caption;
+    } cases[] = {
+        {"open",
+         [&] {
+             Dialogs.OpenAnswers = {{project}};
+             Click(Form->OpenBtn.Handle());
+         },
+         "Seaside holiday\r\nline two"},
+        {"cancelled open",
+         [&] {
+             Dialogs.OpenAnswers = {{}};
+             Click(Form->OpenBtn.Handle());
+         },
+         "Seaside holiday\r\nline two"},
+        {"new, then add",
+         [&] {
+             Click(Form->NewBtn.Handle());
+             winui::SetChecked(Form->FilenamesCheck, true);
+             AddPictures({PicturePath("tall.bmp")});
+         },
+         tall},
+    };
+    for (const auto& c : cases) {
+        c.Action();
+        EXPECT_EQ(Form->Doc.SelectedPic, 1) << c.Name;
+        EXPECT_EQ(MemoText(), c.Caption) << c.Name;
+        Type(Form->Memo1, "X");
+        EXPECT_EQ(Captions()[0], c.Caption + "X") << c.Name;
+        Form->Doc.SetCaption(1, c.Caption.c_str());  // as it was, for the next case
+    }
+}
+
+// The status bar and the path label follow the document on every page.
+TEST_F(MainWindowTest, StatusFollowsNewAndOpenFromAnotherPage) {
+    const auto folder = ScratchFolder();
+    const std::string project = (folder / "two.pdi").string();
+    AddPictures({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
+    Dialogs.SaveAnswers = {project};
+    Click(Form->SaveAsBtn.Handle());
+    GridPress(90 + 45, 55);
+    ASSERT_EQ(StatusText(), "Thumbnail: 2 of 2");
+
+    ClickTab(pictavia::kSettingsPage);
+    Click(Form->NewBtn.Handle());
+    EXPECT_EQ(StatusText(), "Picture: none   ");
+    EXPECT_EQ(LabelText(), "");
+    Dialogs.OpenAnswers = {{project}};
+    Click(Form->OpenBtn.Handle());
+    EXPECT_EQ(StatusText(), "Thumbnail: 1 of 2");
+    EXPECT_EQ(LabelText(), std::string(EDITOR_PICTURES) + "\\wide.bmp");
+    EXPECT_EQ(Form->PageControl1.ActivePageIndex(), pictavia::kSettingsPage);
 }
 
 TEST_F(MainWindowTest, AnInvalidProjectFileEmptiesTheDocumentWithAMessage) {
@@ -214,6 +287,31 @@ TEST_F(MainWindowTest, ProgressMessageGrowsTheBarAndASmallerOneRedrawsIt) {
     HDC dc = GetDC(Form->StatusBar1.Handle());
     EXPECT_NE(GetPixel(dc, panel.right + 5, y), kNavy);
     ReleaseDC(Form->StatusBar1.Handle(), dc);
+}
+
+// Program start titles the application; the general error handler's box, which
+// ends a failed action while the program goes on, carries that title.
+TEST_F(MainWindowTest, ProgramStartTitlesTheApplicationAndItsErrorBox) {
+    winui::SetApplicationTitle("Another title");
+    pictavia::StartApplication();
+    EXPECT_STREQ(winui::ApplicationTitle(), "Pictavia");
+    winui::SetApplicationTitle("Another title");  // the box shows whatever the title is
+    bool failed = false;
+    winui::SetMessageBoxHook([&](HWND, const char* text, const char* caption, UINT type) {
+        if (!failed) {
+            failed = true;  // the "File|New" question fails
+            throw std::runtime_error("out of luck");
+        }
+        Dialogs.Boxes.push_back(ShownBox{text, caption != nullptr ? caption : "<default>", type});
+        return IDOK;
+    });
+    Click(Form->NewBtn.Handle());
+    pictavia::StartApplication();
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, "out of luck");
+    EXPECT_EQ(Dialogs.Boxes[0].Caption, "Another title");
+    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
+    EXPECT_NE(Form->Handle(), nullptr) << "the program goes on";
 }
 
 TEST_F(MainWindowTest, WebButtonOpensTheMakersAddress) {
@@ -286,6 +384,10 @@ class CommandLineTest : public EditorTest {
 TEST_F(CommandLineTest, FirstArgumentIsOpenedOnceAtTheFirstShowing) {
     EXPECT_TRUE(Form->ShownOnce);
     EXPECT_EQ(Captions(), std::vector<std::string>{"from the command line"});
+    EXPECT_EQ(MemoText(), "from the command line") << "picture 1 is selected: its caption shows";
+    Type(Form->Memo1, "!");
+    EXPECT_EQ(Captions(), std::vector<std::string>{"from the command line!"});
+    Form->Doc.SetCaption(1, "from the command line");
     EXPECT_EQ(Form->TimeEd2.Value(), 4321);
     EXPECT_TRUE(Dialogs.Boxes.empty());
     ShowWindow(Form->Handle(), SW_HIDE);

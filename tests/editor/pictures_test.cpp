@@ -43,7 +43,8 @@ TEST_F(PicturesTest, AddDialogHasTheFilterAndAddsEverySelectedFileInOrder) {
     EXPECT_TRUE(call.Flags & OFN_ENABLESIZING);
     const std::string folder = std::string(EDITOR_PICTURES) + "\\";
     EXPECT_EQ(FileNames(), (Names{folder + "wide.bmp", folder + "tall.bmp", folder + "wide.bmp"}));
-    EXPECT_EQ(Captions(), (Names{"<null>", "<null>", "<null>"}));
+    // Picture 1 is selected, so the box shows its (empty) caption and stores it back.
+    EXPECT_EQ(Captions(), (Names{"", "<null>", "<null>"}));
     EXPECT_EQ(Form->Doc.SelectedPic, 1);
     EXPECT_EQ(MemoText(), "");
     // The same file twice gives independent entries.
@@ -52,6 +53,27 @@ TEST_F(PicturesTest, AddDialogHasTheFilterAndAddsEverySelectedFileInOrder) {
     Dialogs.OpenAnswers.push_back({});  // cancelled
     Click(Form->NewFotoBtn);
     EXPECT_EQ(Form->Doc.Count(), 3);
+}
+
+// The document keeps names in the ANSI code page: a name with characters it
+// cannot hold is refused with a word, never added in a mangled form.
+TEST_F(PicturesTest, NamesOutsideTheCodePageAreRefusedAndTheOthersAdded) {
+    if (GetACP() != 1252) {
+        GTEST_SKIP() << "the names below are chosen for code page 1252";
+    }
+    AddPictures({"C:\\pics\\caf\xC3\xA9.jpg", "C:\\pics\\07_\xE5\x86\x99\xE7\x9C\x9F.jpg",
+                 "C:\\pics\\plain.jpg",
+                 "C:\\pics\\\xC5\x81\xC3\xB3"
+                 "d\xC5\xBA.jpg"});
+    EXPECT_EQ(FileNames(), (Names{"C:\\pics\\caf\xE9.jpg", "C:\\pics\\plain.jpg"}));
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text,
+              "C:\\pics\\07_??.jpg cannot be used: its name has characters that this program "
+              "cannot keep\n"
+              "C:\\pics\\?\xF3"
+              "d?.jpg cannot be used: its name has characters that this program "
+              "cannot keep");
+    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONWARNING));
 }
 
 TEST_F(PicturesTest, FileNameCaptionsBreakBeforeEveryFiftiethCharacter) {
@@ -117,13 +139,23 @@ TEST_F(PicturesTest, EscOnTheGridDeletesButNotOnOtherPages) {
     EXPECT_EQ(Order(), (Names{"B", "C"}));
     EXPECT_TRUE(Dialogs.Boxes.empty());
 
-    // The caption box keeps Esc for itself: no picture goes while typing.
+    // Esc in the caption box does nothing: no picture goes, and the page with its
+    // controls stays and keeps working.
     Key(Form->Memo1, VK_ESCAPE);
     EXPECT_EQ(Form->Doc.Count(), 2);
+    HWND page = Form->PageControl1.Page(pictavia::kPicturesPage);
+    for (HWND control : {page, Form->Memo1, Form->NewFotoBtn, Form->DelFotoBtn,
+                         Form->ScrollBox1.Handle(), Form->KeyEdit, Form->Label1}) {
+        EXPECT_TRUE(IsWindow(control) && IsWindowVisible(control));
+    }
+    Type(Form->Memo1, "still here");
+    EXPECT_EQ(Captions()[0], "still here");
+    Click(Form->DelFotoBtn);
+    EXPECT_EQ(Order(), Names{"C"});
 
     ClickTab(pictavia::kFindPage);
     Key(Form->SearchEdit, VK_ESCAPE);
-    EXPECT_EQ(Form->Doc.Count(), 2);
+    EXPECT_EQ(Form->Doc.Count(), 1);
 }
 
 TEST_F(PicturesTest, CaptionBoxFollowsTheSelectionAndStoresWhatIsTyped) {

@@ -135,6 +135,7 @@ TEST_F(SettingsTest, SavePdfFileExportsWithTheSettingsOfTheControlsAndOpensTheFi
     Click(Form->VollScreenCheck);
     Dialogs.SaveAnswers = {pdf};
     Click(Form->SavePDFBtn);
+    WaitForExport();
     ASSERT_EQ(Dialogs.SaveCalls.size(), 1u);
     EXPECT_EQ(Dialogs.SaveCalls[0].Filter,
               "PDF files (*.pdf)|*.pdf|Web page slideshow (*.html)|*.html");
@@ -158,6 +159,7 @@ TEST_F(SettingsTest, SavePdfFileExportsWithTheSettingsOfTheControlsAndOpensTheFi
     Click(Form->ShowPDFCheck);
     Dialogs.SaveAnswers = {pdf};
     Click(Form->SavePDFBtn);
+    WaitForExport();
     ASSERT_EQ(Dialogs.SaveCalls.size(), 2u);
     EXPECT_EQ(Dialogs.SaveCalls[1].PresetFile, pdf);
     EXPECT_EQ(Dialogs.ShellOpens.size(), 1u);
@@ -169,6 +171,7 @@ TEST_F(SettingsTest, AFileThatCannotBeCreatedIsReported) {
     ClickTab(pictavia::kPdfPage);
     Dialogs.SaveAnswers = {pdf};
     Click(Form->SavePDFBtn);
+    WaitForExport();
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_NE(Dialogs.Boxes[0].Text.find("can not be created"), std::string::npos)
         << Dialogs.Boxes[0].Text;

@@ -2,6 +2,7 @@
 
 #include "display/dibinfo.h"
 #include "display/ViewPicFUnit.h"
+#include "display/viewglyphs.h"
 #include "harness.h"
 
 namespace edtest {
@@ -12,8 +13,26 @@ struct ViewerSeen {
     bool Shown = false;
     int Width = 0;
     std::string FileName;
+    std::vector<int> GlyphPixels;  // of "Back...", "Print" and "Open...", as the screen shows them
+    std::vector<int> TextPixels;   // of their captions
 };
 ViewerSeen* gSeen = nullptr;
+
+// Pixels of one colour in a window as the screen shows it.
+int CountPixels(HWND wnd, COLORREF color) {
+    UpdateWindow(wnd);
+    RECT r{};
+    GetClientRect(wnd, &r);
+    HDC dc = GetDC(wnd);
+    int count = 0;
+    for (int y = 0; y < r.bottom; ++y) {
+        for (int x = 0; x < r.right; ++x) {
+            count += GetPixel(dc, x, y) == color ? 1 : 0;
+        }
+    }
+    ReleaseDC(wnd, dc);
+    return count;
+}
 
 // Runs inside the viewer's modal loop: notes what it shows and presses "Back...".
 void CALLBACK LeaveViewer(HWND, UINT, UINT_PTR id, DWORD) {
@@ -23,6 +42,15 @@ void CALLBACK LeaveViewer(HWND, UINT, UINT_PTR id, DWORD) {
     gSeen->Shown = true;
     gSeen->Width = gSeen->Viewer->Dib.Bits != nullptr ? pictavia::DibWidth(gSeen->Viewer->Dib) : 0;
     gSeen->FileName = gSeen->Viewer->FileName;
+    using pictavia::ViewerGlyph;
+    const std::pair<HWND, ViewerGlyph> buttons[] = {
+        {gSeen->Viewer->ReadyBtnHandle(), ViewerGlyph::Back},
+        {gSeen->Viewer->PrintBrnHandle(), ViewerGlyph::Print},
+        {gSeen->Viewer->OpenBtnHandle(), ViewerGlyph::Open}};
+    for (const auto& [button, glyph] : buttons) {
+        gSeen->GlyphPixels.push_back(CountPixels(button, pictavia::ViewerGlyphColor(glyph)));
+        gSeen->TextPixels.push_back(CountPixels(button, GetSysColor(COLOR_BTNTEXT)));
+    }
     KillTimer(nullptr, id);
     PostMessageA(gSeen->Viewer->ReadyBtnHandle(), BM_CLICK, 0, 0);
 }
@@ -55,7 +83,32 @@ TEST_F(ViewerOpenTest, DoubleClickSelectsThePictureAndShowsItUntilBack) {
     EXPECT_TRUE(seen.Shown);
     EXPECT_EQ(seen.Width, 200);
     EXPECT_EQ(seen.FileName, PicturePath("wide.bmp"));
+    ASSERT_EQ(seen.GlyphPixels.size(), 3u);
+    ASSERT_EQ(seen.TextPixels.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_GE(seen.GlyphPixels[i], 12) << "button " << i << " shows its glyph";
+        EXPECT_GE(seen.TextPixels[i], 12) << "button " << i << " keeps its caption";
+    }
     EXPECT_FALSE(IsWindowVisible(Viewer->Handle()));
+    EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+// Below the last row the scroll box shows its background, not the grid: a double
+// click there opens nothing, also with a picture selected.
+TEST_F(ViewerOpenTest, DoubleClickBelowTheLastRowOpensNothing) {
+    GridPress(90 + 45, 55);
+    ASSERT_EQ(Form->Doc.SelectedPic, 2);
+    const int below = Form->ScrollBox1.PaintBoxHeight() + 10;
+    ASSERT_LT(below, Form->ScrollBox1.ClientHeight()) << "the box shows room below the grid";
+    ViewerSeen seen;
+    seen.Viewer = Viewer.get();
+    gSeen = &seen;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, LeaveViewer);
+    GridDoubleClick(45, below);
+    KillTimer(nullptr, timer);
+    gSeen = nullptr;
+    EXPECT_FALSE(seen.Shown);
+    EXPECT_EQ(Form->Doc.SelectedPic, 2);
     EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 

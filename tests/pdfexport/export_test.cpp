@@ -221,6 +221,43 @@ TEST(Export, OpensTheFileOnlyWhenAskedAndOnlyWhenComplete) {
     EXPECT_TRUE(quiet.opened.empty());
 }
 
+// A host that asks to stop when asked for the stopAt-th time.
+struct StoppingHost : RecordingHost {
+    explicit StoppingHost(int stopAt) : StopAt(stopAt) {}
+    bool Cancelled() override { return ++Asked >= StopAt; }
+    int StopAt;
+    int Asked = 0;
+};
+
+TEST(Export, StoppedBetweenPicturesWritesNothingAndKeepsTheOldFile) {
+    const auto folder = testfiles::ScratchFolder();
+    TSlideshow doc;
+    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+        doc.AppendEntry((folder / name).string().c_str(), nullptr);  // missing: placeholders
+    }
+    doc.Settings.ShowPdfAfterCreation = true;
+    const std::string old = (folder / "old.pdf").string();
+    testfiles::WriteBytes(old, "the previous export");
+    for (int stopAt : {1, 2, 3}) {
+        const std::string pdf = (folder / "stopped.pdf").string();
+        StoppingHost host(stopAt);
+        EXPECT_EQ(pdfexport::ExportSlideshow(doc, pdf, host), pdfexport::ExportResult::Cancelled);
+        EXPECT_FALSE(fs::exists(pdf)) << "stopped before picture " << stopAt;
+        StoppingHost again(stopAt);
+        EXPECT_EQ(pdfexport::ExportSlideshow(doc, old, again), pdfexport::ExportResult::Cancelled);
+        EXPECT_EQ(testfiles::ReadBytes(old), "the previous export");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+            << "nothing left beside it";
+        EXPECT_EQ(host.progress.size(), size_t(stopAt - 1));
+        EXPECT_TRUE(host.errors.empty());
+        EXPECT_TRUE(host.opened.empty());
+    }
+    StoppingHost never(4);
+    EXPECT_EQ(pdfexport::ExportSlideshow(doc, (folder / "done.pdf").string(), never),
+              pdfexport::ExportResult::Done);
+    EXPECT_EQ(never.Asked, 3) << "asked once before each picture";
+}
+
 TEST(Export, FileThatCannotBeCreatedIsReportedWithItsName) {
     const auto folder = testfiles::ScratchFolder();
     const std::string pdf = (folder / "no such folder" / "x.pdf").string();

@@ -1,0 +1,79 @@
+#include "editor/exportjob.h"
+
+#include <exception>
+
+#include "pdfexport/html.h"
+
+namespace pictavia {
+
+// The export's requests, answered from the worker thread: the window is only
+// ever posted to, so the thread never waits for it.
+class TExportJob::Host : public pdfexport::ExportHost {
+  public:
+    Host(TExportJob& job, HWND window) : Job(job), Window(window) {}
+    void ShowError(const std::string& message) override { Job.Error = message; }
+    void OpenInViewer(const std::string&) override { Job.OpenWanted = true; }
+    void PictureUnreadable(int32_t, const std::string&) override { ++Job.Unreadable; }
+    void Progress(int32_t n, int32_t count, const std::string&) override {
+        PostPercent(count > 0 ? int(int64_t(n - 1) * 100 / count) : 0);
+    }
+    bool Cancelled() override { return Job.CancelWanted; }
+    void* OwnerWindow() override { return Window; }
+    void PostPercent(int percent) const { PostMessageA(Window, WM_USER, WPARAM(percent), 0); }
+
+  private:
+    TExportJob& Job;
+    HWND Window;
+};
+
+std::unique_ptr<TSlideshow> CopyForExport(TSlideshow& doc) {
+    auto copy = std::make_unique<TSlideshow>();
+    for (int32_t i = 0; i < doc.Count(); ++i) {
+        const TPictureEntry& entry = *doc.Entry(i);
+        copy->AppendEntry(entry.FileName, entry.Caption);
+    }
+    copy->Settings = doc.Settings;
+    copy->SelectedPic = doc.SelectedPic;
+    return copy;
+}
+
+TExportJob::TExportJob(HWND window, UINT finishedMessage, std::unique_ptr<TSlideshow> doc,
+                       std::string pdfPath, ExportKind kind,
+                       const pdfexport::ExportOptions& options)
+    : Doc(std::move(doc)),
+      Path(std::move(pdfPath)),
+      WhatKind(kind),
+      Options(options),
+      Worker([this, window, finishedMessage] { Run(window, finishedMessage); }) {}
+
+TExportJob::~TExportJob() {
+    Cancel();
+    Wait();
+}
+
+void TExportJob::Wait() {
+    if (Worker.joinable()) {
+        Worker.join();
+    }
+}
+
+void TExportJob::Run(HWND window, UINT finishedMessage) {
+    // Where the cores are few, the window's thread comes first.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    Host host(*this, window);
+    try {
+        Result = WhatKind == ExportKind::WebPage
+                     ? pdfexport::ExportHtmlSlideshow(*Doc, Path, host, Options)
+                     : pdfexport::ExportSlideshow(*Doc, Path, host, Options);
+        if (Result == pdfexport::ExportResult::Done) {
+            host.PostPercent(100);
+        }
+    } catch (const std::exception& error) {
+        // Nothing may leave the thread; the window reports it as the export's failure.
+        Result = pdfexport::ExportResult::WriteFailed;
+        Error = error.what();
+    }
+    PostMessageA(window, finishedMessage, 0, 0);
+}
+
+}  // namespace pictavia

@@ -1,0 +1,58 @@
+#pragma once
+// One PDF export on a thread of its own, so that the window keeps painting and
+// answering while the pictures are converted. The job works on its own copy of
+// the document: nothing the window does can change the pictures under it.
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "document/slideshow.h"
+#include "pdfexport/export.h"
+
+namespace pictavia {
+
+enum class ExportKind { Pdf, WebPage };
+
+// A copy of the pictures (file names and captions, no thumbnails) and settings.
+std::unique_ptr<TSlideshow> CopyForExport(TSlideshow& doc);
+
+class TExportJob {
+  public:
+    // Starts at once. The thread posts WM_USER with the percentage done before
+    // each picture and finishedMessage to window when it has ended.
+    TExportJob(HWND window, UINT finishedMessage, std::unique_ptr<TSlideshow> doc,
+               std::string pdfPath, ExportKind kind, const pdfexport::ExportOptions& options);
+    ~TExportJob();  // cancels and waits
+    TExportJob(const TExportJob&) = delete;
+    TExportJob& operator=(const TExportJob&) = delete;
+
+    // The export stops before its next picture and removes its file.
+    void Cancel() { CancelWanted = true; }
+    bool CancelRequested() const { return CancelWanted; }
+    // Waits for the thread; after it the results below can be read.
+    void Wait();
+
+    const std::string& PdfPath() const { return Path; }
+    ExportKind Kind() const { return WhatKind; }
+    pdfexport::ExportResult Result = pdfexport::ExportResult::Done;
+    std::string Error;        // the export's failure message, shown by the window
+    bool OpenWanted = false;  // "Show the PDF file after creation" asked for the viewer
+    int32_t Unreadable = 0;   // pictures written as the black placeholder
+
+  private:
+    class Host;
+    void Run(HWND window, UINT finishedMessage);
+
+    std::unique_ptr<TSlideshow> Doc;
+    std::string Path;
+    ExportKind WhatKind;
+    pdfexport::ExportOptions Options;
+    std::atomic<bool> CancelWanted{false};
+    std::thread Worker;  // last: starts when everything it uses exists
+};
+
+}  // namespace pictavia

@@ -1,0 +1,126 @@
+#include "editor/thumbmaker.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "display/dibinfo.h"
+#include "editor/resample.h"
+
+namespace pictavia {
+
+// The whole picture is decoded and sampled down. A decoder that can scale while
+// decoding (JPEG's 1/2, 1/4, 1/8) would take the place of OpenDib here.
+TDib MakeThumbnail(const std::string& fileName) {
+    TDib full{};
+    OpenDib(&full, fileName.c_str(), -1, nullptr);
+    if (full.Bits == nullptr) {
+        return TDib{};
+    }
+    const ThumbSize size = ThumbnailSize(DibWidth(full), DibHeight(full));
+    TDib thumbnail = Resize(full, size.Width, size.Height);
+    deldib(full);
+    return thumbnail;
+}
+
+TDib CopyPicture(const TDib& source) {
+    TDib copy{};
+    newdib(&copy, DibWidth(source), DibHeight(source), DibBitCount(source), source.Header,
+           ColorTableCount(source));
+    if (copy.Bits != nullptr && copy.BytesPerRow == source.BytesPerRow) {
+        std::memcpy(copy.Bits, source.Bits, size_t(source.BytesPerRow) * size_t(DibHeight(source)));
+    }
+    return copy;
+}
+
+namespace {
+
+// Nothing may leave the thread: a picture that cannot be made gives no thumbnail.
+TDib MakeNoThrow(const std::string& file) {
+    try {
+        return MakeThumbnail(file);
+    } catch (...) {
+        return TDib{};
+    }
+}
+
+}  // namespace
+
+TThumbnailMaker::TThumbnailMaker(std::function<void()> ready)
+    : Ready(std::move(ready)), Worker([this] { Run(); }) {}
+
+TThumbnailMaker::~TThumbnailMaker() {
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Stopping = true;
+    }
+    Wake.notify_all();
+    Worker.join();
+    for (MadeThumbnail& made : Made) {
+        deldib(made.Dib);
+    }
+}
+
+bool TThumbnailMaker::Known(const std::string& file) const {
+    return file == Working || std::any_of(Made.begin(), Made.end(), [&](const MadeThumbnail& m) {
+               return m.FileName == file;
+           });
+}
+
+void TThumbnailMaker::Request(const std::vector<std::string>& files) {
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Wanted.clear();
+        for (const std::string& file : files) {
+            if (!Known(file) && std::find(Wanted.begin(), Wanted.end(), file) == Wanted.end()) {
+                Wanted.push_back(file);
+            }
+        }
+    }
+    Wake.notify_all();
+}
+
+std::vector<MadeThumbnail> TThumbnailMaker::Take() {
+    std::lock_guard<std::mutex> guard(Lock);
+    return std::exchange(Made, {});
+}
+
+bool TThumbnailMaker::Busy() const {
+    std::lock_guard<std::mutex> guard(Lock);
+    return !Wanted.empty() || !Working.empty() || !Made.empty();
+}
+
+void TThumbnailMaker::Hold(bool held) {
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        Held = held;
+    }
+    Wake.notify_all();
+}
+
+void TThumbnailMaker::Run() {
+    // Where the cores are few, the window's thread comes first.
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    std::unique_lock<std::mutex> guard(Lock);
+    for (;;) {
+        Wake.wait(guard, [this] { return Stopping || (!Held && !Wanted.empty()); });
+        if (Stopping) {
+            return;
+        }
+        Working = Wanted.front();
+        Wanted.pop_front();
+        const std::string file = Working;
+        guard.unlock();
+        MadeThumbnail made{file, MakeNoThrow(file)};
+        guard.lock();
+        Made.push_back(std::move(made));
+        Working.clear();
+        guard.unlock();
+        Ready();
+        guard.lock();
+    }
+}
+
+}  // namespace pictavia

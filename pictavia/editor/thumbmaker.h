@@ -1,0 +1,62 @@
+#pragma once
+// Thumbnails made on a thread of their own, so that painting never waits for a
+// picture file: the grid asks for the cells it shows and draws a placeholder
+// there; the window takes the finished thumbnails when it is told they are ready.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bildkit/bildkit.h"
+
+namespace pictavia {
+
+// The thumbnail of a picture file, or an empty record when the file cannot be
+// read or the thumbnail cannot be made. The caller frees it with deldib.
+TDib MakeThumbnail(const std::string& fileName);
+
+// A copy of a picture with its own pixels and colour table; empty on failure.
+TDib CopyPicture(const TDib& source);
+
+struct MadeThumbnail {
+    std::string FileName;
+    TDib Dib;  // empty: the file gave no thumbnail
+};
+
+class TThumbnailMaker {
+  public:
+    // ready runs on the maker's thread after each thumbnail; it must not wait for the window.
+    explicit TThumbnailMaker(std::function<void()> ready);
+    ~TThumbnailMaker();  // stops, waits for the thread and frees what was not taken
+    TThumbnailMaker(const TThumbnailMaker&) = delete;
+    TThumbnailMaker& operator=(const TThumbnailMaker&) = delete;
+
+    // The files wanted now, most urgent first; wishes not yet started are replaced.
+    void Request(const std::vector<std::string>& files);
+    // The thumbnails made since the last call; the caller owns them.
+    std::vector<MadeThumbnail> Take();
+    // Something wanted, in the making, or made and not yet taken.
+    bool Busy() const;
+    // While held no new thumbnail is started (tests look at the placeholders).
+    void Hold(bool held);
+
+  private:
+    void Run();
+    bool Known(const std::string& file) const;
+
+    mutable std::mutex Lock;
+    std::condition_variable Wake;
+    std::deque<std::string> Wanted;
+    std::string Working;
+    std::vector<MadeThumbnail> Made;
+    bool Held = false;
+    bool Stopping = false;
+    std::function<void()> Ready;
+    std::thread Worker;  // last: starts when everything it uses exists
+};
+
+}  // namespace pictavia

@@ -1,0 +1,23 @@
+#pragma once
+// Small icons drawn by the program itself, and buttons that show one beside
+// their caption.
+
+#include <windows.h>
+
+#include <functional>
+
+#include "winui/handles.h"
+
+namespace winui {
+
+// Where a painted icon is to be transparent.
+inline constexpr COLORREF kIconTransparent = RGB(255, 0, 255);
+
+// A 16 x 16 icon drawn by paint on a transparent ground.
+IconHandle PaintedIcon(const std::function<void(HDC dc)>& paint);
+
+// A push button shows the icon left of its caption; the icon must live as
+// long as the button shows it.
+void SetButtonIcon(HWND button, HICON icon);
+
+}  // namespace winui
