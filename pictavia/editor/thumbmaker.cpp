@@ -7,15 +7,16 @@
 #include <utility>
 
 #include "display/dibinfo.h"
+#include "editor/gridgeometry.h"
 #include "editor/resample.h"
 
 namespace pictavia {
 
-// The whole picture is decoded and sampled down. A decoder that can scale while
-// decoding (JPEG's 1/2, 1/4, 1/8) would take the place of OpenDib here.
+// A JPEG comes already scaled down by its decoder, no smaller than the cell;
+// the resampler makes the thumbnail's own size from it.
 TDib MakeThumbnail(const std::string& fileName) {
     TDib full{};
-    OpenDib(&full, fileName.c_str(), -1, nullptr);
+    OpenDibScaled(&full, fileName.c_str(), grid::kPictureSide, grid::kPictureSide);
     if (full.Bits == nullptr) {
         return TDib{};
     }

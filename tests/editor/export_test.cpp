@@ -63,8 +63,8 @@ class WindowProbe {
 class ExportTest : public EditorTest {
   protected:
     // Starts the export of count large pictures over an older file.
-    std::string StartLargeExport(int count) {
-        const std::string pdf = (ScratchFolder() / "large.pdf").string();
+    std::string StartLargeExport(int count, const char* name = "large.pdf") {
+        const std::string pdf = (ScratchFolder() / name).string();
         std::ofstream(pdf, std::ios::binary) << kOldPdf;
         AddEntries(std::vector<std::string>(size_t(count), PicturePath("large.jpg")));
         ClickTab(kPdfPage);
@@ -152,6 +152,17 @@ TEST_F(ExportTest, EscStopsTheExportWithoutDeletingAPicture) {
     ExpectOnlyTheOldFile(pdf);
     EXPECT_EQ(Form->Doc.Count(), kLarge);
     EXPECT_EQ(StatusText(), "PDF file cancelled: nothing written");
+}
+
+TEST_F(ExportTest, TheWebPageRunsBesideTheWindowAndStopsLikeThePdf) {
+    const std::string page = StartLargeExport(kLarge, "large.html");
+    ASSERT_TRUE(Form->Exporting());
+    EXPECT_EQ(StatusText(), "Writing web page: large.html");
+    PumpUntilProgress(5);
+    Click(Form->CancelExportBtn);
+    WaitForExport();
+    ExpectOnlyTheOldFile(page);
+    EXPECT_EQ(StatusText(), "Web page cancelled: nothing written");
 }
 
 TEST_F(ExportTest, StatusBarSaysWhenThePdfIsWritten) {

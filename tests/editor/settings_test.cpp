@@ -231,6 +231,7 @@ class ExportChoicesTest : public EditorTest {
         Dialogs.SaveFilterIndex = filterIndex;
         Dialogs.SaveAnswers = {file.string()};
         Click(Form->SavePDFBtn);
+        WaitForExport();
         EXPECT_TRUE(Dialogs.Boxes.empty());
         return FileBytes(file);
     }

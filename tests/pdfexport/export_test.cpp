@@ -229,33 +229,40 @@ struct StoppingHost : RecordingHost {
     int Asked = 0;
 };
 
+// Both exports, the PDF and the web page, stop between two pictures when asked.
 TEST(Export, StoppedBetweenPicturesWritesNothingAndKeepsTheOldFile) {
-    const auto folder = testfiles::ScratchFolder();
-    TSlideshow doc;
-    for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
-        doc.AppendEntry((folder / name).string().c_str(), nullptr);  // missing: placeholders
+    using Exporter = pdfexport::ExportResult (*)(
+        TSlideshow&, const std::string&, pdfexport::ExportHost&, const pdfexport::ExportOptions&);
+    const struct {
+        const char* Name;
+        Exporter Export;
+    } exporters[] = {{"show.pdf", &pdfexport::ExportSlideshow},
+                     {"show.html", &pdfexport::ExportHtmlSlideshow}};
+    for (const auto& exporter : exporters) {
+        const auto folder = testfiles::ScratchFolder();
+        TSlideshow doc;
+        for (const char* name : {"a.bmp", "b.bmp", "c.bmp"}) {
+            doc.AppendEntry((folder / name).string().c_str(), nullptr);  // missing: placeholders
+        }
+        doc.Settings.ShowPdfAfterCreation = true;
+        const std::string old = (folder / exporter.Name).string();
+        testfiles::WriteBytes(old, "the previous export");
+        for (int stopAt : {1, 2, 3}) {
+            StoppingHost host(stopAt);
+            EXPECT_EQ(exporter.Export(doc, old, host, {}), pdfexport::ExportResult::Cancelled)
+                << exporter.Name << " stopped before picture " << stopAt;
+            EXPECT_EQ(testfiles::ReadBytes(old), "the previous export");
+            EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+                << "nothing left beside it";
+            EXPECT_EQ(host.progress.size(), size_t(stopAt - 1));
+            EXPECT_TRUE(host.errors.empty());
+            EXPECT_TRUE(host.opened.empty());
+        }
+        StoppingHost never(4);
+        EXPECT_EQ(exporter.Export(doc, old, never, {}), pdfexport::ExportResult::Done);
+        EXPECT_EQ(never.Asked, 3) << exporter.Name << ": asked once before each picture";
+        EXPECT_NE(testfiles::ReadBytes(old), "the previous export");
     }
-    doc.Settings.ShowPdfAfterCreation = true;
-    const std::string old = (folder / "old.pdf").string();
-    testfiles::WriteBytes(old, "the previous export");
-    for (int stopAt : {1, 2, 3}) {
-        const std::string pdf = (folder / "stopped.pdf").string();
-        StoppingHost host(stopAt);
-        EXPECT_EQ(pdfexport::ExportSlideshow(doc, pdf, host), pdfexport::ExportResult::Cancelled);
-        EXPECT_FALSE(fs::exists(pdf)) << "stopped before picture " << stopAt;
-        StoppingHost again(stopAt);
-        EXPECT_EQ(pdfexport::ExportSlideshow(doc, old, again), pdfexport::ExportResult::Cancelled);
-        EXPECT_EQ(testfiles::ReadBytes(old), "the previous export");
-        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
-            << "nothing left beside it";
-        EXPECT_EQ(host.progress.size(), size_t(stopAt - 1));
-        EXPECT_TRUE(host.errors.empty());
-        EXPECT_TRUE(host.opened.empty());
-    }
-    StoppingHost never(4);
-    EXPECT_EQ(pdfexport::ExportSlideshow(doc, (folder / "done.pdf").string(), never),
-              pdfexport::ExportResult::Done);
-    EXPECT_EQ(never.Asked, 3) << "asked once before each picture";
 }
 
 TEST(Export, FileThatCannotBeCreatedIsReportedWithItsName) {
