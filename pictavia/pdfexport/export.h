@@ -38,7 +38,7 @@ enum class ExportResult {
     CreateFailed,  // the file could not be created or put in place; the previous file is kept
     WriteFailed,  // a write, read of a temporary picture or close failed; the previous file is kept
     CompressFailed,  // zlib refused the SVG text ("error")
-    Cancelled,       // the host asked to stop: nothing written, an older file kept, nothing reported
+    Cancelled,       // the host asked to stop; the previous file is kept, nothing reported
 };
 
 // Choices of the export beyond the show settings (the project file keeps
