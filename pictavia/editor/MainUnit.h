@@ -213,7 +213,7 @@ class TMainForm : public winui::TWindowObject {
     void UpdatePaintBoxSize();
     void UpdateSelectionTexts();
     void DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted);
-    void GiveThumbnail(const std::string& fileName, TDib thumbnail);
+    void GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail);
     void RouteWheel(const MSG& msg);
     void EnableDocumentCommands(bool enabled);
     bool IsDocumentCommand(int id) const;

@@ -139,10 +139,10 @@ void TMainForm::ThumbnailsMade() {
         return;
     }
     for (MadeThumbnail& made : Thumbnails->Take()) {
-        if (made.Dib.Bits == nullptr) {
+        if (!made.Dib.HasPicture()) {
             UnreadablePictures.insert(made.FileName);
         } else {
-            GiveThumbnail(made.FileName, made.Dib);
+            GiveThumbnail(made.FileName, std::move(made.Dib));
         }
     }
     InvalidateRect(ScrollBox1.Handle(), nullptr, FALSE);
@@ -150,14 +150,15 @@ void TMainForm::ThumbnailsMade() {
 
 // Every entry of the file that still lacks a thumbnail gets one: the first the
 // made one, the others copies, so that each entry owns its own.
-void TMainForm::GiveThumbnail(const std::string& fileName, TDib thumbnail) {
-    for (int32_t i = 0; i < Doc.Count() && thumbnail.Bits != nullptr; ++i) {
+void TMainForm::GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail) {
+    for (int32_t i = 0; i < Doc.Count() && thumbnail.HasPicture(); ++i) {
         TPictureEntry& entry = *Doc.Entry(i);
         if (entry.Thumbnail.Bits == nullptr && fileName == entry.FileName) {
-            entry.Thumbnail = std::exchange(thumbnail, CopyPicture(thumbnail));
+            bildkit::DibOwner next = CopyPicture(thumbnail.Get());
+            entry.Thumbnail = thumbnail.Release();  // the document frees it with its entry
+            thumbnail = std::move(next);
         }
     }
-    deldib(thumbnail);
 }
 
 void TMainForm::UpdateSelectionTexts() {

@@ -14,24 +14,23 @@ namespace pictavia {
 
 // A JPEG comes already scaled down by its decoder, no smaller than the cell;
 // the resampler makes the thumbnail's own size from it.
-TDib MakeThumbnail(const std::string& fileName) {
-    TDib full{};
-    OpenDibScaled(&full, fileName.c_str(), grid::kPictureSide, grid::kPictureSide);
-    if (full.Bits == nullptr) {
-        return TDib{};
+bildkit::DibOwner MakeThumbnail(const std::string& fileName) {
+    bildkit::DibOwner full;
+    OpenDibScaled(full.Out(), fileName.c_str(), grid::kPictureSide, grid::kPictureSide);
+    if (!full.HasPicture()) {
+        return {};
     }
-    const ThumbSize size = ThumbnailSize(DibWidth(full), DibHeight(full));
-    TDib thumbnail = Resize(full, size.Width, size.Height);
-    deldib(full);
-    return thumbnail;
+    const ThumbSize size = ThumbnailSize(DibWidth(full.Get()), DibHeight(full.Get()));
+    return bildkit::DibOwner(Resize(full.Get(), size.Width, size.Height));
 }
 
-TDib CopyPicture(const TDib& source) {
-    TDib copy{};
-    newdib(&copy, DibWidth(source), DibHeight(source), DibBitCount(source), source.Header,
+bildkit::DibOwner CopyPicture(const TDib& source) {
+    bildkit::DibOwner copy;
+    newdib(copy.Out(), DibWidth(source), DibHeight(source), DibBitCount(source), source.Header,
            ColorTableCount(source));
-    if (copy.Bits != nullptr && copy.BytesPerRow == source.BytesPerRow) {
-        std::memcpy(copy.Bits, source.Bits, size_t(source.BytesPerRow) * size_t(DibHeight(source)));
+    if (copy.HasPicture() && copy.Get().BytesPerRow == source.BytesPerRow) {
+        std::memcpy(copy.Get().Bits, source.Bits,
+                    size_t(source.BytesPerRow) * size_t(DibHeight(source)));
     }
     return copy;
 }
@@ -39,11 +38,11 @@ TDib CopyPicture(const TDib& source) {
 namespace {
 
 // Nothing may leave the thread: a picture that cannot be made gives no thumbnail.
-TDib MakeNoThrow(const std::string& file) {
+bildkit::DibOwner MakeNoThrow(const std::string& file) {
     try {
         return MakeThumbnail(file);
     } catch (...) {
-        return TDib{};
+        return {};
     }
 }
 
@@ -59,9 +58,6 @@ TThumbnailMaker::~TThumbnailMaker() {
     }
     Wake.notify_all();
     Worker.join();
-    for (MadeThumbnail& made : Made) {
-        deldib(made.Dib);
-    }
 }
 
 bool TThumbnailMaker::Known(const std::string& file) const {

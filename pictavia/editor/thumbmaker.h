@@ -15,23 +15,23 @@
 
 namespace pictavia {
 
-// The thumbnail of a picture file, or an empty record when the file cannot be
-// read or the thumbnail cannot be made. The caller frees it with deldib.
-TDib MakeThumbnail(const std::string& fileName);
+// The thumbnail of a picture file; empty when the file cannot be read or the
+// thumbnail cannot be made.
+bildkit::DibOwner MakeThumbnail(const std::string& fileName);
 
 // A copy of a picture with its own pixels and colour table; empty on failure.
-TDib CopyPicture(const TDib& source);
+bildkit::DibOwner CopyPicture(const TDib& source);
 
 struct MadeThumbnail {
     std::string FileName;
-    TDib Dib;  // empty: the file gave no thumbnail
+    bildkit::DibOwner Dib;  // empty: the file gave no thumbnail
 };
 
 class TThumbnailMaker {
   public:
     // ready runs on the maker's thread after each thumbnail; it must not wait for the window.
     explicit TThumbnailMaker(std::function<void()> ready);
-    ~TThumbnailMaker();  // stops, waits for the thread and frees what was not taken
+    ~TThumbnailMaker();  // stops and waits for the thread; what was not taken goes with it
     TThumbnailMaker(const TThumbnailMaker&) = delete;
     TThumbnailMaker& operator=(const TThumbnailMaker&) = delete;
 

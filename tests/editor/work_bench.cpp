@@ -98,8 +98,7 @@ void BenchAdding(pictavia::TMainForm& form, const std::vector<std::string>& file
     // As before: the first paint decoded every visible cell on the window's thread.
     const double before = Now();
     for (int i = 0; i < visible; ++i) {
-        TDib thumbnail = pictavia::MakeThumbnail(files[size_t(i)]);
-        deldib(thumbnail);
+        pictavia::MakeThumbnail(files[size_t(i)]);
     }
     const double inline_ = Now() - before;
     std::printf("adding %zu photos, %d cells visible\n", files.size(), visible);
