@@ -20,7 +20,7 @@ constexpr const char* kToolHelp =
     "Makes PDF slideshows from pictures without the editor.\n"
     "\n"
     "Commands:\n"
-    "  new PROJECT.pdi [options] PICTURE...   make a project of these pictures in this order\n"
+    "  new PROJECT.pdi [options] [PICTURE...] make a project of these pictures in this order\n"
     "  add PROJECT.pdi PICTURE... [--at N]    add pictures (at the end, or from position N)\n"
     "  remove PROJECT.pdi N...                remove pictures N... (1-based)\n"
     "  move PROJECT.pdi FROM TO               move picture FROM to position TO\n"
@@ -73,7 +73,7 @@ constexpr const char* kInfoHelp =
 
 const std::map<std::string, std::string>& CommandHelp() {
     static const std::map<std::string, std::string> help = {
-        {"new", std::string("Usage: pictavia-cli new PROJECT.pdi [options] PICTURE...\n"
+        {"new", std::string("Usage: pictavia-cli new PROJECT.pdi [options] [PICTURE...]\n"
                             "Makes a project of the pictures in the given order, replacing "
                             "PROJECT.pdi.\n") +
                     kPictureOptionsHelp + SettingsHelp()},
@@ -211,7 +211,7 @@ int CommandCaption(const std::vector<std::string>& args, Environment& env) {
     RequireCount(parsed, 3, 3, "caption needs a project file, a picture number and a text");
     const std::string& project = parsed.positional[0];
     const int32_t n = ParsePictureNumber("picture number", parsed.positional[1]);
-    const std::string text = WithCrLf(parsed.positional[2]);
+    const std::string text = AsProjectText(WithCrLf(parsed.positional[2]));
     return ChangeProject(project, env, [&](pictavia::TSlideshow& doc) {
         if (n > doc.Count()) {
             Complain(env, project,
@@ -265,6 +265,7 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
         return kExitError;
     }
     const std::string& pdf = parsed.positional[1];
+    RefuseOutputOverInputs(pdf, parsed.positional[0], doc);
     // The tool opens the result only when asked, whatever the project says.
     doc.Settings.ShowPdfAfterCreation = false;
     CliExportHost host(env, pdf);
@@ -382,6 +383,9 @@ int Run(const std::vector<std::string>& args, Environment& env) {
         env.err << "pictavia-cli " << args[0] << ": " << error.what() << "; try 'pictavia-cli "
                 << args[0] << " --help'\n";
         return kExitUsage;
+    } catch (const UnstorableText& error) {
+        env.err << "pictavia-cli " << args[0] << ": " << error.what() << '\n';
+        return kExitError;
     }
 }
 

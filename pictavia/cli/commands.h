@@ -2,6 +2,7 @@
 // The commands of pictavia-cli and what they share; Run in cli.cpp picks one.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,24 @@ int ChangeProject(const std::string& project, Environment& env,
                   const std::function<int(pictavia::TSlideshow&)>& change);
 // Writes doc as the project, under the project's lock.
 int ReplaceProject(const std::string& project, Environment& env, pictavia::TSlideshow& doc);
+
+// A text argument that a project cannot hold: an error, exit 1.
+class UnstorableText : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A caption given on the command line (or made from a file name) as project
+// text; UnstorableText when the project cannot hold it.
+std::string AsProjectText(const std::string& argument);
+
+// A UsageError when the name given for a new project is an existing file that
+// is not a project (the project's name forgotten before the pictures).
+void RefuseNonProjectName(const std::string& project);
+
+// A UsageError when the export's output is the project or one of its pictures.
+void RefuseOutputOverInputs(const std::string& output, const std::string& project,
+                            pictavia::TSlideshow& doc);
 
 int CommandNew(const std::vector<std::string>& args, Environment& env);
 int CommandAdd(const std::vector<std::string>& args, Environment& env);

@@ -56,14 +56,15 @@ bool CheckPictures(const std::vector<std::string>& pictures, bool allowUnreadabl
     return allGood;
 }
 
-// The pictures to add, checked, as full paths; a UsageError when there are none.
+// The pictures to add, checked, as full paths; a UsageError when there are none
+// and a usage text is given.
 bool PicturesToAdd(const ParsedArgs& parsed, Environment& env, const char* usage,
                    std::vector<std::string>& fullPaths) {
     std::vector<std::string> pictures;
     if (!GatherPictures(parsed, env, pictures)) {
         return false;
     }
-    if (pictures.empty()) {
+    if (pictures.empty() && usage != nullptr) {
         throw UsageError(usage);
     }
     if (!CheckPictures(pictures, parsed.Has("--allow-unreadable"), env)) {
@@ -78,7 +79,9 @@ bool PicturesToAdd(const ParsedArgs& parsed, Environment& env, const char* usage
 void AppendPictures(pictavia::TSlideshow& doc, const std::vector<std::string>& fullPaths,
                     bool fileNameCaptions) {
     for (const std::string& full : fullPaths) {
-        const std::string caption = pictavia::FileNameDefaultText(full);
+        // The path stays as the system gives it; the caption is project text.
+        const std::string caption =
+            fileNameCaptions ? pictavia::FileNameDefaultText(AsProjectText(full)) : std::string();
         doc.AppendEntry(full.c_str(), fileNameCaptions ? caption.c_str() : nullptr);
     }
 }
@@ -107,11 +110,12 @@ bool InRange(Environment& env, const std::string& project, const pictavia::TSlid
 }  // namespace
 
 int CommandNew(const std::vector<std::string>& args, Environment& env) {
-    const char* usage = "new needs a project file and at least one picture";
     const ParsedArgs parsed = ParseArgs(args, true, kPictureFlags, {"--from-list"});
-    RequireCount(parsed, 1, SIZE_MAX, usage);
+    RequireCount(parsed, 1, SIZE_MAX, "new needs a project file");
+    RefuseNonProjectName(parsed.positional[0]);
     std::vector<std::string> fullPaths;
-    if (!PicturesToAdd(parsed, env, usage, fullPaths)) {
+    // Without pictures: the empty project.
+    if (!PicturesToAdd(parsed, env, nullptr, fullPaths)) {
         return kExitError;
     }
     pictavia::TSlideshow doc;

@@ -4,6 +4,7 @@
 
 #include "cli/commands.h"
 #include "cli/pictures.h"
+#include "cli/platform.h"
 #include "document/projecttext.h"
 #include "pdfexport/textformat.h"
 
@@ -181,7 +182,8 @@ void PrintForPeople(std::ostream& out, const std::string& project, pictavia::TSl
         const pictavia::TPictureEntry* entry = doc.Entry(i);
         out << "  " << i + 1 << ". \"" << Escaped(entry->FileName) << "\"\n"
             << "     picture: " << PictureLine(ExaminePicture(entry->FileName)) << '\n'
-            << "     caption: \"" << Escaped(entry->Caption != nullptr ? entry->Caption : "")
+            << "     caption: \""
+            << Escaped(ProjectTextForTerminal(entry->Caption != nullptr ? entry->Caption : ""))
             << "\"\n";
     }
     PrintSettings(out, doc.Settings);

@@ -35,7 +35,7 @@ void SetValued(SettingsChanges& c, const std::string& name, const std::string& v
     } else if (name == "--text-y") {
         c.textY = ParseInteger(name, value, kIntMin, kIntMax);
     } else {
-        c.fontSize = ParseInteger(name, value, kIntMin, kIntMax);
+        c.fontSize = ParseInteger(name, value, 1, kIntMax);  // SVG has no size below 1
     }
 }
 
@@ -184,7 +184,7 @@ const char* SettingsHelp() {
            "  --border-color RRGGBB  caption border colour (default 000000)\n"
            "  --text-x PCT           caption position, percent of the width (default 2)\n"
            "  --text-y PCT           caption position, percent of the height (default 95)\n"
-           "  --font-size N          caption font size (default 40)\n"
+           "  --font-size N          caption font size, 1 or more (default 40)\n"
            "  --bleeding             each picture fades out before the next fades in (default)\n"
            "  --cross-fade           the next picture fades in while the previous fades out\n"
            "  --full-screen          the viewer switches to full screen\n"

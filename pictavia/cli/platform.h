@@ -11,6 +11,19 @@ enum class PathKind { Missing, File, Folder };
 // What the path names, following links.
 PathKind KindOfPath(const std::string& path);
 
+// A text argument (a caption) as project text, which is Windows ANSI text: on
+// Windows the arguments are in the ANSI code page already, elsewhere UTF-8 is
+// converted to Windows-1252. False, with the character, when a project cannot
+// hold it.
+bool ArgumentAsProjectText(const std::string& argument, std::string& text, char32_t& unstorable);
+
+// Project text as the terminal shows it (UTF-8 on Linux, ANSI on Windows).
+std::string ProjectTextForTerminal(const std::string& text);
+
+// True when both paths name one existing file, however they are spelt
+// (links, "..", another case where the file system ignores it).
+bool SameFile(const std::string& a, const std::string& b);
+
 // True when standard error is a terminal (progress lines go there only then).
 bool StderrIsTerminal();
 

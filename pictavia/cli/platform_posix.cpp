@@ -13,10 +13,26 @@
 #include <vector>
 
 #include "cli/platform.h"
+#include "document/projecttext.h"
 
 extern char** environ;
 
 namespace cli {
+
+bool ArgumentAsProjectText(const std::string& argument, std::string& text, char32_t& unstorable) {
+    return pictavia::Utf8ToWindows1252(argument, text, unstorable);
+}
+
+std::string ProjectTextForTerminal(const std::string& text) {
+    return pictavia::Windows1252ToUtf8(text);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
 
 bool StderrIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;

@@ -9,6 +9,47 @@
 
 namespace cli {
 
+bool ArgumentAsProjectText(const std::string& argument, std::string& text,
+                           char32_t& /*unstorable*/) {
+    text = argument;
+    return true;
+}
+
+std::string ProjectTextForTerminal(const std::string& text) {
+    return text;
+}
+
+namespace {
+
+struct FileIdentity {
+    bool known = false;
+    BY_HANDLE_FILE_INFORMATION info{};
+};
+
+// Opened without any access right, only to ask which file it is.
+FileIdentity IdentityOf(const std::string& path) {
+    FileIdentity identity;
+    HANDLE handle =
+        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+        identity.known = GetFileInformationByHandle(handle, &identity.info) != 0;
+        CloseHandle(handle);
+    }
+    return identity;
+}
+
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    const FileIdentity first = IdentityOf(a);
+    const FileIdentity second = IdentityOf(b);
+    return first.known && second.known &&
+           first.info.dwVolumeSerialNumber == second.info.dwVolumeSerialNumber &&
+           first.info.nFileIndexHigh == second.info.nFileIndexHigh &&
+           first.info.nFileIndexLow == second.info.nFileIndexLow;
+}
+
 bool StderrIsTerminal() {
     return _isatty(_fileno(stderr)) != 0;
 }

@@ -32,9 +32,66 @@ std::string Windows1252ToUtf8(std::string_view text) {
     out.reserve(text.size());
     for (const char byte : text) {
         const auto b = uint8_t(byte);
-        AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b));
+        AppendUtf8(out, char16_t(Windows1252Character(b)));
     }
     return out;
+}
+
+char32_t Windows1252Character(uint8_t byte) {
+    return byte >= 0x80 && byte < 0xA0 ? kHighControls[byte - 0x80] : char32_t(byte);
+}
+
+namespace {
+
+// The next character of UTF-8 text, or U+FFFD for a broken, overlong or
+// surrogate sequence (at reports how many bytes were taken).
+char32_t NextUtf8(std::string_view text, size_t& at) {
+    const auto lead = uint8_t(text[at++]);
+    if (lead < 0x80) {
+        return lead;
+    }
+    const int length = (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + size_t(length - 1) > text.size()) {
+        return 0xFFFD;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (int k = 1; k < length; ++k) {
+        const auto next = uint8_t(text[at++]);
+        if ((next >> 6) != 2) {
+            return 0xFFFD;
+        }
+        c = (c << 6) | (next & 0x3F);
+    }
+    static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool valid = c >= kSmallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+    return valid ? c : 0xFFFD;
+}
+
+bool ToWindows1252(char32_t c, char& byte) {
+    for (int b = 0; b < 256; ++b) {
+        if (Windows1252Character(uint8_t(b)) == c) {
+            byte = char(b);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Utf8ToWindows1252(std::string_view utf8, std::string& text, char32_t& unstorable) {
+    text.clear();
+    size_t at = 0;
+    while (at < utf8.size()) {
+        const char32_t c = NextUtf8(utf8, at);
+        char byte = 0;
+        if (!ToWindows1252(c, byte)) {
+            unstorable = c;
+            return false;
+        }
+        text += byte;
+    }
+    return true;
 }
 
 }  // namespace pictavia

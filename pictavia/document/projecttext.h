@@ -2,6 +2,7 @@
 // The project file keeps captions and paths as bytes of the Windows-1252 code
 // page (the editor's ANSI code page); readers that need Unicode convert here.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,17 @@ namespace pictavia {
 // page leaves undefined become the C1 control characters of the same value,
 // as Windows converts them.
 std::string Windows1252ToUtf8(std::string_view text);
+
+// The Windows-1252 character of a byte (the undefined five as C1 controls).
+char32_t Windows1252Character(uint8_t byte);
+
+// UTF-8 text as Windows-1252 bytes. False when the text is not UTF-8 or holds
+// a character the code page does not have; unstorable is then that character
+// (U+FFFD for broken UTF-8).
+bool Utf8ToWindows1252(std::string_view utf8, std::string& text, char32_t& unstorable);
+
+// The characters of text in the system's ANSI code page: the one Windows is
+// set to, Windows-1252 elsewhere. One implementation per platform.
+std::u32string AnsiToUnicode(std::string_view text);
 
 }  // namespace pictavia

@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "document/projecttext.h"
+
 namespace pdfexport {
 
 namespace {
@@ -77,7 +79,7 @@ std::string ZeroPad(std::string_view text, size_t width) {
 std::string XmlEscape(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (char c : text) {
+    for (const char32_t c : pictavia::AnsiToUnicode(text)) {
         switch (c) {
             case '&':
                 escaped += "&amp;";
@@ -89,8 +91,14 @@ std::string XmlEscape(std::string_view text) {
                 escaped += "&gt;";
                 break;
             default:
-                // XML 1.0 forbids every C0 control but TAB, LF and CR, even as a reference.
-                escaped += IsForbiddenControl(c) ? ' ' : c;
+                if (c < 0x20) {
+                    // XML 1.0 forbids every C0 control but TAB, LF and CR, even as a reference.
+                    escaped += IsForbiddenControl(char(c)) ? ' ' : char(c);
+                } else if (c < 0x100) {
+                    escaped += char(c);  // the same character in ISO-8859-1
+                } else {
+                    escaped += "&#" + std::to_string(uint32_t(c)) + ";";
+                }
         }
     }
     return escaped;

@@ -188,10 +188,11 @@ check "export --strict" 1 "$cli" export --strict fresh.pdi strict.pdf
 check "export --strict of readable pictures" 0 "$cli" export --strict show.pdi strict.pdf
 [ -s strict.pdf ] && [ ! -s err.txt ] && pass || fail "--strict keeps a good PDF"
 
-# info --json, read by Python's json module; the caption's bytes are the
-# project's Windows-1252 text.
+# info --json, read by Python's json module; the caption, given in UTF-8, is
+# stored as the project's Windows-1252 text.
 "$cli" new data.pdi --text-color 123456 --cross-fade --no-show-pdf green.jpg notes.txt --allow-unreadable
-"$cli" caption data.pdi 1 $'Caf\xe9 \x80 "quoted" \\ back\nslash'
+"$cli" caption data.pdi 1 'Café € "quoted" \ back
+slash'
 "$cli" caption data.pdi 2 --help
 "$cli" info data.pdi --json >info.json || fail "info --json"
 check "info --json is what scripts expect" 0 python3 - info.json "$PWD" <<'PYTHON'
@@ -239,6 +240,50 @@ import json, sys
 captions = [p["caption"] for p in json.load(sys.stdin)["pictures"]]
 sys.exit(captions != ["caption %d" % i for i in range(1, 21)])' && pass || fail "parallel captions were lost"
 [ ! -e crowd.pdi.lock ] && pass || fail "the lock file is left behind"
+
+# Project text is Windows-1252: UTF-8 arguments are stored converted, info
+# shows them in UTF-8 again, and the SVG keeps the ISO-8859-1 bytes and writes
+# the other characters as references; xmllint reads back the same text.
+check "new for captions" 0 "$cli" new text.pdi red.png
+check "caption in UTF-8" 0 "$cli" caption text.pdi 1 'Café – 5 € ½'
+LC_ALL=C grep -qF "$(printf 'Caf\351 \226 5 \200 \275')" text.pdi && pass || fail "caption not stored as Windows-1252"
+check "info" 0 "$cli" info text.pdi
+grep -qF 'caption: "Café – 5 € ½"' out.txt && pass || fail "info does not show the caption in UTF-8"
+check "export with the caption" 0 "$cli" export text.pdi text.pdf
+qpdf --show-object=16 --filtered-stream-data text.pdf >text.svg
+LC_ALL=C grep -qF "$(printf 'Caf\351 &#8211; 5 &#8364; \275')" text.svg && pass || fail "SVG bytes of the caption"
+[ "$(xmllint --xpath 'string(//*[local-name()="text"])' text.svg | sed -n 2p)" = 'Café – 5 € ½' ] &&
+  pass || fail "xmllint reads another caption"
+cp text.pdi text-before.pdi
+check "a character Windows-1252 lacks" 1 "$cli" caption text.pdi 1 'Tokyo 東京'
+[ "$(lines_of_err)" = 1 ] && grep -q 'U+6771' err.txt && cmp -s text.pdi text-before.pdi && pass ||
+  fail "unstorable caption: one line naming the character, project unchanged"
+
+# Font size: the tool takes 1 and above; a project holding less exports with 1.
+check "font size 0" 2 "$cli" set text.pdi --font-size 0
+check "font size 1" 0 "$cli" set text.pdi --font-size 1
+size=$(stat -c %s text.pdi)
+printf '\330\377\377\377' | dd of=text.pdi bs=1 seek=$((size - 6)) conv=notrunc 2>/dev/null
+check "info of size -40" 0 "$cli" info text.pdi
+grep -q 'Font size: *-40' out.txt && pass || fail "the project does not hold -40"
+check "export of size -40" 0 "$cli" export text.pdi small.pdf
+qpdf --show-object=16 --filtered-stream-data small.pdf >small.svg
+grep -q 'font-size="1"' small.svg && xmllint --noout small.svg && pass || fail "font size below 1 not written as 1"
+
+# Typing mistakes that would destroy a file are refused (exit 2, one line),
+# comparing the files themselves, not their spelling.
+cp red.png red-before.png
+cp show.pdi show-before.pdi
+mkdir -p sub && ln -sf "$PWD/red.png" red-link.png
+check "new with the project name forgotten" 2 "$cli" new red.png blue.bmp
+check "export over the project" 2 "$cli" export show.pdi ./sub/../show.pdi
+check "export over a picture" 2 "$cli" export show.pdi sub/../red.png
+check "export over a link to a picture" 2 "$cli" export show.pdi red-link.png
+[ "$(lines_of_err)" = 1 ] && grep -q 'picture 1' err.txt && pass || fail "the refusal names the picture"
+cmp -s red.png red-before.png && cmp -s show.pdi show-before.pdi && pass || fail "a refused command changed a file"
+check "new without pictures" 0 "$cli" new empty.pdi
+[ "$(stat -c %s empty.pdi)" = 43 ] && pass || fail "the empty project is not 43 bytes"
+check "new over an existing project" 0 "$cli" new empty.pdi red.png
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -101,7 +101,8 @@ TEST_F(Cli, HelpForTheToolAndEveryCommand) {
 TEST_F(Cli, WrongUsageExitsTwoWithOneLine) {
     const std::vector<std::vector<std::string>> cases = {
         {"frobnicate"},
-        {"new", project},
+        {"new", project, "--font-size", "0", a},
+        {"new", project, "--font-size=-40", a},
         {"new", project, "--fade", "0", a},
         {"new", project, "--fade=1000001", a},
         {"new", project, "--stop", "-5", a},

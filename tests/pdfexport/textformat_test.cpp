@@ -81,6 +81,10 @@ TEST(XmlEscape, MarkupCharactersAndForbiddenControls) {
     EXPECT_EQ(pdfexport::XmlEscape("&amp;"), "&amp;amp;");
     // XML 1.0 allows TAB, LF and CR only; the other C0 controls become spaces.
     EXPECT_EQ(pdfexport::XmlEscape("a\x01\x08\tb\x0B\x0C\x0E\x1F\x7F"), "a  \tb    \x7F");
+    // Windows-1252 text: bytes that mean the same in ISO-8859-1 stay, the
+    // others (the euro, quotes, dashes) become character references.
+    EXPECT_EQ(pdfexport::XmlEscape("\x80 \x84\x93\x96 \xA0\xBD\xE9\xFF \x81"),
+              "&#8364; &#8222;&#8220;&#8211; \xA0\xBD\xE9\xFF \x81");
 }
 
 }  // namespace

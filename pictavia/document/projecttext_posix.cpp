@@ -1,0 +1,15 @@
+#include "document/projecttext.h"
+
+namespace pictavia {
+
+// Elsewhere the project's text is Windows-1252, as the editor writes it by default.
+std::u32string AnsiToUnicode(std::string_view text) {
+    std::u32string characters;
+    characters.reserve(text.size());
+    for (const char byte : text) {
+        characters += Windows1252Character(uint8_t(byte));
+    }
+    return characters;
+}
+
+}  // namespace pictavia
