@@ -160,7 +160,7 @@ void TMainForm::CreateSettingsPage(HWND page) {
     row("Text position x:", TextXEd.Edit());
     TextYEd.Create(page, IdTextYEd, font);
     row("Text position y:", TextYEd.Edit());
-    FontSizeEd.Create(page, IdFontSizeEd, font);
+    FontSizeEd.Create(page, IdFontSizeEd, font, 1);  // SVG has no font size below 1
     row("Font size:", FontSizeEd.Edit());
     PercentXLabel = winui::CreateLabel(page, "%", font);
     PercentYLabel = winui::CreateLabel(page, "%", font);

@@ -4,23 +4,7 @@
 # once are all kept. Variables: EMULATOR, CLI, DEMO, WORK.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-
-function(expect_exit expected)
-  execute_process(COMMAND "${EMULATOR}" "${CLI}" ${ARGN} WORKING_DIRECTORY "${WORK}"
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL expected)
-    message(FATAL_ERROR "pictavia-cli ${ARGN}: exit ${status}, expected ${expected}\n${out}${err}")
-  endif()
-  set(last_out "${out}" PARENT_SCOPE)
-  set(last_err "${err}" PARENT_SCOPE)
-endfunction()
-
-function(expect_same_file a b what)
-  execute_process(COMMAND cmp "${WORK}/${a}" "${WORK}/${b}" RESULT_VARIABLE differ OUTPUT_QUIET)
-  if(NOT differ EQUAL 0)
-    message(FATAL_ERROR "${what}: ${a} and ${b} differ")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/cli_exe_common.cmake)
 
 set(settings --cross-fade --stop 1500 --font-size 12 --no-show-pdf)
 foreach(picture sunset.jpg night.tga checker.bmp meadow.gif harbour.png)

@@ -2,15 +2,7 @@
 # checked natively by qpdf. Variables: EMULATOR, CLI, DEMO, WORK.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-
-function(expect_exit expected)
-  execute_process(COMMAND "${EMULATOR}" "${CLI}" ${ARGN}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL expected)
-    message(FATAL_ERROR "pictavia-cli ${ARGN}: exit ${status}, expected ${expected}\n${out}${err}")
-  endif()
-  set(last_err "${err}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/cli_exe_common.cmake)
 
 expect_exit(0 new "${WORK}/show.pdi" --filename-captions --cross-fade
             "${DEMO}/sunset.jpg" "${DEMO}/night.tga" "${DEMO}/checker.bmp")

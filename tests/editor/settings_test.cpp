@@ -53,7 +53,7 @@ TEST_F(SettingsTest, EveryControlHasItsLabelAndShowsTheDefault) {
     EXPECT_FALSE(winui::IsChecked(Form->FilenamesCheck));
 }
 
-TEST_F(SettingsTest, DurationsStayInTheirRangeAndTheOtherNumbersAreUnlimited) {
+TEST_F(SettingsTest, DurationsAndFontSizeStayInTheirRangeAndPositionsAreUnlimited) {
     ClickTab(pictavia::kSettingsPage);
     const struct {
         winui::TSpinEdit* Spin;
@@ -67,8 +67,9 @@ TEST_F(SettingsTest, DurationsStayInTheirRangeAndTheOtherNumbersAreUnlimited) {
         {&Form->TimeEd2, "99999999999", 1000000},
         {&Form->TextXEd, "-250", -250},
         {&Form->TextYEd, "2147483647", 2147483647},
-        {&Form->FontSizeEd, "0", 0},
-        {&Form->FontSizeEd, "12x", 0},  // not a number: the last value
+        {&Form->FontSizeEd, "0", 1},  // SVG has no font size below 1
+        {&Form->FontSizeEd, "-40", 1},
+        {&Form->FontSizeEd, "12x", 1},  // not a number: the last value
     };
     for (const auto& c : cases) {
         SetWindowTextA(c.Spin->Edit(), "");
