@@ -12,6 +12,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   # (false positives, fixed in GCC 13); silence them there.
   target_compile_options(pictavia_options INTERFACE -Wno-restrict -Wno-stringop-overflow)
 endif()
+# The portable core also refuses silent conversions and shadowed names.
+add_library(pictavia_core_options INTERFACE)
+if(NOT MSVC)
+  target_compile_options(pictavia_core_options INTERFACE -Wconversion -Wsign-conversion -Wshadow)
+endif()
+
 if(WIN32)
   # ANSI code-page Win32 calls, as the file formats carry single-byte paths.
   target_compile_definitions(pictavia_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX

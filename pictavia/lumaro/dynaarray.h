@@ -41,7 +41,7 @@ class TDynaArray {
 
   private:
     uint8_t* RecordAt(uint32_t index) const {
-        return Data + static_cast<uint64_t>(index) * RecordSize;
+        return Data + static_cast<uint64_t>(index) * static_cast<uint64_t>(RecordSize);
     }
     int32_t RequiredBytes() const;
     void GrowStorage();

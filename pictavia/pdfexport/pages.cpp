@@ -221,7 +221,7 @@ void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
         const int32_t pageNumber = update.Allocate();
         kids += (kids.empty() ? "" : " ") + std::to_string(pageNumber) + " 0 R";
         const PictureImage* image = page.Picture > 0 && size_t(page.Picture) <= images.size()
-                                        ? &images[page.Picture - 1]
+                                        ? &images[size_t(page.Picture - 1)]
                                         : nullptr;
         const int32_t contents = page.Picture > 0 ? update.Allocate() : background;
         update.Object(pageNumber, PageDictionary(page, contents, font, image, s));
@@ -230,7 +230,7 @@ void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
                 contents,
                 BackgroundOperators(s.BackgroundColor) +
                     (image != nullptr ? PictureOperators(*image, page.Picture) : std::string()) +
-                    CaptionOperators(captions[page.Picture - 1].c_str(), s));
+                    CaptionOperators(captions[size_t(page.Picture - 1)].c_str(), s));
         }
     }
     update.Object(
