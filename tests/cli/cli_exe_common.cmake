@@ -5,6 +5,12 @@
 function(expect_exit expected)
   execute_process(COMMAND "${EMULATOR}" "${CLI}" ${ARGN} WORKING_DIRECTORY "${WORK}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL expected AND out STREQUAL "" AND err STREQUAL "")
+    # The tool never fails silently: Wine itself did not start (seen while other
+    # tests start or stop the same Wine server). Once more.
+    execute_process(COMMAND "${EMULATOR}" "${CLI}" ${ARGN} WORKING_DIRECTORY "${WORK}"
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  endif()
   if(NOT status EQUAL expected)
     message(FATAL_ERROR "pictavia-cli ${ARGN}: exit ${status}, expected ${expected}\n${out}${err}")
   endif()

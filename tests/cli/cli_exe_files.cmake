@@ -75,6 +75,9 @@ expect_same_file(locked.pdi locked-before.pdi "the write-protected project")
 # disk does): exit 1, the previous PDF stays byte for byte, nothing else is left.
 file(MAKE_DIRECTORY "${WORK}/out")
 file(COPY_FILE "${WORK}/text.pdf" "${WORK}/out/keep.pdf")
+# A run just before keeps the Wine server up, so that the server is not the
+# one started under the limit (it would fail its own writes and drop its clients).
+expect_exit(0 --help)
 execute_process(COMMAND bash -c "trap '' XFSZ; ulimit -f 8; exec \"$@\"" limit
                         "${EMULATOR}" "${CLI}" export show2.pdi out/keep.pdf
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status ERROR_VARIABLE err)
