@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/projecttext.h"
 #include "document/slideshow.h"
 #include "pdfexport/jpegprep.h"
 #include "pdfexport/pdffile.h"
@@ -11,26 +12,6 @@
 namespace pdfexport {
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; the five it leaves undefined keep their
-// own value, as Windows converts them.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
-}
 
 constexpr const char* kStyle = R"(<style>
 html, body { margin: 0; height: 100%; overflow: hidden; background: #{background}; }
@@ -231,10 +212,8 @@ std::string HtmlText(std::string_view windows1252) {
             default:
                 if (byte < 0x20 || byte == 0x7F) {
                     out += ' ';
-                } else if (byte >= 0x80 && byte < 0xA0) {
-                    AppendUtf8(out, kWindows1252High[byte - 0x80]);
                 } else {
-                    AppendUtf8(out, byte);
+                    out += pictavia::Windows1252ToUtf8(std::string_view(&c, 1));
                 }
         }
     }
