@@ -43,6 +43,26 @@ bool WriteDword(HKEY key, const char* name, DWORD value) {
                           sizeof value) == ERROR_SUCCESS;
 }
 
+// The user's key of one form, empty when it does not exist.
+winui::RegKey OpenFormKeyForReading(const std::string& path) {
+    winui::RegKey key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_QUERY_VALUE, key.Out()) !=
+        ERROR_SUCCESS) {
+        return {};
+    }
+    return key;
+}
+
+// The user's key of one form, made when missing; empty when it cannot be made.
+winui::RegKey OpenFormKeyForWriting(const std::string& path) {
+    winui::RegKey key;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
+                        key.Out(), nullptr) != ERROR_SUCCESS) {
+        return {};
+    }
+    return key;
+}
+
 std::optional<int32_t> ReadPercent(HKEY key, const char* name) {
     const std::optional<DWORD> value = ReadDword(key, name);
     if (!value) {
@@ -62,18 +82,16 @@ std::string PrintFormKeyPath() {
 }
 
 StoredPercents LoadPrintPercents() {
-    winui::RegKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, PrintFormKeyPath().c_str(), 0, KEY_QUERY_VALUE,
-                      key.Out()) != ERROR_SUCCESS) {
+    const winui::RegKey key = OpenFormKeyForReading(PrintFormKeyPath());
+    if (!key) {
         return {};
     }
     return {ReadPercent(key.Get(), kWidthValueName), ReadPercent(key.Get(), kHeightValueName)};
 }
 
 bool SavePrintPercents(int32_t width, int32_t height) {
-    winui::RegKey key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, PrintFormKeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                        nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+    const winui::RegKey key = OpenFormKeyForWriting(PrintFormKeyPath());
+    if (!key) {
         return false;
     }
     const bool width_ok = WritePercent(key.Get(), kWidthValueName, width);
@@ -85,9 +103,8 @@ std::string MainFormKeyPath() {
 }
 
 StoredExportChoices LoadExportChoices() {
-    winui::RegKey key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, MainFormKeyPath().c_str(), 0, KEY_QUERY_VALUE,
-                      key.Out()) != ERROR_SUCCESS) {
+    const winui::RegKey key = OpenFormKeyForReading(MainFormKeyPath());
+    if (!key) {
         return {};
     }
     StoredExportChoices choices;
@@ -102,9 +119,8 @@ StoredExportChoices LoadExportChoices() {
 }
 
 bool SaveExportChoices(bool pages, int32_t maxSize) {
-    winui::RegKey key;
-    if (RegCreateKeyExA(HKEY_CURRENT_USER, MainFormKeyPath().c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                        nullptr, key.Out(), nullptr) != ERROR_SUCCESS) {
+    const winui::RegKey key = OpenFormKeyForWriting(MainFormKeyPath());
+    if (!key) {
         return false;
     }
     const bool pagesWritten = WriteDword(key.Get(), kPagesValueName, pages ? 1 : 0);
