@@ -6,6 +6,15 @@
 
 namespace pictavia {
 
+namespace {
+
+// Where the cores are few, the window's thread comes first.
+void LowerThisThread() {
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+}
+
+}  // namespace
+
 // The export's requests, answered from the worker thread: the window is only
 // ever posted to, so the thread never waits for it.
 class TExportJob::Host : public pdfexport::ExportHost {
@@ -19,6 +28,7 @@ class TExportJob::Host : public pdfexport::ExportHost {
     }
     bool Cancelled() override { return Job.CancelWanted; }
     void* OwnerWindow() override { return Window; }
+    void HelperThreadStarted() override { LowerThisThread(); }
     void PostPercent(int percent) const { PostMessageA(Window, WM_USER, WPARAM(percent), 0); }
 
   private:
@@ -58,8 +68,7 @@ void TExportJob::Wait() {
 }
 
 void TExportJob::Run(HWND window, UINT finishedMessage) {
-    // Where the cores are few, the window's thread comes first.
-    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+    LowerThisThread();
     Host host(*this, window);
     try {
         Result = WhatKind == ExportKind::WebPage

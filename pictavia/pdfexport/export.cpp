@@ -22,8 +22,10 @@ struct ExportCancelled {};
 // Decodes a picture on another thread; started only when at most one other
 // decoded picture is held, so no more than two are ever in memory.
 std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const std::string& fileName,
-                                                         void* ownerWindow, int32_t maxSide) {
-    return std::async(std::launch::async, [fileName, ownerWindow, maxSide] {
+                                                         ExportHost& host, int32_t maxSide) {
+    return std::async(std::launch::async, [fileName, &host, maxSide] {
+        host.HelperThreadStarted();
+        void* const ownerWindow = host.OwnerWindow();
         auto decoded = std::make_unique<DecodedPicture>();
         DecodePicture(fileName.c_str(), ownerWindow, maxSide, *decoded);
         return decoded;
@@ -42,11 +44,10 @@ std::vector<PictureImage> WritePictureObjects(PdfFile& out, ObjectOffsets& offse
     while (doc.PicList.Next()) {
         names.emplace_back(doc.CurPic->FileName);
     }
-    void* const owner = host.OwnerWindow();
     std::vector<PictureImage> images;
     std::future<std::unique_ptr<DecodedPicture>> next;
     if (!names.empty()) {
-        next = DecodeAhead(names[0], owner, maxSide);
+        next = DecodeAhead(names[0], host, maxSide);
     }
     // The list walks again in step, so the host sees picture n current as before.
     doc.PicList.First();
@@ -58,7 +59,7 @@ std::vector<PictureImage> WritePictureObjects(PdfFile& out, ObjectOffsets& offse
         host.Progress(n, count, names[i]);
         const std::unique_ptr<DecodedPicture> current = next.get();
         if (i + 1 < names.size()) {
-            next = DecodeAhead(names[i + 1], owner, maxSide);
+            next = DecodeAhead(names[i + 1], host, maxSide);
         }
         PictureImage image;
         WriteDecodedPicture(out, offsets, *current, names[i].c_str(), n, host, image);

@@ -31,6 +31,11 @@ class ExportHost {
     virtual bool Cancelled() { return false; }
     // The window handle given to OpenDib as owner (the editor's main window).
     virtual void* OwnerWindow() { return nullptr; }
+    // Called first on each helper thread the export starts (the next picture is
+    // decoded on one while the current one is written). A program that keeps a
+    // window answering lowers the thread's priority here, as it does its own
+    // worker's: a new thread does not take its creator's priority.
+    virtual void HelperThreadStarted() {}
 };
 
 enum class ExportResult {

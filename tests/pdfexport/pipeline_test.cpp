@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #if defined(_WIN32)
@@ -37,6 +39,13 @@ struct OrderHost : pdfexport::ExportHost {
     void OpenInViewer(const std::string&) override {}
     void Progress(int32_t n, int32_t, const std::string&) override {
         events.push_back("progress " + std::to_string(n));
+    }
+    // The threads the export started, each heard of before it decoded.
+    std::mutex helpersLock;
+    std::vector<std::thread::id> helpers;
+    void HelperThreadStarted() override {
+        const std::lock_guard<std::mutex> hold(helpersLock);
+        helpers.push_back(std::this_thread::get_id());
     }
 };
 
@@ -143,6 +152,12 @@ TEST(ExportPipeline, KeepsTheOrderAndTheBytesOfEachPicture) {
             << "object " << n + 19 << " is not the picture's own JPEG";
     }
     EXPECT_EQ(host.events, expectedEvents);
+    // Every picture was decoded on a helper thread the host heard of (and so
+    // could lower), never on the exporting thread itself.
+    EXPECT_EQ(host.helpers.size(), pictures.size());
+    for (const std::thread::id helper : host.helpers) {
+        EXPECT_NE(helper, std::this_thread::get_id());
+    }
 }
 
 // Frame headers claiming 65000 x 65000 and 30000 x 30000 pixels (12.7 and
