@@ -91,6 +91,10 @@ bool TMainForm::KeyEditMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& re
             return true;
         case WM_CHAR:
             return true;  // a read-only field: no beep for Enter
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            ScrollBox1.Repaint();  // the selected cell's focus mark comes or goes
+            return false;
         case WM_NCDESTROY:
             KeyEdit = nullptr;
             return false;

@@ -132,6 +132,11 @@ void TMainForm::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const std::string name = FileNameOf(entry.FileName);
     DrawTextA(dc, name.c_str(), -1, &nameArea, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    if (index + 1 == Doc.SelectedPic && KeyEdit != nullptr && GetFocus() == KeyEdit) {
+        // The grid has the keyboard: the usual dotted mark, on the cell's outer ring.
+        const RECT mark{x + 3, y + 3, x + 87, y + 107};
+        DrawFocusRect(dc, &mark);
+    }
 }
 
 void TMainForm::ThumbnailsMade() {

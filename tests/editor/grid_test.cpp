@@ -171,6 +171,28 @@ TEST_F(GridTest, TheHiddenKeyFieldNeverShowsOverTheGrid) {
     }
 }
 
+// While the grid has the keyboard, the selected cell carries the dotted focus
+// mark on its outer ring; with the focus elsewhere the ring is the cell's blue.
+TEST_F(GridTest, TheSelectedCellShowsWhenTheGridHasTheKeyboard) {
+    AddEntries({PicturePath("wide.bmp")});
+    GridPress(45, 55);
+    WaitForThumbnails();
+    const auto ringPixelsNotBlue = [this] {
+        int count = 0;
+        for (int y = 3; y < 90; ++y) {  // above the file name, which starts on the ring
+            count += GridPixel(3, y) != 0xFF0000u ? 1 : 0;
+        }
+        return count;
+    };
+    SetFocus(Form->KeyEdit);
+    Pump();
+    EXPECT_GT(ringPixelsNotBlue(), 20) << "the dotted mark down the cell's left edge";
+    EXPECT_EQ(GridPixel(10, 10), 0xFF0000u) << "inside the ring the cell stays blue";
+    SetFocus(Form->Memo1);
+    Pump();
+    EXPECT_EQ(ringPixelsNotBlue(), 0) << "no mark once the caption box has the keyboard";
+}
+
 TEST_F(GridTest, KeyboardScrollsTheSelectionIntoView) {
     AddMany(30);
     Form->Doc.SelectedPic = 1;
