@@ -4,6 +4,7 @@
 # ImageMagick and img2pdf over the same files.
 #   export_bench.sh PICTAVIA_CLI EXPORT_MEASURE WORK_FOLDER [COUNT]
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 cli=$(realpath "$1")
 measure=$(realpath "$2")
 work=$3
@@ -11,7 +12,7 @@ count=${4:-${EXPORT_BENCH_COUNT:-50}}
 mkdir -p "$work"
 cd "$work"
 
-source "$(dirname "$(realpath "$0")")/photos.sh"
+source "$here/photos.sh"
 make_photos "$count"
 pics=(pics/p*.jpg)
 
