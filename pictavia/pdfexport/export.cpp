@@ -23,9 +23,10 @@ struct ExportCancelled {};
 // decoded picture is held, so no more than two are ever in memory.
 std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const std::string& fileName,
                                                          ExportHost& host, int32_t maxSide) {
-    return std::async(std::launch::async, [fileName, &host, maxSide] {
+    // The host is asked on this thread; the helper thread only tells it that it started.
+    void* const ownerWindow = host.OwnerWindow();
+    return std::async(std::launch::async, [fileName, &host, ownerWindow, maxSide] {
         host.HelperThreadStarted();
-        void* const ownerWindow = host.OwnerWindow();
         auto decoded = std::make_unique<DecodedPicture>();
         DecodePicture(fileName.c_str(), ownerWindow, maxSide, *decoded);
         return decoded;
