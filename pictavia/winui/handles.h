@@ -8,43 +8,11 @@
 
 #include <utility>
 
+#include "lumaro/uniquehandle.h"
+
 namespace winui {
 
-// One handle of type H, given back with Free when the owner lets it go.
-template <class H, auto Free>
-class UniqueHandle {
-  public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(H handle) : Handle_(handle) {}
-    ~UniqueHandle() { Reset(); }
-    UniqueHandle(UniqueHandle&& other) noexcept : Handle_(other.Release()) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) {
-            Reset(other.Release());
-        }
-        return *this;
-    }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-
-    H Get() const { return Handle_; }
-    explicit operator bool() const { return Handle_ != nullptr; }
-    H Release() { return std::exchange(Handle_, nullptr); }
-    void Reset(H handle = nullptr) {
-        if (Handle_ != nullptr && Handle_ != handle) {
-            Free(Handle_);
-        }
-        Handle_ = handle;
-    }
-    // For calls that hand a new handle out through a pointer: the old one goes first.
-    H* Out() {
-        Reset();
-        return &Handle_;
-    }
-
-  private:
-    H Handle_ = nullptr;
-};
+using lumaro::UniqueHandle;
 
 namespace detail {
 inline void DeleteGdiObject(HGDIOBJ object) {

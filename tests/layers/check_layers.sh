@@ -4,7 +4,7 @@
 # outside bildkit only bildkit's public headers are included. setupkit shares
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
 #   lumaro <- bildkit <- document <- pdfexport <- cli
-#   winui <- display <- editor (display and editor also use the core)
+#   lumaro <- winui <- display <- editor (display and editor also use the core)
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 
@@ -14,7 +14,7 @@ declare -A allowed=(
   [document]="document bildkit lumaro"
   [pdfexport]="pdfexport document bildkit lumaro"
   [cli]="cli pdfexport document bildkit lumaro"
-  [winui]="winui"
+  [winui]="winui lumaro"
   [display]="display winui document bildkit lumaro"
   [editor]="editor display winui pdfexport document bildkit lumaro"
 )

@@ -10,6 +10,7 @@ trap 'rm -rf "$scratch"' EXIT
 cases=(
   "pictavia/lumaro/a.cpp|bildkit/bildkit.h|fail"
   "pictavia/bildkit/a.cpp|lumaro/cfile.h|ok"
+  "pictavia/winui/a.cpp|lumaro/uniquehandle.h|ok"
   "pictavia/bildkit/a.cpp|document/slideshow.h|fail"
   "pictavia/document/a.h|pdfexport/export.h|fail"
   "pictavia/pdfexport/a.cpp|document/slideshow.h|ok"
