@@ -6,6 +6,7 @@
 
 #include "bildkit/bildkit.h"
 #include "bildkit/dibaccess.h"
+#include "document/resample.h"  // ColorTableCount
 
 namespace pictavia {
 
@@ -13,12 +14,5 @@ using bildkit::DibBitCount;
 using bildkit::DibColorCount;
 using bildkit::DibHeight;
 using bildkit::DibWidth;
-
-// The colour count to hand to newdib for a picture of the same kind: the
-// picture's colour count when at most 256, else 0.
-inline int32_t ColorTableCount(const TDib& dib) {
-    const int64_t count = DibColorCount(dib);
-    return count <= 256 ? int32_t(count) : 0;
-}
 
 }  // namespace pictavia

@@ -9,10 +9,10 @@
 
 #include "display/dibpaint.h"
 #include "display/ViewPicFUnit.h"
-#include "editor/gridgeometry.h"
+#include "document/gridgeometry.h"
 #include "editor/MainUnit.h"
 #include "editor/pathtext.h"
-#include "editor/resample.h"
+#include "document/resample.h"
 #include "editor/thumbmaker.h"
 
 namespace pictavia {
@@ -50,7 +50,7 @@ void DrawFrame(HDC dc, int x, int y) {
 }
 
 // The cell's background around the picture, as four rectangles.
-void FillCellBackground(HDC dc, int x, int y, int px, int py, ThumbSize size, HBRUSH brush) {
+void FillCellBackground(HDC dc, int x, int y, int px, int py, PictureSize size, HBRUSH brush) {
     const RECT parts[] = {
         {x + 3, y + 3, px, y + 107},
         {x + 3, y + 3, x + 87, py},
@@ -108,8 +108,8 @@ void TMainForm::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted
     const TPictureEntry& entry = *Doc.Entry(index);
     const TDib& thumbnail = entry.Thumbnail;
     const bool ready = thumbnail.Bits != nullptr;
-    const ThumbSize size = ready ? ThumbnailSize(DibWidth(thumbnail), DibHeight(thumbnail))
-                                 : ThumbSize{grid::kPictureSide, grid::kPictureSide};
+    const PictureSize size = ready ? ThumbnailSize(DibWidth(thumbnail), DibHeight(thumbnail))
+                                   : PictureSize{grid::kPictureSide, grid::kPictureSide};
     const int px = x + 5 + (grid::kPictureSide - size.Width) / 2;
     const int py = y + 5 + (grid::kPictureSide - size.Height) / 2;
     DrawFrame(dc, x, y);

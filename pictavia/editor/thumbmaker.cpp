@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "display/dibinfo.h"
-#include "editor/gridgeometry.h"
-#include "editor/resample.h"
+#include "document/gridgeometry.h"
+#include "document/resample.h"
 
 namespace pictavia {
 
@@ -20,7 +20,7 @@ bildkit::DibOwner MakeThumbnail(const std::string& fileName) {
     if (!full.HasPicture()) {
         return {};
     }
-    const ThumbSize size = ThumbnailSize(DibWidth(full.Get()), DibHeight(full.Get()));
+    const PictureSize size = ThumbnailSize(DibWidth(full.Get()), DibHeight(full.Get()));
     return bildkit::DibOwner(Resize(full.Get(), size.Width, size.Height));
 }
 

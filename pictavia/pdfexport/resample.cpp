@@ -92,20 +92,6 @@ void ScaleRow(const uint8_t* in, uint8_t* out, const Contributions& c, int32_t w
 
 }  // namespace
 
-PictureSize FittedSize(PictureSize size, int32_t maxSide) {
-    const int32_t longer = std::max(size.Width, size.Height);
-    if (maxSide <= 0 || longer <= maxSide) {
-        return size;
-    }
-    // Nearest whole pixel of shorter * maxSide / longer, formed in integers.
-    const auto scaled = [&](int32_t side) {
-        return std::max<int32_t>(
-            1, int32_t((int64_t(side) * maxSide * 2 + longer) / (int64_t(longer) * 2)));
-    };
-    return size.Width >= size.Height ? PictureSize{maxSide, scaled(size.Height)}
-                                     : PictureSize{scaled(size.Width), maxSide};
-}
-
 void ResampleBgr(const uint8_t* source, int32_t sourceStride, PictureSize from, uint8_t* target,
                  int32_t targetStride, PictureSize to) {
     // Rows first (into a picture of the target width), then columns.

@@ -7,17 +7,14 @@
 #include <cstdint>
 
 #include "bildkit/bildkit.h"
+#include "document/resample.h"
 
 namespace pdfexport {
 
-struct PictureSize {
-    int32_t Width;
-    int32_t Height;
-};
-
-// The size whose longer side is at most maxSide, aspect kept (the shorter
-// side rounded to the nearest pixel, at least 1). maxSide <= 0: unchanged.
-PictureSize FittedSize(PictureSize size, int32_t maxSide);
+// FittedSize(size, maxSide): the longer side at most maxSide, aspect kept, the
+// shorter side to the nearest pixel (at least 1); maxSide <= 0: unchanged.
+using pictavia::FittedSize;
+using pictavia::PictureSize;
 
 // Replaces a 24-bit picture larger than maxSide by its scaled copy. Other
 // pictures, and a picture whose copy cannot be made, stay as they are.

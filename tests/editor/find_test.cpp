@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "gridgeometry.h"
+#include "document/gridgeometry.h"
 #include "harness.h"
 #include "pathtext.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "editor/MainUnit.h"
-#include "editor/gridgeometry.h"
+#include "document/gridgeometry.h"
 #include "editor/thumbmaker.h"
 #include "benchclock.h"
 #include "harness.h"

@@ -1,12 +1,23 @@
-#include "editor/resample.h"
+#include "document/resample.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "display/dibinfo.h"
+#include "bildkit/dibaccess.h"
+#include "document/gridgeometry.h"
 
 namespace pictavia {
 namespace {
+
+using bildkit::DibBitCount;
+using bildkit::DibColorCount;
+using bildkit::DibHeight;
+using bildkit::DibWidth;
+
+int64_t Scaled(int64_t value, int64_t numerator, int64_t denominator, Rounding rounding) {
+    return rounding == Rounding::Down ? value * numerator / denominator
+                                      : (value * numerator * 2 + denominator) / (denominator * 2);
+}
 
 uint8_t* Row(const TDib& dib, int32_t row) {
     return dib.Bits + int64_t(row) * dib.BytesPerRow;
@@ -50,15 +61,28 @@ void CopyRow(const TDib& source, TDib& result, int32_t y, int32_t sy,
 
 }  // namespace
 
-ThumbSize ThumbnailSize(int32_t width, int32_t height) {
-    constexpr int64_t kSide = 80;
-    ThumbSize size{int32_t(kSide), int32_t(int64_t(height) * kSide / width)};
-    if (size.Height > kSide) {
-        size = ThumbSize{int32_t(int64_t(width) * kSide / height), int32_t(kSide)};
+PictureSize FittedSize(PictureSize size, int32_t side, Growth growth, Rounding rounding) {
+    const int32_t longer = std::max(size.Width, size.Height);
+    if (side <= 0 || longer <= 0 || (growth == Growth::ShrinkOnly && longer <= side)) {
+        return size;
     }
-    size.Width = std::max(size.Width, 1);
-    size.Height = std::max(size.Height, 1);
-    return size;
+    const bool widthLeads =
+        size.Width > 0 && Scaled(size.Height, side, size.Width, rounding) <= side;
+    PictureSize fitted =
+        widthLeads ? PictureSize{side, int32_t(Scaled(size.Height, side, size.Width, rounding))}
+                   : PictureSize{int32_t(Scaled(size.Width, side, size.Height, rounding)), side};
+    fitted.Width = std::max(fitted.Width, 1);
+    fitted.Height = std::max(fitted.Height, 1);
+    return fitted;
+}
+
+PictureSize ThumbnailSize(int32_t width, int32_t height) {
+    return FittedSize({width, height}, grid::kPictureSide, Growth::ShrinkOrEnlarge, Rounding::Down);
+}
+
+int32_t ColorTableCount(const TDib& dib) {
+    const int64_t count = DibColorCount(dib);
+    return count <= 256 ? int32_t(count) : 0;
 }
 
 TDib Resize(const TDib& source, int32_t width, int32_t height) {
