@@ -25,20 +25,13 @@ constexpr int kClientWidth = 427;
 constexpr int kClientHeight = 328;
 constexpr int kPreviewSize = 190;
 
-template <class T>
-void RegisterFaceClass(const char* name) {
-    WNDCLASSA wc = winui::WindowClassFor<T>(name);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    winui::RegisterClassOnce(wc);
-}
-
 bool InRange(double raw) {
     return std::trunc(raw) >= kMinPercent && std::trunc(raw) <= kMaxPercent;
 }
 
 }  // namespace
 
-struct TPrintForm::Window : winui::TWindowObject {
+struct TPrintForm::Window : TModalForm<Window> {
     // The preview's own window: its paints are the dialog's.
     struct Preview : winui::TWindowObject {
         explicit Preview(Window& form) : Form(form) {}
@@ -47,9 +40,8 @@ struct TPrintForm::Window : winui::TWindowObject {
     };
 
     Window(TPrintForm& form, HWND owner);
-    ~Window();
+    ~Window() { DestroyForm(); }
 
-    LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void CreateControls();
     void Command(int id, int code);
 
@@ -70,32 +62,19 @@ struct TPrintForm::Window : winui::TWindowObject {
     HWND Owner;
     Preview PreviewBox{*this};
     HWND PrintPaintBox = nullptr;
-    winui::FontHandle Font;
     winui::TSpinEdit BreitEdit;
     winui::TSpinEdit HochEdit;
     PageSize Page;
     bool Updating = false;
-    int ModalResult = 0;
 };
 
 TPrintForm::Window::Window(TPrintForm& form, HWND owner) : Print(form), Owner(owner) {
-    RegisterFaceClass<Window>(kFormClass);
     RegisterFaceClass<Preview>(kPreviewClass);
-    Font.Reset(winui::CreatePointFont("MS Sans Serif", 8));
-    RECT outer{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&outer, kFormStyle, FALSE, kFormExStyle);
-    CreateWindowExA(kFormExStyle, kFormClass, "Print picture...", kFormStyle, 0, 0,
-                    outer.right - outer.left, outer.bottom - outer.top, owner, nullptr,
-                    GetModuleHandleA(nullptr), this);
+    const SIZE outer = OuterSize(kClientWidth, kClientHeight, kFormStyle, kFormExStyle);
+    CreateForm({kFormClass, "Print picture...", kFormStyle, kFormExStyle, outer.cx, outer.cy},
+               owner);
     CreateControls();
-    CenterOnScreen(Wnd, outer.right - outer.left, outer.bottom - outer.top);
     Page = CurrentPageSize();
-}
-
-TPrintForm::Window::~Window() {
-    if (Wnd != nullptr) {
-        DestroyWindow(Wnd);  // while the controls' objects are still there
-    }
 }
 
 void TPrintForm::Window::CreateControls() {
@@ -147,19 +126,6 @@ LRESULT TPrintForm::Window::Preview::HandleMessage(UINT msg, WPARAM wp, LPARAM l
         return 0;
     }
     return DefWindowProcA(Wnd, msg, wp, lp);
-}
-
-LRESULT TPrintForm::Window::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    switch (msg) {
-        case WM_COMMAND:
-            Command(LOWORD(wp), HIWORD(wp));
-            return 0;
-        case WM_CLOSE:
-            ModalResult = IDCANCEL;
-            return 0;
-        default:
-            return DefWindowProcA(Wnd, msg, wp, lp);
-    }
 }
 
 void TPrintForm::Window::Command(int id, int code) {
@@ -305,9 +271,8 @@ int TPrintForm::ShowModal() {
         W->HochEdit.SetValue(*stored.Height);
     }
     W->Updating = false;
-    W->ModalResult = 0;
     W->FormShow();
-    const int result = RunModal(W->Handle(), W->Owner, W->ModalResult);
+    const int result = W->ShowModalOver(W->Owner);
     SavePrintPercents(W->BreitEdit.Value(), W->HochEdit.Value());
     return result;
 }

@@ -48,9 +48,9 @@ Span VisibleSpan(int64_t visible0, int64_t visible1, int64_t destSize, int64_t s
 
 }  // namespace
 
-struct TViewPicForm::Window : winui::TWindowObject {
+struct TViewPicForm::Window : TModalForm<Window> {
     explicit Window(TViewPicForm& form);
-    ~Window();
+    ~Window() { DestroyForm(); }
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void Layout();
@@ -67,7 +67,6 @@ struct TViewPicForm::Window : winui::TWindowObject {
     void PrintBrnClick() { PrintPicture(Wnd, View.Dib); }
 
     TViewPicForm& View;
-    winui::FontHandle Font;
     HWND ReadyBtn = nullptr;
     HWND PrintBrn = nullptr;
     HWND OpenBtn = nullptr;
@@ -83,18 +82,14 @@ struct TViewPicForm::Window : winui::TWindowObject {
     int DownY = 0;
     int DownHorzPos = 0;
     int DownVertPos = 0;
-    int ModalResult = 0;
 };
 
 TViewPicForm::Window::Window(TViewPicForm& form) : View(form) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&icc);
-    WNDCLASSA wc = winui::WindowClassFor<Window>(kFormClass);
-    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    winui::RegisterClassOnce(wc);
-    Font.Reset(winui::CreatePointFont("MS Sans Serif", 8));
-    CreateWindowExA(0, kFormClass, "View picture...", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0,
-                    kFormWidth, kFormHeight, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    CreateForm({kFormClass, "View picture...", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, kFormWidth,
+                kFormHeight},
+               nullptr);
     ReadyBtn = winui::CreateButton(Wnd, kReadyBtn, "Back...", Font.Get());
     PrintBrn = winui::CreateButton(Wnd, kPrintBrn, "Print", Font.Get());
     OpenBtn = winui::CreateButton(Wnd, kOpenBtn, "Open...", Font.Get());
@@ -114,14 +109,7 @@ TViewPicForm::Window::Window(TViewPicForm& form) : View(form) {
     ScrollBox1.OnMouse = [this](UINT msg, int x, int y) { PaintBox1Mouse(msg, x, y); };
     StatusBar1 = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0,
                                  0, 0, 0, Wnd, nullptr, GetModuleHandleA(nullptr), nullptr);
-    CenterOnScreen(Wnd, kFormWidth, kFormHeight);
     Layout();
-}
-
-TViewPicForm::Window::~Window() {
-    if (Wnd != nullptr) {
-        DestroyWindow(Wnd);  // while the controls' objects are still there
-    }
 }
 
 void TViewPicForm::Window::Layout() {
@@ -147,14 +135,8 @@ LRESULT TViewPicForm::Window::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 Layout();
             }
             return 0;
-        case WM_COMMAND:
-            Command(LOWORD(wp), HIWORD(wp));
-            return 0;
-        case WM_CLOSE:
-            ModalResult = IDCANCEL;
-            return 0;
         default:
-            return DefWindowProcA(Wnd, msg, wp, lp);
+            return TModalForm::HandleMessage(msg, wp, lp);
     }
 }
 
@@ -298,11 +280,10 @@ bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow) {
     }
     Dib = picture.Get();  // shown while the viewer is open, freed by picture
     FileName = fileName;
-    W->ModalResult = 0;
     W->Dragging = false;
     SetWindowLongPtrA(W->Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainWindow));
     W->ScrollBox1.Repaint();
-    RunModal(W->Handle(), mainWindow, W->ModalResult);
+    W->ShowModalOver(mainWindow);
     Dib = TDib{};
     return true;
 }

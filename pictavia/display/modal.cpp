@@ -42,4 +42,10 @@ void CenterOnScreen(HWND window, int width, int height) {
     SetWindowPos(window, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+SIZE OuterSize(int width, int height, DWORD style, DWORD exStyle) {
+    RECT outer{0, 0, width, height};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+
 }  // namespace pictavia
