@@ -60,7 +60,7 @@ bool StartSetup(HINSTANCE instance, const std::string& installerFolder, const Re
     run.Description = std::move(*description);
     run.SourceFolder = installerFolder;
     GetWindowRect(GetDesktopWindow(), &run.Desktop);
-    run.BackgroundBrush.reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+    run.BackgroundBrush.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
     if (!RegisterSetupClass(kWizardClass, WizardWndProc)) {
         ReportClassRegistrationFailure();
         return false;
@@ -129,9 +129,9 @@ void EndSetup() {
         DestroyWindow(wizard);
     }
     UnregisterClassA(kWizardClass, run.Instance);
-    run.TitleFont.reset();
-    run.NormalFont.reset();
-    run.BackgroundBrush.reset();
+    run.TitleFont.Reset();
+    run.NormalFont.Reset();
+    run.BackgroundBrush.Reset();
 }
 
 void ReportApplicationError(const char* message) {

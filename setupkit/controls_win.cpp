@@ -24,7 +24,7 @@ bool RegisterSetupClass(const char* name, WNDPROC procedure) {
     windowClass.hInstance = TheRun().Instance;
     windowClass.hIcon = LoadIconA(TheRun().Instance, "MAINICON");
     windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = TheRun().BackgroundBrush.get();
+    windowClass.hbrBackground = TheRun().BackgroundBrush.Get();
     windowClass.lpszClassName = name;
     return RegisterClassA(&windowClass) != 0;
 }

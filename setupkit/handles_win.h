@@ -5,114 +5,110 @@
 #include <windows.h>
 #include <objbase.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
 #include <utility>
 
 namespace setupkit {
 
-// Traits: the empty value of a handle type and how it is released.
-template <typename Traits>
+// The one owner of a system handle. Free is the release call and reports
+// whether the system accepted it; Empty is the value that means "no handle"
+// (nullptr for most handles, -1 for the invalid value of CreateFile and
+// FindFirstFile). The same spelling as the editor's owner: the two programs
+// share no code, so each keeps its own.
+template <class H, auto Free, auto Empty = nullptr>
 class UniqueHandle {
   public:
-    using Handle = typename Traits::Handle;
-
     UniqueHandle() = default;
-    explicit UniqueHandle(Handle handle) : handle_(handle) {}
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.release()) {}
+    explicit UniqueHandle(H handle) : Handle_(handle) {}
+    ~UniqueHandle() { Reset(); }
+    UniqueHandle(UniqueHandle&& other) noexcept : Handle_(other.Release()) {}
     UniqueHandle& operator=(UniqueHandle&& other) noexcept {
         if (this != &other) {
-            reset(other.release());
+            Reset(other.Release());
         }
         return *this;
     }
     UniqueHandle(const UniqueHandle&) = delete;
     UniqueHandle& operator=(const UniqueHandle&) = delete;
-    ~UniqueHandle() { reset(); }
 
-    Handle get() const { return handle_; }
-    explicit operator bool() const { return handle_ != Traits::Empty(); }
-    // For the out-parameter of a creating call: whatever was held is released first.
-    Handle* out() {
-        reset();
-        return &handle_;
+    H Get() const { return Handle_; }
+    explicit operator bool() const { return Handle_ != EmptyValue(); }
+    H Release() { return std::exchange(Handle_, EmptyValue()); }
+    void Reset(H handle = EmptyValue()) {
+        if (Handle_ != EmptyValue() && Handle_ != handle) {
+            Free(Handle_);
+        }
+        Handle_ = handle;
     }
-    Handle release() { return std::exchange(handle_, Traits::Empty()); }
-    void reset(Handle handle = Traits::Empty()) {
-        Close();
-        handle_ = handle;
+    // For calls that hand a new handle out through a pointer: the old one goes first.
+    H* Out() {
+        Reset();
+        return &Handle_;
     }
     // Releases now; false when the system reports that the release failed.
     bool Close() {
-        const Handle handle = release();
-        return handle == Traits::Empty() || Traits::Release(handle);
+        const H handle = Release();
+        return handle == EmptyValue() || Free(handle);
     }
 
   private:
-    Handle handle_ = Traits::Empty();
+    static H EmptyValue() {
+        if constexpr (std::is_same_v<decltype(Empty), std::nullptr_t>) {
+            return H{};
+        } else if constexpr (std::is_pointer_v<H>) {
+            return reinterpret_cast<H>(static_cast<std::intptr_t>(Empty));
+        } else {
+            return static_cast<H>(Empty);
+        }
+    }
+    H Handle_ = EmptyValue();
 };
 
-template <typename H>
-struct GdiObjectTraits {
-    using Handle = H;
-    static Handle Empty() { return nullptr; }
-    static bool Release(Handle handle) { return DeleteObject(handle) != 0; }
-};
-template <typename H>
-using GdiObject = UniqueHandle<GdiObjectTraits<H>>;
+namespace detail {
+inline bool DeleteGdiObject(HGDIOBJ object) {
+    return DeleteObject(object) != 0;
+}
+inline bool CloseRegistryKey(HKEY key) {
+    return RegCloseKey(key) == ERROR_SUCCESS;
+}
+inline bool CloseKernelObject(HANDLE object) {
+    return CloseHandle(object) != 0;
+}
+inline bool CloseFind(HANDLE search) {
+    return FindClose(search) != 0;
+}
+inline bool FreeTaskMemory(void* memory) {
+    CoTaskMemFree(memory);
+    return true;
+}
+template <class Interface>
+bool ReleaseInterface(Interface* pointer) {
+    pointer->Release();
+    return true;
+}
+}  // namespace detail
 
-struct RegistryKeyTraits {
-    using Handle = HKEY;
-    static Handle Empty() { return nullptr; }
-    static bool Release(Handle key) { return RegCloseKey(key) == ERROR_SUCCESS; }
-};
-using ScopedHKey = UniqueHandle<RegistryKeyTraits>;
-
+template <class H>
+using GdiObject = UniqueHandle<H, &detail::DeleteGdiObject>;
+using ScopedHKey = UniqueHandle<HKEY, &detail::CloseRegistryKey>;
 // Files from CreateFile: INVALID_HANDLE_VALUE is their empty value.
-struct FileTraits {
-    using Handle = HANDLE;
-    static Handle Empty() { return INVALID_HANDLE_VALUE; }
-    static bool Release(Handle file) { return CloseHandle(file) != 0; }
-};
-using ScopedFile = UniqueHandle<FileTraits>;
-
+using ScopedFile = UniqueHandle<HANDLE, &detail::CloseKernelObject, -1>;
 // Processes, threads and other kernel objects whose empty value is null.
-struct KernelObjectTraits {
-    using Handle = HANDLE;
-    static Handle Empty() { return nullptr; }
-    static bool Release(Handle object) { return CloseHandle(object) != 0; }
-};
-using ScopedKernelObject = UniqueHandle<KernelObjectTraits>;
-
-struct FindTraits {
-    using Handle = HANDLE;
-    static Handle Empty() { return INVALID_HANDLE_VALUE; }
-    static bool Release(Handle search) { return FindClose(search) != 0; }
-};
-using ScopedFind = UniqueHandle<FindTraits>;
-
+using ScopedKernelObject = UniqueHandle<HANDLE, &detail::CloseKernelObject>;
+using ScopedFind = UniqueHandle<HANDLE, &detail::CloseFind, -1>;
 // Memory the shell hands out with the COM task allocator (item ID lists).
-template <typename T>
-struct TaskMemoryTraits {
-    using Handle = T*;
-    static Handle Empty() { return nullptr; }
-    static bool Release(Handle memory) { return CoTaskMemFree(memory), true; }
-};
-template <typename T>
-using TaskMemory = UniqueHandle<TaskMemoryTraits<T>>;
-
-template <typename Interface>
-struct ComTraits {
-    using Handle = Interface*;
-    static Handle Empty() { return nullptr; }
-    static bool Release(Handle pointer) { return pointer->Release(), true; }
-};
+template <class T>
+using TaskMemory = UniqueHandle<T*, &detail::FreeTaskMemory>;
 
 // A COM interface pointer that releases its reference once.
-template <typename Interface>
-class ComPtr : public UniqueHandle<ComTraits<Interface>> {
+template <class Interface>
+class ComPtr : public UniqueHandle<Interface*, &detail::ReleaseInterface<Interface>> {
   public:
-    using UniqueHandle<ComTraits<Interface>>::UniqueHandle;
-    Interface* operator->() const { return this->get(); }
-    void** out_void() { return reinterpret_cast<void**>(this->out()); }
+    using UniqueHandle<Interface*, &detail::ReleaseInterface<Interface>>::UniqueHandle;
+    Interface* operator->() const { return this->Get(); }
+    void** OutVoid() { return reinterpret_cast<void**>(this->Out()); }
 };
 
 // COM for the thread, from construction to destruction; Failed() tells a refused start.

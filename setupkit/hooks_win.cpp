@@ -8,31 +8,31 @@
 namespace setupkit {
 namespace {
 
-MessageBoxHook& MessageBoxOverride() {
-    static MessageBoxHook hook;
-    return hook;
-}
-FolderDialogHook& FolderDialogOverride() {
-    static FolderDialogHook hook;
-    return hook;
-}
-OpenFileHook& OpenFileOverride() {
-    static OpenFileHook hook;
+// The calls a test may stand in for.
+enum class Hooked { MessageBox, FolderDialog, OpenFile };
+
+// The hook a test installed for one call, empty when none is. Made on first
+// use, so that a hook may be installed before anything else runs.
+template <class Hook, Hooked Call>
+Hook& InstalledHook() {
+    static Hook hook;
     return hook;
 }
 
 }  // namespace
 
 int ShowMessageBox(HWND owner, const std::string& text, const char* caption, UINT type) {
-    if (MessageBoxOverride()) {
-        return MessageBoxOverride()(owner, text, caption, type);
+    const auto& hook = InstalledHook<MessageBoxHook, Hooked::MessageBox>();
+    if (hook) {
+        return hook(owner, text, caption, type);
     }
     return MessageBoxA(owner, text.c_str(), caption, type);
 }
 
 std::optional<std::string> BrowseForFolder(HWND owner, const char* title) {
-    if (FolderDialogOverride()) {
-        return FolderDialogOverride()(owner, title);
+    const auto& hook = InstalledHook<FolderDialogHook, Hooked::FolderDialog>();
+    if (hook) {
+        return hook(owner, title);
     }
     char displayName[MAX_PATH] = {};
     BROWSEINFOA info{};
@@ -42,28 +42,29 @@ std::optional<std::string> BrowseForFolder(HWND owner, const char* title) {
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     TaskMemory<ITEMIDLIST> picked(SHBrowseForFolderA(&info));
     char path[MAX_PATH] = {};
-    if (!picked || !SHGetPathFromIDListA(picked.get(), path)) {
+    if (!picked || !SHGetPathFromIDListA(picked.Get(), path)) {
         return std::nullopt;
     }
     return std::string(path);
 }
 
 void OpenWithShell(HWND owner, const std::string& file) {
-    if (OpenFileOverride()) {
-        OpenFileOverride()(owner, file);
+    const auto& hook = InstalledHook<OpenFileHook, Hooked::OpenFile>();
+    if (hook) {
+        hook(owner, file);
         return;
     }
     ShellExecuteA(owner, "open", file.c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {
-    MessageBoxOverride() = std::move(hook);
+    InstalledHook<MessageBoxHook, Hooked::MessageBox>() = std::move(hook);
 }
 void SetFolderDialogHook(FolderDialogHook hook) {
-    FolderDialogOverride() = std::move(hook);
+    InstalledHook<FolderDialogHook, Hooked::FolderDialog>() = std::move(hook);
 }
 void SetOpenFileHook(OpenFileHook hook) {
-    OpenFileOverride() = std::move(hook);
+    InstalledHook<OpenFileHook, Hooked::OpenFile>() = std::move(hook);
 }
 
 }  // namespace setupkit

@@ -49,7 +49,7 @@ bool CopyFileBytes(const std::string& source, const std::string& destination) {
     if (!out) {
         return false;
     }
-    bool ok = CopyBlocks(in.get(), out.get());
+    bool ok = CopyBlocks(in.Get(), out.Get());
     ok = in.Close() && ok;
     ok = out.Close() && ok;
     if (!ok) {
@@ -143,7 +143,7 @@ std::optional<FileContent> ReadFileContent(const std::string& path) {
     ContentHash hash;
     char buffer[kCopyBlockSize];
     DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
         hash.Add(std::string_view(buffer, read));
         content.Size += read;
     }
@@ -166,7 +166,7 @@ void WriteRecordFile(const RunState& run) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD written = 0;
     if (!file ||
-        !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        !WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
         written != bytes.size() || !file.Close()) {
         DeleteFileA(path.c_str());
         ShowMessageBox(nullptr,

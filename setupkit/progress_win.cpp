@@ -11,8 +11,8 @@ namespace {
 void CreateProgressControls(ProgressWindow& p) {
     RunState& run = TheRun();
     const int cw = ClientWidth(p.Window);
-    HFONT title = run.TitleFont.get();
-    HFONT normal = run.NormalFont.get();
+    HFONT title = run.TitleFont.Get();
+    HFONT normal = run.NormalFont.Get();
     p.Heading =
         CreateControl(p.Window,
                       {"STATIC", "Installation of the program in progress... Please wait...",
@@ -36,7 +36,7 @@ LRESULT ProgressStaticColour(HDC dc, HWND control) {
     if (control == run.Progress.Heading || control == run.Progress.ProgressText) {
         return PaintStaticOn(dc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
-    return PaintStaticOn(dc, run.BackgroundBrush.get());
+    return PaintStaticOn(dc, run.BackgroundBrush.Get());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ class WinRegistryKey : public RegistryKey {
   public:
     explicit WinRegistryKey(ScopedHKey key) : key_(std::move(key)) {}
     std::string ReadString(const std::string& name) const override {
-        return ReadStringValue(key_.get(), name);
+        return ReadStringValue(key_.Get(), name);
     }
 
   private:
@@ -31,7 +31,7 @@ std::string TextOf(const std::vector<char>& bytes) {
 std::unique_ptr<RegistryKey> WinRegistry::OpenKey(RegistryRoot root,
                                                   const std::string& path) const {
     ScopedHKey key;
-    if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_ALL_ACCESS, key.out()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_ALL_ACCESS, key.Out()) != ERROR_SUCCESS) {
         return nullptr;
     }
     return std::make_unique<WinRegistryKey>(std::move(key));

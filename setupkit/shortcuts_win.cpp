@@ -56,9 +56,9 @@ void RegisterUninstaller(const std::string& fileName, const std::string& destina
     ScopedHKey key;
     // The outcome is seen at the first write, which then reports the error.
     RegCreateKeyExA(HKEY_LOCAL_MACHINE, (kUninstallKey + programFolder).c_str(), 0, nullptr, 0,
-                    KEY_ALL_ACCESS, nullptr, key.out(), nullptr);
-    SetUninstallValue(key.get(), "DisplayName", programFolder);
-    SetUninstallValue(key.get(), "UninstallString",
+                    KEY_ALL_ACCESS, nullptr, key.Out(), nullptr);
+    SetUninstallValue(key.Get(), "DisplayName", programFolder);
+    SetUninstallValue(key.Get(), "UninstallString",
                       run.WindowsFolder + fileName + " \"" + destinationFolder + "\"");
 }
 
@@ -92,7 +92,7 @@ bool WriteShortcut(const std::string& linkPath, const std::string& targetPath) {
     ComPtr<IShellLinkA> link;
     HRESULT result =
         CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                         IID_IShellLinkA, link.out_void());
+                         IID_IShellLinkA, link.OutVoid());
     if (FAILED(result)) {
         ThrowComError("Can not create the shell link object", result);
     }
@@ -100,7 +100,7 @@ bool WriteShortcut(const std::string& linkPath, const std::string& targetPath) {
     link->SetArguments("");
     link->SetShowCmd(SW_SHOW);
     ComPtr<IPersistFile> file;
-    result = link->QueryInterface(IID_IPersistFile, file.out_void());
+    result = link->QueryInterface(IID_IPersistFile, file.OutVoid());
     if (FAILED(result)) {
         ThrowComError("Can not save the shell link object", result);
     }

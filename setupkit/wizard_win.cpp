@@ -15,8 +15,8 @@ constexpr int kWindowHeight = 360;
 void CreateWizardControls(WizardWindow& w, const InstallDescription& description) {
     RunState& run = TheRun();
     const int cw = ClientWidth(w.Window);
-    HFONT title = run.TitleFont.get();
-    HFONT normal = run.NormalFont.get();
+    HFONT title = run.TitleFont.Get();
+    HFONT normal = run.NormalFont.Get();
     // No WS_EX_CONTROLPARENT on the fields: Tab would look for controls inside them
     // and pass them by.
     const DWORD fieldEx = WS_EX_CLIENTEDGE;
@@ -75,7 +75,7 @@ LRESULT WizardStaticColour(HDC dc, HWND control) {
     if (control == run.Wizard.WelcomeLine) {
         return PaintStaticOn(dc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     }
-    return PaintStaticOn(dc, run.BackgroundBrush.get());
+    return PaintStaticOn(dc, run.BackgroundBrush.Get());
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ bool CreateWizardWindow() {
     run.Wizard.Window = window;
     run.TitleFont = MakeSansSerifFont(18, FW_BOLD);
     run.NormalFont = MakeSansSerifFont(8, FW_NORMAL);
-    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(run.NormalFont.get()), FALSE);
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(run.NormalFont.Get()), FALSE);
     CreateWizardControls(run.Wizard, run.Description);
     return true;
 }

@@ -8,33 +8,22 @@
 namespace winui {
 namespace {
 
-MessageBoxHook& MessageHook() {
-    static MessageBoxHook hook;
-    return hook;
-}
-FileDialogHook& OpenHook() {
-    static FileDialogHook hook;
-    return hook;
-}
-WideFileDialogHook& OpenWHook() {
-    static WideFileDialogHook hook;
-    return hook;
-}
-FileDialogHook& SaveHook() {
-    static FileDialogHook hook;
-    return hook;
-}
-PrintDialogHook& PrintHook() {
-    static PrintDialogHook hook;
-    return hook;
-}
+// The system calls a test may stand in for; two may take hooks of one type.
+enum class Hooked {
+    MessageBox,
+    OpenDialog,
+    OpenDialogW,
+    SaveDialog,
+    PrintDialog,
+    ColorDialog,
+    ShellOpen
+};
 
-ColorDialogHook& ColorHook() {
-    static ColorDialogHook hook;
-    return hook;
-}
-ShellOpenHook& ShellHook() {
-    static ShellOpenHook hook;
+// The hook a test installed for one call, empty when none is. Made on first
+// use, so that a hook may be installed before anything else runs.
+template <class Hook, Hooked Call>
+Hook& InstalledHook() {
+    static Hook hook;
     return hook;
 }
 
@@ -54,60 +43,67 @@ const char* ApplicationTitle() {
 }
 
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-    if (MessageHook()) {
-        return MessageHook()(owner, text, caption, type);
+    const auto& hook = InstalledHook<MessageBoxHook, Hooked::MessageBox>();
+    if (hook) {
+        return hook(owner, text, caption, type);
     }
     return MessageBoxA(owner, text, caption, type);
 }
 
 bool RunOpenDialog(OPENFILENAMEA& ofn) {
-    return OpenHook() ? OpenHook()(ofn) : GetOpenFileNameA(&ofn) != FALSE;
+    const auto& hook = InstalledHook<FileDialogHook, Hooked::OpenDialog>();
+    return hook ? hook(ofn) : GetOpenFileNameA(&ofn) != FALSE;
 }
 
 bool RunOpenDialogW(OPENFILENAMEW& ofn) {
-    return OpenWHook() ? OpenWHook()(ofn) : GetOpenFileNameW(&ofn) != FALSE;
+    const auto& hook = InstalledHook<WideFileDialogHook, Hooked::OpenDialogW>();
+    return hook ? hook(ofn) : GetOpenFileNameW(&ofn) != FALSE;
 }
 
 bool RunSaveDialog(OPENFILENAMEA& ofn) {
-    return SaveHook() ? SaveHook()(ofn) : GetSaveFileNameA(&ofn) != FALSE;
+    const auto& hook = InstalledHook<FileDialogHook, Hooked::SaveDialog>();
+    return hook ? hook(ofn) : GetSaveFileNameA(&ofn) != FALSE;
 }
 
 bool RunPrintDialog(PRINTDLGA& pd) {
-    return PrintHook() ? PrintHook()(pd) : PrintDlgA(&pd) != FALSE;
+    const auto& hook = InstalledHook<PrintDialogHook, Hooked::PrintDialog>();
+    return hook ? hook(pd) : PrintDlgA(&pd) != FALSE;
 }
 
 bool RunColorDialog(CHOOSECOLORA& cc) {
-    return ColorHook() ? ColorHook()(cc) : ChooseColorA(&cc) != FALSE;
+    const auto& hook = InstalledHook<ColorDialogHook, Hooked::ColorDialog>();
+    return hook ? hook(cc) : ChooseColorA(&cc) != FALSE;
 }
 
 void ShellOpen(HWND owner, const char* file, int show) {
-    if (ShellHook()) {
-        ShellHook()(owner, file, show);
+    const auto& hook = InstalledHook<ShellOpenHook, Hooked::ShellOpen>();
+    if (hook) {
+        hook(owner, file, show);
         return;
     }
     ShellExecuteA(owner, "open", file, nullptr, nullptr, show);
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {
-    MessageHook() = std::move(hook);
+    InstalledHook<MessageBoxHook, Hooked::MessageBox>() = std::move(hook);
 }
 void SetOpenDialogHook(FileDialogHook hook) {
-    OpenHook() = std::move(hook);
+    InstalledHook<FileDialogHook, Hooked::OpenDialog>() = std::move(hook);
 }
 void SetOpenDialogWHook(WideFileDialogHook hook) {
-    OpenWHook() = std::move(hook);
+    InstalledHook<WideFileDialogHook, Hooked::OpenDialogW>() = std::move(hook);
 }
 void SetSaveDialogHook(FileDialogHook hook) {
-    SaveHook() = std::move(hook);
+    InstalledHook<FileDialogHook, Hooked::SaveDialog>() = std::move(hook);
 }
 void SetPrintDialogHook(PrintDialogHook hook) {
-    PrintHook() = std::move(hook);
+    InstalledHook<PrintDialogHook, Hooked::PrintDialog>() = std::move(hook);
 }
 void SetColorDialogHook(ColorDialogHook hook) {
-    ColorHook() = std::move(hook);
+    InstalledHook<ColorDialogHook, Hooked::ColorDialog>() = std::move(hook);
 }
 void SetShellOpenHook(ShellOpenHook hook) {
-    ShellHook() = std::move(hook);
+    InstalledHook<ShellOpenHook, Hooked::ShellOpen>() = std::move(hook);
 }
 
 }  // namespace winui

@@ -55,11 +55,11 @@ std::string ReadRegistryString(HKEY key, const char* name) {
 void RemoveUninstallEntry(const setupkit::InstallRecord& record, RemovalReport& report) {
     const std::string path = std::string(kUninstallKey) + record.UninstallKey;
     setupkit::ScopedHKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.out()) != ERROR_SUCCESS) {
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.Out()) != ERROR_SUCCESS) {
         return;
     }
-    const std::string command = ReadRegistryString(key.get(), "UninstallString");
-    key.reset();
+    const std::string command = ReadRegistryString(key.Get(), "UninstallString");
+    key.Reset();
     const std::string tail = "\"" + record.Folder + "\"";
     if (command.size() < tail.size() ||
         !SamePath(command.substr(command.size() - tail.size()), tail)) {
@@ -117,7 +117,7 @@ void ListLeftovers(const std::string& folder, const std::string& skipped,
         } else if (!SamePath(path, skipped)) {
             found.push_back(path);
         }
-    } while (FindNextFileA(search.get(), &item));
+    } while (FindNextFileA(search.Get(), &item));
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ bool IsUnchanged(const std::string& path, const RecordedFile& recorded) {
     uint64_t size = 0;
     char buffer[8192];
     DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
         hash.Add(std::string_view(buffer, read));
         size += read;
     }
@@ -141,20 +141,20 @@ bool IsUnchanged(const std::string& path, const RecordedFile& recorded) {
 
 bool AnyUninstallEntryNames(const std::string& programPath) {
     setupkit::ScopedHKey list;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, list.out()) !=
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, list.Out()) !=
         ERROR_SUCCESS) {
         return false;
     }
     char name[256];
     for (DWORD index = 0;; ++index) {
         DWORD length = sizeof name;
-        if (RegEnumKeyExA(list.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
+        if (RegEnumKeyExA(list.Get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
             return false;
         }
         setupkit::ScopedHKey entry;
-        if (RegOpenKeyExA(list.get(), name, 0, KEY_READ, entry.out()) == ERROR_SUCCESS &&
-            StartsWithIgnoringCase(ReadRegistryString(entry.get(), "UninstallString"),
+        if (RegOpenKeyExA(list.Get(), name, 0, KEY_READ, entry.Out()) == ERROR_SUCCESS &&
+            StartsWithIgnoringCase(ReadRegistryString(entry.Get(), "UninstallString"),
                                    programPath)) {
             return true;
         }

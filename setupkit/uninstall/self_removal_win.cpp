@@ -17,7 +17,7 @@ std::string ReadWhole(const std::string& path) {
     }
     char buffer[8192];
     DWORD read = 0;
-    while (ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read > 0) {
         bytes.append(buffer, read);
     }
     return bytes;
@@ -86,7 +86,7 @@ bool StartSelfRemoval(const std::string& ownPath, const std::string& file,
 int RunCleanup(unsigned long long waitHandle, const std::string& file, const std::string& folder) {
     setupkit::ScopedKernelObject parent(
         reinterpret_cast<HANDLE>(static_cast<uintptr_t>(waitHandle)));
-    WaitForSingleObject(parent.get(), 60000);
+    WaitForSingleObject(parent.Get(), 60000);
     int exitCode = 0;
     if (IsCopyOfThisProgram(file) && !DeleteWithRetries(file)) {
         exitCode = 1;

@@ -11,15 +11,11 @@ namespace {
 
 std::vector<int> released;
 
-struct CountedTraits {
-    using Handle = int;
-    static Handle Empty() { return 0; }
-    static bool Release(Handle handle) {
-        released.push_back(handle);
-        return handle != 13;  // 13 plays a handle whose release the system refuses
-    }
-};
-using Counted = setupkit::UniqueHandle<CountedTraits>;
+bool RecordRelease(int handle) {
+    released.push_back(handle);
+    return handle != 13;  // 13 plays a handle whose release the system refuses
+}
+using Counted = setupkit::UniqueHandle<int, &RecordRelease, 0>;
 
 static_assert(!std::is_copy_constructible_v<Counted> && !std::is_copy_assignable_v<Counted>);
 static_assert(std::is_nothrow_move_constructible_v<Counted> &&
@@ -41,10 +37,10 @@ TEST(UniqueHandle, ReleasesEachHandleOnceThroughMoves) {
         c = std::move(b);  // 2 released now, 1 moves on
         EXPECT_EQ(released, std::vector<int>{2});
         c = std::move(c);  // moving onto itself keeps the handle
-        EXPECT_EQ(c.get(), 1);
-        *c.out() = 3;  // out() releases what it held before the creating call writes
+        EXPECT_EQ(c.Get(), 1);
+        *c.Out() = 3;  // Out() releases what it held before the creating call writes
         EXPECT_EQ(released, (std::vector<int>{2, 1}));
-        EXPECT_EQ(c.release(), 3);  // handed over: not released by c
+        EXPECT_EQ(c.Release(), 3);  // handed over: not released by c
     }
     EXPECT_EQ(released, (std::vector<int>{2, 1}));
 }
@@ -74,7 +70,7 @@ TEST(UniqueHandle, OwnsRealFilesAndKeys) {
                                              FILE_ATTRIBUTE_NORMAL, nullptr));
     EXPECT_FALSE(missing);
     setupkit::ScopedHKey key;
-    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, key.out()), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, key.Out()), ERROR_SUCCESS);
     EXPECT_TRUE(key.Close());
 }
 

@@ -452,7 +452,7 @@ TEST_F(InstallRunTest, ProgressWindowIsLaidOutWithDisabledButtons) {
         GetClientRect(p.Window, &client);
         const int cw = client.right;
         const auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-        const HBRUSH face = TheRun().BackgroundBrush.get();
+        const HBRUSH face = TheRun().BackgroundBrush.Get();
         const struct {
             HWND Control;
             const char* Text;
@@ -462,13 +462,13 @@ TEST_F(InstallRunTest, ProgressWindowIsLaidOutWithDisabledButtons) {
             HBRUSH Brush;  // for statics
         } controls[] = {
             {p.Heading, "Installation of the program in progress... Please wait...", -1, -1, cw + 1,
-             49, TheRun().TitleFont.get(), false, white},
-            {p.ProgressText, "", 10, 70, cw - 20, 200, TheRun().NormalFont.get(), false, white},
+             49, TheRun().TitleFont.Get(), false, white},
+            {p.ProgressText, "", 10, 70, cw - 20, 200, TheRun().NormalFont.Get(), false, white},
             {p.LowerRule, "", 0, 279, cw, 2, nullptr, false, face},
             {p.UpperRule, "", 0, 49, cw, 2, nullptr, false, face},
-            {p.NextButton, "Next >", cw - 194, 290, 89, 25, TheRun().NormalFont.get(), true,
+            {p.NextButton, "Next >", cw - 194, 290, 89, 25, TheRun().NormalFont.Get(), true,
              nullptr},
-            {p.CancelButton, "Cancel", cw - 97, 290, 89, 25, TheRun().NormalFont.get(), true,
+            {p.CancelButton, "Cancel", cw - 97, 290, 89, 25, TheRun().NormalFont.Get(), true,
              nullptr},
         };
         HWND expectedChild = GetWindow(p.Window, GW_CHILD);

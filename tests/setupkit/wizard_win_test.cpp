@@ -94,7 +94,7 @@ TEST_F(WizardTest, WindowIsPlacedAndStyledAsLaidOut) {
     const auto classStyle = static_cast<UINT>(GetClassLongPtrA(wizard, GCL_STYLE));
     EXPECT_EQ(classStyle & (CS_HREDRAW | CS_VREDRAW), static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(reinterpret_cast<HBRUSH>(GetClassLongPtrA(wizard, GCLP_HBRBACKGROUND)),
-              TheRun().BackgroundBrush.get());
+              TheRun().BackgroundBrush.Get());
     EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrA(wizard, GCLP_HCURSOR)),
               LoadCursorA(nullptr, IDC_ARROW));
     EXPECT_NE(GetClassLongPtrA(wizard, GCLP_HICON), 0);
@@ -106,7 +106,7 @@ TEST_F(WizardTest, FontsAreSansSerifTitleAndNormal) {
         HFONT Font;
         LONG Height;
         LONG Weight;
-    } fonts[] = {{TheRun().TitleFont.get(), 18, 700}, {TheRun().NormalFont.get(), 8, 400}};
+    } fonts[] = {{TheRun().TitleFont.Get(), 18, 700}, {TheRun().NormalFont.Get(), 8, 400}};
     for (const auto& f : fonts) {
         LOGFONTA logFont{};
         ASSERT_EQ(GetObjectA(f.Font, sizeof logFont, &logFont), static_cast<int>(sizeof logFont));
@@ -182,8 +182,8 @@ TEST_F(WizardTest, ControlsAreCreatedAsLaidOut) {
         EXPECT_EQ(rect.right - rect.left, c.Width);
         EXPECT_EQ(rect.bottom - rect.top, c.Height);
         const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
-        const HFONT expected = c.FontKind == Font::Title    ? TheRun().TitleFont.get()
-                               : c.FontKind == Font::Normal ? TheRun().NormalFont.get()
+        const HFONT expected = c.FontKind == Font::Title    ? TheRun().TitleFont.Get()
+                               : c.FontKind == Font::Normal ? TheRun().NormalFont.Get()
                                                             : nullptr;
         if (c.FontKind != Font::None) {
             EXPECT_EQ(font, expected);
@@ -195,7 +195,7 @@ TEST_F(WizardTest, StaticsDrawTransparentlyOnTheirBrushes) {
     ASSERT_TRUE(StartUsual());
     const auto& w = TheRun().Wizard;
     const auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    const HBRUSH face = TheRun().BackgroundBrush.get();
+    const HBRUSH face = TheRun().BackgroundBrush.Get();
     const struct {
         HWND Control;
         HBRUSH Brush;
