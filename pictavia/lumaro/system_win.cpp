@@ -4,7 +4,21 @@
 #include <io.h>
 #include <windows.h>
 
+#include "lumaro/uniquehandle.h"
+
 namespace lumaro {
+namespace {
+
+void CloseFileHandle(HANDLE handle) {
+    CloseHandle(handle);
+}
+void CloseDescriptor(int fd) {
+    _close(fd);
+}
+using FileHandle = UniqueHandle<HANDLE, &CloseFileHandle, -1>;
+using Descriptor = UniqueHandle<int, &CloseDescriptor, -1>;
+
+}  // namespace
 
 std::string TempFolder() {
     char buffer[1024] = {};
@@ -22,25 +36,28 @@ bool FileExists(const std::string& path) {
 
 std::FILE* CreateNewFile(const std::string& path, bool /*privateFile*/, bool& existed) {
     // CREATE_NEW fails on any existing name, a link included.
-    HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    FileHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
     const DWORD error = GetLastError();
-    existed = handle == INVALID_HANDLE_VALUE &&
-              (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
-    if (handle == INVALID_HANDLE_VALUE) {
+    existed = !handle && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
+    if (!handle) {
         return nullptr;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd < 0) {
-        CloseHandle(handle);
+    // Each owner closes the file before it is deleted; the next owner takes it over.
+    Descriptor fd(_open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), _O_WRONLY | _O_BINARY));
+    if (!fd) {
+        handle.Reset();
         DeleteFileA(path.c_str());
         return nullptr;
     }
-    std::FILE* file = _fdopen(fd, "wb");
+    handle.Release();
+    std::FILE* file = _fdopen(fd.Get(), "wb");
     if (file == nullptr) {
-        _close(fd);
+        fd.Reset();
         DeleteFileA(path.c_str());
+        return nullptr;
     }
+    fd.Release();
     return file;
 }
 
