@@ -28,6 +28,8 @@ struct TShowSettings {
     bool FullScreen;
     bool ShowPdfAfterCreation;
     bool FileNameAsDefaultText;  // neither stored nor reset
+
+    bool operator==(const TShowSettings&) const = default;
 };
 
 inline constexpr int32_t kMinDuration = 1;

@@ -175,17 +175,18 @@ TEST_F(Cli, NewMakesAProjectWithDefaultsOrTheGivenSettings) {
     ASSERT_EQ(r.code, 0) << r.err;
     TSlideshow changed;
     Load(changed, project);
-    const auto& s = changed.Settings;
-    EXPECT_EQ(s.FadeDuration, 1500);
-    EXPECT_EQ(s.StopTime, 1);
-    EXPECT_EQ(s.BackgroundColor, 0x0080FFu);
-    EXPECT_EQ(s.TextColor, 0x00FF00u);
-    EXPECT_EQ(s.TextBorderColor, 0xFF0000u);
-    EXPECT_EQ(s.TextPosX, -3);
-    EXPECT_EQ(s.TextPosY, 110);
-    EXPECT_EQ(s.FontSize, 12);
-    EXPECT_FALSE(s.Bleeding);
-    EXPECT_TRUE(s.FullScreen);
+    pictavia::TShowSettings given = pictavia::DefaultShowSettings();  // the rest as a new document
+    given.FadeDuration = 1500;
+    given.StopTime = 1;
+    given.BackgroundColor = 0x0080FF;
+    given.TextColor = 0x00FF00;
+    given.TextBorderColor = 0xFF0000;
+    given.TextPosX = -3;
+    given.TextPosY = 110;
+    given.FontSize = 12;
+    given.Bleeding = false;
+    given.FullScreen = true;
+    EXPECT_EQ(changed.Settings, given);
     ASSERT_EQ(changed.Count(), 1);
     EXPECT_STREQ(changed.Entry(0)->Caption, "b.jpg");
 }

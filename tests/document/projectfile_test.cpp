@@ -106,19 +106,20 @@ TEST(ProjectFile, SaveAndOpenGiveTheSameDocument) {
         EXPECT_STREQ(loaded.Entry(i)->Caption, captions[i]);
         EXPECT_EQ(loaded.Entry(i)->Thumbnail.Bits, nullptr);
     }
-    const auto& s = loaded.Settings;
-    EXPECT_EQ(s.FadeDuration, 123);
-    EXPECT_EQ(s.StopTime, 4567);
-    EXPECT_EQ(s.BackgroundColor, 0x010203u);
-    EXPECT_EQ(s.TextColor, 0x040506u);
-    EXPECT_EQ(s.TextBorderColor, 0x070809u);
-    EXPECT_EQ(s.TextPosX, -3);
-    EXPECT_EQ(s.TextPosY, 150);
-    EXPECT_EQ(s.FontSize, 12);
-    EXPECT_FALSE(s.Bleeding);
-    EXPECT_TRUE(s.FullScreen);
-    EXPECT_FALSE(s.ShowPdfAfterCreation);
-    EXPECT_FALSE(s.FileNameAsDefaultText) << "not stored, so not loaded";
+    const pictavia::TShowSettings stored{
+        .FadeDuration = 123,
+        .StopTime = 4567,
+        .BackgroundColor = 0x010203,
+        .TextColor = 0x040506,
+        .TextBorderColor = 0x070809,
+        .TextPosX = -3,
+        .TextPosY = 150,
+        .FontSize = 12,
+        .Bleeding = false,
+        .FullScreen = true,
+        .ShowPdfAfterCreation = false,
+        .FileNameAsDefaultText = false};  // not stored, so not loaded
+    EXPECT_EQ(loaded.Settings, stored);
     EXPECT_EQ(pictavia::ProjectFileBytes(loaded), pictavia::ProjectFileBytes(doc));
 }
 

@@ -23,19 +23,19 @@ TEST(Slideshow, NewDocumentIsEmptyWithDefaults) {
     EXPECT_EQ(doc.Count(), 0);
     EXPECT_EQ(doc.SelectedPic, 1);
     EXPECT_FALSE(doc.HasSelection());
-    const auto& s = doc.Settings;
-    EXPECT_EQ(s.FadeDuration, 1000);
-    EXPECT_EQ(s.StopTime, 3000);
-    EXPECT_EQ(s.BackgroundColor, 0xFFFFFFu);
-    EXPECT_EQ(s.TextColor, 0x00FFFFu);
-    EXPECT_EQ(s.TextBorderColor, 0u);
-    EXPECT_EQ(s.TextPosX, 2);
-    EXPECT_EQ(s.TextPosY, 95);
-    EXPECT_EQ(s.FontSize, 40);
-    EXPECT_TRUE(s.Bleeding);
-    EXPECT_FALSE(s.FullScreen);
-    EXPECT_TRUE(s.ShowPdfAfterCreation);
-    EXPECT_FALSE(s.FileNameAsDefaultText);
+    const pictavia::TShowSettings defaults{.FadeDuration = 1000,
+                                           .StopTime = 3000,
+                                           .BackgroundColor = 0xFFFFFF,
+                                           .TextColor = 0x00FFFF,
+                                           .TextBorderColor = 0,
+                                           .TextPosX = 2,
+                                           .TextPosY = 95,
+                                           .FontSize = 40,
+                                           .Bleeding = true,
+                                           .FullScreen = false,
+                                           .ShowPdfAfterCreation = true,
+                                           .FileNameAsDefaultText = false};
+    EXPECT_EQ(doc.Settings, defaults);
 }
 
 TEST(Slideshow, AppendCopiesStringsWithExactLength) {
