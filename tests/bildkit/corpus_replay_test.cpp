@@ -1,5 +1,6 @@
 // Replays the fuzzers' seed corpus and every crash they found through OpenDib
-// in the ordinary test run (both builds): seeds open, crash files fail cleanly
+// in the ordinary test run (both builds): seeds open, crash files (crash-, oom-
+// or timeout- followed by the fault they show) fail cleanly
 // or open as whole pictures.
 
 #include <gtest/gtest.h>
