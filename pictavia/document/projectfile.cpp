@@ -15,8 +15,6 @@ namespace {
 
 constexpr int64_t kSettingsBytes = 35;
 constexpr int64_t kMinPictureBytes = 8;
-// Far beyond any real project (paths and captions of many thousand pictures).
-constexpr size_t kMaxProjectBytes = size_t{256} << 20;
 
 void PutInt32(std::string& bytes, int32_t value) {
     const auto u = uint32_t(value);
@@ -154,7 +152,7 @@ bool ReadWholeFile(std::FILE* file, std::string& bytes) {
     char chunk[65536];
     size_t got = 0;
     while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (bytes.size() + got > kMaxProjectBytes) {
+        if (bytes.size() + got > kMaxProjectFileBytes) {
             return false;
         }
         bytes.append(chunk, got);
@@ -199,6 +197,11 @@ std::string ProjectFileBytes(TSlideshow& doc) {
 
 bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sink) {
     const std::string bytes = ProjectFileBytes(doc);
+    // A file the reader would refuse is never written.
+    if (bytes.size() > kMaxProjectFileBytes) {
+        sink.ShowError(kTooLargeText);
+        return false;
+    }
     if (const char* failure = WriteAndReplace(bytes, path)) {
         sink.ShowError(failure);
         return false;

@@ -2,6 +2,7 @@
 // The project file (.pdi): the picture paths, captions and the stored show
 // settings. Failures are reported through MessageSink, never thrown.
 
+#include <cstddef>
 #include <string>
 
 #include "document/slideshow.h"
@@ -17,6 +18,9 @@ class MessageSink {
 };
 
 inline constexpr int32_t kProjectIdentifier = 52653;
+// The largest project file that is written or read: far beyond any real
+// project (paths and captions of many thousand pictures).
+inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;
 
 inline constexpr const char* kCreateErrorText = "Can not create the file...";
 inline constexpr const char* kOpenErrorText = "Can not open the file...";
@@ -27,6 +31,10 @@ inline constexpr const char* kDamagedFileText =
 // The new file could not be written completely or could not replace the old one.
 inline constexpr const char* kSaveFailedText =
     "Can not save the file... The previous version of the file was left unchanged.";
+// The document would make a file larger than kMaxProjectFileBytes.
+inline constexpr const char* kTooLargeText =
+    "Can not save the file... The project would be larger than 256 MB, more than a Pictavia "
+    "file can hold. The previous version of the file was left unchanged.";
 
 // The bytes of the project file for the document.
 std::string ProjectFileBytes(TSlideshow& doc);
