@@ -6,6 +6,7 @@
 #include <map>
 
 #include "cli/commands.h"
+#include "cli/platform.h"
 #include "cli/projectlock.h"
 #include "document/projectfile.h"
 #include "pdfexport/export.h"
@@ -45,8 +46,9 @@ constexpr const char* kPictureOptionsHelp =
 
 constexpr const char* kLockHelp =
     "While it reads and replaces the project, the command holds a lock on it (the\n"
-    "file PROJECT.pdi.lock, removed afterwards); another command that changes the\n"
-    "project waits up to 20 seconds for it, then exits 1.\n";
+    "file PROJECT.pdi.lock beside the project file itself, links followed, removed\n"
+    "afterwards); another command that changes the project waits up to 20 seconds\n"
+    "for it, then exits 1. A lock file that is a link, a folder or a pipe is refused.\n";
 
 constexpr const char* kInfoHelp =
     "Usage: pictavia-cli info PROJECT.pdi [--json]\n"
@@ -169,8 +171,16 @@ class CliExportHost : public pdfexport::ExportHost {
     int32_t unreadable_ = 0;
 };
 
-int Save(pictavia::TSlideshow& doc, const std::string& path, Environment& env) {
-    StderrSink sink(env.err, path);
+// path is the file written; messages name the project as it was given.
+bool LoadAs(pictavia::TSlideshow& doc, const std::string& path, const std::string& project,
+            Environment& env) {
+    StderrSink sink(env.err, project);
+    return pictavia::OpenFileNow(doc, path, sink);
+}
+
+int Save(pictavia::TSlideshow& doc, const std::string& path, const std::string& project,
+         Environment& env) {
+    StderrSink sink(env.err, project);
     return pictavia::WriteProjectFile(doc, path, sink) ? kExitOk : kExitError;
 }
 
@@ -330,32 +340,35 @@ int32_t ParsePictureNumber(const std::string& what, const std::string& text) {
 }
 
 bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env) {
-    StderrSink sink(env.err, path);
-    return pictavia::OpenFileNow(doc, path, sink);
+    return LoadAs(doc, path, path, env);
 }
 
+// Every spelling of one project (links, "..", a relative or absolute path)
+// takes the same lock: the one beside the file that is really written.
 int ChangeProject(const std::string& project, Environment& env,
                   const std::function<int(pictavia::TSlideshow&)>& change) {
-    const ProjectLock lock(project, env.lockWait);
+    const std::string real = RealPathOf(project);
+    const ProjectLock lock(real, env.lockWait);
     if (!lock.Held()) {
         Complain(env, project, lock.Problem());
         return kExitError;
     }
     pictavia::TSlideshow doc;
-    if (!Load(doc, project, env)) {
+    if (!LoadAs(doc, real, project, env)) {
         return kExitError;
     }
     const int code = change(doc);
-    return code == kExitOk ? Save(doc, project, env) : code;
+    return code == kExitOk ? Save(doc, real, project, env) : code;
 }
 
 int ReplaceProject(const std::string& project, Environment& env, pictavia::TSlideshow& doc) {
-    const ProjectLock lock(project, env.lockWait);
+    const std::string real = RealPathOf(project);
+    const ProjectLock lock(real, env.lockWait);
     if (!lock.Held()) {
         Complain(env, project, lock.Problem());
         return kExitError;
     }
-    return Save(doc, project, env);
+    return Save(doc, real, project, env);
 }
 
 int Run(const std::vector<std::string>& args, Environment& env) {

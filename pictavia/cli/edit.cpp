@@ -70,10 +70,18 @@ bool PicturesToAdd(const ParsedArgs& parsed, Environment& env, const char* usage
     if (!CheckPictures(pictures, parsed.Has("--allow-unreadable"), env)) {
         return false;
     }
+    bool allStorable = true;
     for (const std::string& picture : pictures) {
         fullPaths.push_back(env.fullPath(picture));
+        if (fullPaths.back().empty()) {
+            // Stored as given, it would name another file from another folder.
+            Complain(env, picture,
+                     "has no absolute path that the system can open (the working folder "
+                     "cannot be read or the path is too long)");
+            allStorable = false;
+        }
     }
-    return true;
+    return allStorable;
 }
 
 void AppendPictures(pictavia::TSlideshow& doc, const std::vector<std::string>& fullPaths,

@@ -27,9 +27,17 @@ bool SameFile(const std::string& a, const std::string& b);
 // True when standard error is a terminal (progress lines go there only then).
 bool StderrIsTerminal();
 
-// The absolute form of a path given on the command line, with "." and ".."
-// parts and repeated separators taken out.
+// The absolute form of a path given on the command line, with "." parts and
+// repeated separators taken out and each ".." part going up from the folder
+// that the path before it really names (after links), as the system goes when
+// it opens the path. Empty when the path has no absolute form that the system
+// could open (the working folder cannot be read, or the path is too long).
 std::string FullPathOf(const std::string& path);
+
+// The path of the file that path really names, links and ".." resolved by the
+// file system; for a file not there yet its folder is resolved. The full path
+// as given when even the folder cannot be found.
+std::string RealPathOf(const std::string& path);
 
 // Lets the memory of one picture be reused for the next instead of being
 // returned to the system and faulted in anew for every picture.

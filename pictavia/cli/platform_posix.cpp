@@ -10,6 +10,8 @@
 #endif
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "cli/platform.h"
@@ -46,17 +48,56 @@ PathKind KindOfPath(const std::string& path) {
     return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
 }
 
-// Links are not followed: "x/.." is taken out as written, as on Windows.
+namespace {
+
+// The path as the file system resolves it (links followed); empty when it cannot.
+std::string ResolvedByFileSystem(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? std::string(real.get()) : std::string();
+}
+
+std::string WorkingFolder() {
+    std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    return folder ? std::string(folder.get()) : std::string();
+}
+
+}  // namespace
+
 std::string FullPathOf(const std::string& path) {
-    std::string full = path;
+    std::string rest = path;
     if (path.empty() || path[0] != '/') {
-        std::vector<char> buffer(PATH_MAX);
-        if (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-            return path;
+        const std::string folder = WorkingFolder();
+        if (folder.empty()) {
+            return {};
         }
-        full = std::string(buffer.data()) + '/' + path;
+        rest = folder + '/' + path;
     }
-    return std::filesystem::path(full).lexically_normal().string();
+    std::filesystem::path full = "/";
+    for (const auto& part : std::filesystem::path(rest).relative_path()) {
+        if (part == "..") {
+            // "link/.." is the folder above the link's target, not the folder holding the link.
+            const std::string real = ResolvedByFileSystem(full.string());
+            full = real.empty() ? full.parent_path() : std::filesystem::path(real).parent_path();
+        } else if (!part.empty() && part != ".") {
+            full /= part;
+        }
+    }
+    const std::string text = full.string();
+    return text.size() < PATH_MAX ? text : std::string();
+}
+
+std::string RealPathOf(const std::string& path) {
+    const std::string full = FullPathOf(path);
+    if (full.empty()) {
+        return path;
+    }
+    const std::string existing = ResolvedByFileSystem(full);
+    if (!existing.empty()) {
+        return existing;
+    }
+    const std::filesystem::path name = std::filesystem::path(full).filename();
+    const std::string folder = ResolvedByFileSystem(std::filesystem::path(full).parent_path());
+    return folder.empty() ? full : (std::filesystem::path(folder) / name).string();
 }
 
 void KeepPictureMemoryForReuse() {

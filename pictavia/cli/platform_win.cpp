@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/filehandle_win.h"
 #include "cli/platform.h"
 
 namespace cli {
@@ -19,6 +20,27 @@ std::string ProjectTextForTerminal(const std::string& text) {
     return text;
 }
 
+FileHandle OpenToAsk(const std::string& path, bool reparse) {
+    const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (reparse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
+    return FileHandle(CreateFileA(path.c_str(), 0,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, flags, nullptr));
+}
+
+std::string FinalPathOf(HANDLE file) {
+    char path[MAX_PATH * 4];
+    const DWORD length =
+        file == INVALID_HANDLE_VALUE ? 0 : GetFinalPathNameByHandleA(file, path, sizeof path, 0);
+    if (length == 0 || length >= sizeof path) {
+        return {};
+    }
+    const std::string final(path, length);
+    if (final.rfind("\\\\?\\UNC\\", 0) == 0) {
+        return "\\\\" + final.substr(8);
+    }
+    return final.rfind("\\\\?\\", 0) == 0 ? final.substr(4) : final;
+}
+
 namespace {
 
 struct FileIdentity {
@@ -29,13 +51,8 @@ struct FileIdentity {
 // Opened without any access right, only to ask which file it is.
 FileIdentity IdentityOf(const std::string& path) {
     FileIdentity identity;
-    HANDLE handle =
-        CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-        identity.known = GetFileInformationByHandle(handle, &identity.info) != 0;
-        CloseHandle(handle);
-    }
+    const FileHandle handle = OpenToAsk(path, false);
+    identity.known = handle && GetFileInformationByHandle(handle.Get(), &identity.info) != 0;
     return identity;
 }
 
@@ -71,6 +88,23 @@ std::string FullPathOf(const std::string& path) {
     std::string buffer(needed, '\0');
     const DWORD length = GetFullPathNameA(path.c_str(), needed, buffer.data(), nullptr);
     return length > 0 && length < needed ? buffer.substr(0, length) : path;
+}
+
+std::string RealPathOf(const std::string& path) {
+    const std::string existing = FinalPathOf(OpenToAsk(path, false).Get());
+    if (!existing.empty()) {
+        return existing;
+    }
+    const std::string full = FullPathOf(path);
+    const size_t cut = full.find_last_of('\\');
+    if (cut == std::string::npos || cut + 1 == full.size()) {
+        return full;
+    }
+    const std::string folder = FinalPathOf(OpenToAsk(full.substr(0, cut + 1), false).Get());
+    if (folder.empty()) {
+        return full;
+    }
+    return folder + (folder.back() == '\\' ? "" : "\\") + full.substr(cut + 1);
 }
 
 void KeepPictureMemoryForReuse() {}

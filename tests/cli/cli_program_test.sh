@@ -241,6 +241,75 @@ captions = [p["caption"] for p in json.load(sys.stdin)["pictures"]]
 sys.exit(captions != ["caption %d" % i for i in range(1, 21)])' && pass || fail "parallel captions were lost"
 [ ! -e crowd.pdi.lock ] && pass || fail "the lock file is left behind"
 
+# A lock file's name that holds something other than a plain file is refused
+# at once with what it is, and left alone: a link's target is neither made,
+# changed nor removed, and the project stays as it was.
+"$cli" new guarded.pdi red.png
+cp guarded.pdi guarded-before.pdi
+echo precious >victim.txt
+while IFS='|' read -r kind what; do
+  rm -rf guarded.pdi.lock
+  case $kind in
+    link) ln -s victim.txt guarded.pdi.lock ;;
+    dangling) ln -s nowhere.txt guarded.pdi.lock ;;
+    folder) mkdir guarded.pdi.lock ;;
+    folderlink) ln -s sub guarded.pdi.lock ;;
+    pipe) mkfifo guarded.pdi.lock ;;
+  esac
+  check "lock file that is $what" 1 "$cli" set guarded.pdi --fade 1234
+  [ "$(cat err.txt)" = "pictavia-cli: guarded.pdi: the lock file $(pwd -P)/guarded.pdi.lock is $what, not a plain file; it is left as it is and the project is not changed" ] &&
+    pass || fail "lock file that is $what: $(cat err.txt)"
+  [ -e guarded.pdi.lock ] || [ -L guarded.pdi.lock ] && pass || fail "the $what under the lock's name was removed"
+done <<'CASES'
+link|a link
+dangling|a link
+folder|a folder
+folderlink|a link
+pipe|a pipe
+CASES
+rm -rf guarded.pdi.lock
+[ "$(cat victim.txt)" = precious ] && [ ! -e nowhere.txt ] && pass || fail "a lock link was followed"
+cmp -s guarded.pdi guarded-before.pdi && pass || fail "a refused lock changed the project"
+
+# One project under four spellings (a link, the absolute path, a detour through
+# a folder, the plain name): twenty captions at once keep twenty, through the
+# one lock beside the file that is really written.
+"$cli" new spelt.pdi $(for i in $(seq 20); do echo red.png; done)
+ln -s spelt.pdi spelt-link.pdi
+spellings=(spelt.pdi "$PWD/spelt.pdi" ./sub/../spelt.pdi spelt-link.pdi)
+for i in $(seq 20); do "$cli" caption "${spellings[$((i % 4))]}" "$i" "caption $i" & done
+wait
+"$cli" info spelt.pdi --json | python3 -c '
+import json, sys
+captions = [p["caption"] for p in json.load(sys.stdin)["pictures"]]
+sys.exit(captions != ["caption %d" % i for i in range(1, 21)])' && pass || fail "captions lost between spellings"
+[ -L spelt-link.pdi ] && [ "$(ls spelt*)" = "$(printf 'spelt-link.pdi\nspelt.pdi')" ] && pass ||
+  fail "the link was replaced or a lock file was left: $(ls spelt*)"
+
+# A picture named through a link to a folder and "..": the path stored is the
+# one the system opened (above the link's target), not the text with "link/.."
+# taken out.
+mkdir -p real/inner
+cp red.png real/up.png
+ln -s real/inner folder-link
+check "new through link/.." 0 "$cli" new detour.pdi folder-link/../up.png
+"$cli" info detour.pdi --json | python3 -c '
+import json, sys
+sys.exit(json.load(sys.stdin)["pictures"][0]["path"] != sys.argv[1])' "$(pwd -P)/real/up.png" &&
+  pass || fail "link/.. stored as another path"
+
+# A working folder longer than the system's longest path: a picture given
+# relative has no absolute path to store, and the command says so.
+deep=$PWD
+( for level in $(seq 22); do mkdir "long$(printf 'd%.0s' $(seq 200))$level" && cd "$_" || exit 1; done
+  cp "$deep/red.png" pic.png
+  "$cli" new deep.pdi pic.png >"$deep/out.txt" 2>"$deep/err.txt"
+  echo $? >"$deep/status.txt"
+  [ ! -e deep.pdi ] && echo none >"$deep/left.txt" )
+[ "$(cat status.txt)" = 1 ] && grep -q '^pictavia-cli: pic.png: has no absolute path' err.txt &&
+  [ "$(cat left.txt)" = none ] && pass || fail "long working folder: exit $(cat status.txt), $(cat err.txt)"
+rm -rf long*
+
 # Project text is Windows-1252: UTF-8 arguments are stored converted, info
 # shows them in UTF-8 again, and the SVG keeps the ISO-8859-1 bytes and writes
 # the other characters as references; xmllint reads back the same text.
