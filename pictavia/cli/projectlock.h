@@ -33,16 +33,16 @@ class ProjectLock {
     static constexpr const char* kIsFolderLink = "a link to a folder";
     static constexpr const char* kIsPipe = "a pipe";
     static constexpr const char* kIsDevice = "a device";
+    // The one-line refusal of such an entry.
+    static std::string NotAFileText(const std::string& lockPath, const char* kind) {
+        return "the lock file " + lockPath + " is " + kind +
+               ", not a plain file; it is left as it is and the project is not changed";
+    }
 
   private:
     static std::string TimeoutText(std::chrono::milliseconds wait) {
         return "another program is changing this project; gave up after waiting " +
                std::to_string(wait.count()) + " ms";
-    }
-
-    static std::string NotAFileText(const std::string& lockPath, const char* kind) {
-        return "the lock file " + lockPath + " is " + kind +
-               ", not a plain file; it is left as it is and the project is not changed";
     }
 
     struct Handle;
