@@ -5,6 +5,7 @@
 // straight to GDI.
 
 #include <cstdint>
+#include <string>
 
 #if defined(_WIN32)
 #if defined(BILDKIT_BUILDING)
@@ -185,4 +186,43 @@ inline constexpr int32_t kKindEmpty = 100;
 inline constexpr int32_t kKindForeign = 101;  // a picture format OpenDib does not read (WebP, ...)
 inline constexpr const char* kKindNames[] = {"",     "BMP", "DIB", "PCX",  "IFF",
                                              "JPEG", "PNG", "GIF", "TIFF", "TGA"};
+
+// The format's name for a kKind value; empty for the others.
+inline const char* KindName(int32_t kind) {
+    return kind >= 1 && kind <= kKindTga ? kKindNames[kind] : "";
+}
+
+// Why a picture file was not read.
+enum class PictureProblem {
+    None,
+    CannotOpen,     // the file cannot be opened or read at all
+    Empty,          // it holds no bytes
+    NotAPicture,    // no format the library knows, picture or not
+    ForeignFormat,  // a picture format the library does not read (WebP, ...)
+    Damaged,        // a format it reads, but damaged, cut short or too large
+};
+
+// As OpenDib, and why it failed. kind: the kKind value of the file's content
+// (the format read on success; kKindTga for a file without a signature).
+BILDKIT_API PictureProblem OpenPicture(TDib* dib, const char* fileName, int32_t& kind);
+
+// The problem as the end of a sentence that begins with the file's name
+// ("is empty"); a damaged file names its format. Empty for None.
+inline std::string ProblemText(PictureProblem problem, int32_t kind) {
+    switch (problem) {
+        case PictureProblem::None:
+            return {};
+        case PictureProblem::CannotOpen:
+            return "cannot be opened";
+        case PictureProblem::Empty:
+            return "is empty";
+        case PictureProblem::NotAPicture:
+            return "is not a picture";
+        case PictureProblem::ForeignFormat:
+            return "is in a picture format that cannot be read";
+        case PictureProblem::Damaged:
+            break;
+    }
+    return std::string("is damaged or cut short (") + KindName(kind) + ")";
+}
 }  // namespace bildkit

@@ -125,41 +125,64 @@ FileKind SniffKind(std::span<const uint8_t> head) {
 namespace bildkit {
 namespace {
 
-void OpenPicture(TDib* dib, const char* fileName, TargetCell cell) {
-    std::memset(dib, 0, sizeof *dib);
-    if (fileName == nullptr) {
-        return;
-    }
-    lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
-    if (!file) {
-        return;
-    }
-    uint8_t head[32] = {};
-    const size_t got = std::fread(head, 1, sizeof head, file.get());
-    const FileKind kind = SniffKind(std::span<const uint8_t>(head, got));
-    bool ok = false;
+bool DecodeKind(FileKind kind, FILE* file, const char* fileName, TDib& dib, TargetCell cell) {
     switch (kind) {
         case FileKind::Jpeg:
         case FileKind::Png:
         case FileKind::Gif:
         case FileKind::Tiff:
-            file.reset();
-            ok = DecodeWithCodec(kind, fileName, *dib, cell);
-            break;
+            return DecodeWithCodec(kind, fileName, dib, cell);
         case FileKind::Unknown:
-            ok = ReadOwnFormat(FileKind::Tga, file.get(), *dib);
-            break;
+            return ReadOwnFormat(FileKind::Tga, file, dib);
         default:
-            ok = ReadOwnFormat(kind, file.get(), *dib);
             // A file that only looked like a packed DIB or PCX may still be a TGA.
-            if (!ok && (kind == FileKind::PackedDib || kind == FileKind::Pcx)) {
-                ok = ReadOwnFormat(FileKind::Tga, file.get(), *dib);
-            }
-            break;
+            return ReadOwnFormat(kind, file, dib) ||
+                   ((kind == FileKind::PackedDib || kind == FileKind::Pcx) &&
+                    ReadOwnFormat(FileKind::Tga, file, dib));
     }
-    if (!ok) {
-        std::memset(dib, 0, sizeof *dib);
+}
+
+// Why a file of this content could not be decoded.
+PictureProblem FailureOf(FileKind kind, std::span<const uint8_t> head, int32_t& kindValue) {
+    if (kind != FileKind::Unknown) {
+        return PictureProblem::Damaged;
     }
+    if (IsForeignPicture(head)) {
+        kindValue = kKindForeign;
+        return PictureProblem::ForeignFormat;
+    }
+    return PictureProblem::NotAPicture;
+}
+
+PictureProblem OpenPictureFile(TDib* dib, const char* fileName, TargetCell cell,
+                               int32_t& kindValue) {
+    std::memset(dib, 0, sizeof *dib);
+    kindValue = kKindCannotOpen;
+    lumaro::FilePtr file = fileName != nullptr ? lumaro::OpenFile(fileName, "rb") : nullptr;
+    if (!file) {
+        return PictureProblem::CannotOpen;
+    }
+    uint8_t head[32] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file.get());
+    if (got == 0) {
+        const bool failed = std::ferror(file.get()) != 0;
+        kindValue = failed ? kKindCannotOpen : kKindEmpty;
+        return failed ? PictureProblem::CannotOpen : PictureProblem::Empty;
+    }
+    const std::span<const uint8_t> bytes(head, got);
+    const FileKind kind = SniffKind(bytes);
+    kindValue = int32_t(kind);
+    if (kind == FileKind::Jpeg || kind == FileKind::Png || kind == FileKind::Gif ||
+        kind == FileKind::Tiff) {
+        file.reset();  // the codecs open the file themselves
+    }
+    if (DecodeKind(kind, file.get(), fileName, *dib, cell)) {
+        // Only the TGA reader takes files without a signature.
+        kindValue = kind == FileKind::Unknown ? kKindTga : kindValue;
+        return PictureProblem::None;
+    }
+    std::memset(dib, 0, sizeof *dib);
+    return FailureOf(kind, bytes, kindValue);
 }
 
 }  // namespace
@@ -167,13 +190,21 @@ void OpenPicture(TDib* dib, const char* fileName, TargetCell cell) {
 
 using namespace bildkit;
 
+namespace bildkit {
+PictureProblem OpenPicture(TDib* dib, const char* fileName, int32_t& kind) {
+    return OpenPictureFile(dib, fileName, TargetCell{}, kind);
+}
+}  // namespace bildkit
+
 extern "C" void OpenDib(TDib* dib, const char* fileName, int32_t, void*) {
-    OpenPicture(dib, fileName, TargetCell{});
+    int32_t kind = 0;
+    OpenPicture(dib, fileName, kind);
 }
 
 extern "C" void OpenDibScaled(TDib* dib, const char* fileName, int32_t cellWidth,
                               int32_t cellHeight) {
-    OpenPicture(dib, fileName, TargetCell{cellWidth, cellHeight});
+    int32_t kind = 0;
+    OpenPictureFile(dib, fileName, TargetCell{cellWidth, cellHeight}, kind);
 }
 
 extern "C" int32_t SniffDibFile(const char* fileName) {

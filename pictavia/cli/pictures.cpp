@@ -5,30 +5,6 @@
 
 namespace cli {
 
-namespace {
-
-std::string FormatName(int32_t kind) {
-    return kind >= 1 && kind <= bildkit::kKindTga ? bildkit::kKindNames[kind] : "";
-}
-
-// Why OpenDib failed on a file that exists, judged by its first bytes.
-std::string ProblemOf(int32_t kind) {
-    switch (kind) {
-        case bildkit::kKindCannotOpen:
-            return "cannot be opened";
-        case bildkit::kKindEmpty:
-            return "is empty";
-        case bildkit::kKindForeign:
-            return "is in a picture format that cannot be read";
-        case bildkit::kKindNoSignature:
-            return "is not a picture";
-        default:
-            return "is damaged or cut short (" + FormatName(kind) + ")";
-    }
-}
-
-}  // namespace
-
 PictureFacts ExaminePicture(const std::string& path) {
     PictureFacts facts;
     switch (KindOfPath(path)) {
@@ -43,18 +19,16 @@ PictureFacts ExaminePicture(const std::string& path) {
             break;
     }
     bildkit::DibOwner picture;
-    OpenDib(picture.Out(), path.c_str(), -1, nullptr);
-    const int32_t kind = SniffDibFile(path.c_str());
-    if (!picture.HasPicture() || picture.Get().Header == nullptr) {
-        facts.format = FormatName(kind);
-        facts.problem = ProblemOf(kind);
+    int32_t kind = 0;
+    const bildkit::PictureProblem problem = bildkit::OpenPicture(picture.Out(), path.c_str(), kind);
+    facts.format = bildkit::KindName(kind);
+    if (problem != bildkit::PictureProblem::None) {
+        facts.problem = bildkit::ProblemText(problem, kind);
         return facts;
     }
     facts.readable = true;
     facts.width = picture.Get().Header->biWidth;
     facts.height = picture.Get().Header->biHeight;
-    // Only the TGA reader takes files without a signature.
-    facts.format = FormatName(kind == bildkit::kKindNoSignature ? bildkit::kKindTga : kind);
     return facts;
 }
 

@@ -205,6 +205,41 @@ TEST_F(Cli, NewRefusesAMissingPicture) {
     }
 }
 
+// Each reason a picture is refused, worded from the one reading of it.
+TEST_F(Cli, EachPictureProblemHasItsMessage) {
+    const std::string jpeg = testfiles::ReadBytes(a);
+    std::string hugeBmp("BM\0\0\0\0\0\0\0\0\x36\0\0\0", 14);
+    hugeBmp += std::string("\x28\0\0\0\x40\x9c\0\0\x40\x9c\0\0\x01\0\x18\0", 16) +
+               std::string(24, '\0') + std::string(64, '\x7f');
+    struct Case {
+        const char* name;
+        std::string bytes;  // a folder when "/"; nothing made when empty and name has no dot
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"gone.jpg", "", "no such file"},
+        {"folder.jpg", "/", "is a folder"},
+        {"empty.png", "", "is empty"},
+        {"notes.txt", "just some text\n", "is not a picture"},
+        {"pixel.webp", std::string("RIFF\x1a\0\0\0WEBPVP8L\x0d\0\0\0", 20),
+         "is in a picture format that cannot be read"},
+        {"short.jpg", jpeg.substr(0, jpeg.size() / 2), "is damaged or cut short (JPEG)"},
+        {"huge.bmp", hugeBmp, "is damaged or cut short (BMP)"},
+    };
+    for (const Case& c : cases) {
+        const fs::path path = folder / c.name;
+        if (c.bytes == "/") {
+            fs::create_directory(path);
+        } else if (std::string(c.name) != "gone.jpg") {
+            testfiles::WriteBytes(path, c.bytes);
+        }
+        const Result r = RunCli({"new", project, a, path.string()});
+        EXPECT_EQ(r.code, 1) << c.name;
+        EXPECT_EQ(r.err, "pictavia-cli: " + path.string() + ": " + c.reason + "\n");
+        EXPECT_FALSE(fs::exists(project)) << c.name;
+    }
+}
+
 TEST_F(Cli, AllowUnreadableTakesWhatExists) {
     testfiles::WriteBytes(folder / "notes.txt", "not a picture");
     const std::string notes = (folder / "notes.txt").string();
