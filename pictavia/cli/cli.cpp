@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "cli/commands.h"
 #include "cli/platform.h"
@@ -343,32 +344,64 @@ bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env) 
     return LoadAs(doc, path, path, env);
 }
 
-// Every spelling of one project (links, "..", a relative or absolute path)
-// takes the same lock: the one beside the file that is really written.
+namespace {
+
+// The locks of one project: beside its name (the folder resolved) and, when
+// that name is a link, beside the file it leads to, which every spelling of
+// the project locks. The name is followed only under the first lock, so a
+// command never opens the project while another of its name replaces it
+// (Windows cannot replace a file that is open).
+class ProjectLocks {
+  public:
+    ProjectLocks(const std::string& project, Environment& env)
+        : named_(NamedPathOf(project)), first_(named_, env.lockWait) {
+        if (!first_.Held()) {
+            problem_ = first_.Problem();
+            return;
+        }
+        real_ = RealPathOf(project);
+        if (real_ != named_) {
+            second_ = std::make_unique<ProjectLock>(real_, env.lockWait);
+            problem_ = second_->Held() ? "" : second_->Problem();
+        }
+    }
+    bool Held() const { return problem_.empty(); }
+    const std::string& Problem() const { return problem_; }
+    // The file that is read and written.
+    const std::string& Real() const { return real_; }
+
+  private:
+    std::string named_;
+    ProjectLock first_;
+    std::string real_;
+    std::unique_ptr<ProjectLock> second_;
+    std::string problem_;
+};
+
+}  // namespace
+
 int ChangeProject(const std::string& project, Environment& env,
                   const std::function<int(pictavia::TSlideshow&)>& change) {
-    const std::string real = RealPathOf(project);
-    const ProjectLock lock(real, env.lockWait);
-    if (!lock.Held()) {
-        Complain(env, project, lock.Problem());
+    const ProjectLocks locks(project, env);
+    if (!locks.Held()) {
+        Complain(env, project, locks.Problem());
         return kExitError;
     }
     pictavia::TSlideshow doc;
-    if (!LoadAs(doc, real, project, env)) {
+    if (!LoadAs(doc, locks.Real(), project, env)) {
         return kExitError;
     }
     const int code = change(doc);
-    return code == kExitOk ? Save(doc, real, project, env) : code;
+    return code == kExitOk ? Save(doc, locks.Real(), project, env) : code;
 }
 
 int ReplaceProject(const std::string& project, Environment& env, pictavia::TSlideshow& doc) {
-    const std::string real = RealPathOf(project);
-    const ProjectLock lock(real, env.lockWait);
-    if (!lock.Held()) {
-        Complain(env, project, lock.Problem());
+    const ProjectLocks locks(project, env);
+    if (!locks.Held()) {
+        Complain(env, project, locks.Problem());
         return kExitError;
     }
-    return Save(doc, real, project, env);
+    return Save(doc, locks.Real(), project, env);
 }
 
 int Run(const std::vector<std::string>& args, Environment& env) {

@@ -27,4 +27,7 @@ FileHandle OpenToAsk(const std::string& path, bool reparse);
 // without the "\\?\" prefix); empty when it cannot tell.
 std::string FinalPathOf(HANDLE file);
 
+// True when both spell one path, as the system compares names (any case).
+bool SamePathText(const std::string& a, const std::string& b);
+
 }  // namespace cli

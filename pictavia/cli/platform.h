@@ -34,9 +34,13 @@ bool StderrIsTerminal();
 // could open (the working folder cannot be read, or the path is too long).
 std::string FullPathOf(const std::string& path);
 
-// The path of the file that path really names, links and ".." resolved by the
-// file system; for a file not there yet its folder is resolved. The full path
-// as given when even the folder cannot be found.
+// The full path with its folder resolved by the file system (links, ".."),
+// the file's own name as given. The full path as given when even the folder
+// cannot be found.
+std::string NamedPathOf(const std::string& path);
+
+// The path of the file that path really names, links followed; NamedPathOf
+// when that is the file's name already or no file is there yet.
 std::string RealPathOf(const std::string& path);
 
 // Lets the memory of one picture be reused for the next instead of being

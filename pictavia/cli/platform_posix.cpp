@@ -86,18 +86,20 @@ std::string FullPathOf(const std::string& path) {
     return text.size() < PATH_MAX ? text : std::string();
 }
 
-std::string RealPathOf(const std::string& path) {
+std::string NamedPathOf(const std::string& path) {
     const std::string full = FullPathOf(path);
     if (full.empty()) {
         return path;
     }
-    const std::string existing = ResolvedByFileSystem(full);
-    if (!existing.empty()) {
-        return existing;
-    }
     const std::filesystem::path name = std::filesystem::path(full).filename();
     const std::string folder = ResolvedByFileSystem(std::filesystem::path(full).parent_path());
     return folder.empty() ? full : (std::filesystem::path(folder) / name).string();
+}
+
+std::string RealPathOf(const std::string& path) {
+    const std::string named = NamedPathOf(path);
+    const std::string existing = ResolvedByFileSystem(named);
+    return existing.empty() ? named : existing;
 }
 
 void KeepPictureMemoryForReuse() {

@@ -90,11 +90,12 @@ std::string FullPathOf(const std::string& path) {
     return length > 0 && length < needed ? buffer.substr(0, length) : path;
 }
 
-std::string RealPathOf(const std::string& path) {
-    const std::string existing = FinalPathOf(OpenToAsk(path, false).Get());
-    if (!existing.empty()) {
-        return existing;
-    }
+bool SamePathText(const std::string& a, const std::string& b) {
+    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
+                          int(b.size())) == CSTR_EQUAL;
+}
+
+std::string NamedPathOf(const std::string& path) {
     const std::string full = FullPathOf(path);
     const size_t cut = full.find_last_of('\\');
     if (cut == std::string::npos || cut + 1 == full.size()) {
@@ -105,6 +106,12 @@ std::string RealPathOf(const std::string& path) {
         return full;
     }
     return folder + (folder.back() == '\\' ? "" : "\\") + full.substr(cut + 1);
+}
+
+std::string RealPathOf(const std::string& path) {
+    const std::string named = NamedPathOf(path);
+    const std::string existing = FinalPathOf(OpenToAsk(named, false).Get());
+    return existing.empty() || SamePathText(existing, named) ? named : existing;
 }
 
 void KeepPictureMemoryForReuse() {}

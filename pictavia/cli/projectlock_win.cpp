@@ -49,11 +49,6 @@ const char* OddKindByAttributes(DWORD attributes) {
     return folder ? ProjectLock::kIsFolder : nullptr;
 }
 
-bool SamePathText(const std::string& a, const std::string& b) {
-    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
-                          int(b.size())) == CSTR_EQUAL;
-}
-
 // The open lock file is a pipe or device, or a link the system followed
 // although it was asked not to (Wine shows a link to a file as that file,
 // but names the file it reached by its own path).
