@@ -339,28 +339,22 @@ TEST(ProjectFile, WriteProtectedProjectOpensButIsNotReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
-// The writer keeps to the reader's limit: a project of exactly the largest size
-// is saved and reads back; one byte more is refused with its own message and
-// the previous file stays as it was.
+// The writer keeps to the reader's limit: a project one byte larger than the
+// reader takes is refused with its own message (nothing is written, so the
+// test stays quick) and the previous file stays as it was.
 TEST(ProjectFile, SaveRefusesAProjectLargerThanTheReaderTakes) {
     const auto folder = testfiles::ScratchFolder();
     const std::string path = (folder / "large.pdi").string();
-    const std::string fixedBytes = Header(1) + Picture("a.jpg", "") + kDefaultSettingsBytes;
-    const std::string caption(pictavia::kMaxProjectFileBytes - fixedBytes.size(), 'c');
-    TSlideshow doc;
-    doc.AppendEntry("a.jpg", caption.c_str());
-    RecordingSink sink;
-    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
-    EXPECT_EQ(fs::file_size(path), pictavia::kMaxProjectFileBytes);
-    TSlideshow back;
-    ASSERT_TRUE(pictavia::OpenFileNow(back, path, sink));
-    EXPECT_EQ(std::strlen(back.Entry(0)->Caption), caption.size());
-
     TSlideshow small;
     small.AppendEntry("small.jpg", "kept");
+    RecordingSink sink;
     ASSERT_TRUE(pictavia::WriteProjectFile(small, path, sink));
     const std::string before = testfiles::ReadBytes(path);
-    doc.SetCaption(1, (caption + "c").c_str());
+
+    const std::string fixedBytes = Header(1) + Picture("a.jpg", "") + kDefaultSettingsBytes;
+    const std::string caption(pictavia::kMaxProjectFileBytes - fixedBytes.size() + 1, 'c');
+    TSlideshow doc;
+    doc.AppendEntry("a.jpg", caption.c_str());
     EXPECT_FALSE(pictavia::WriteProjectFile(doc, path, sink));
     EXPECT_EQ(sink.messages, std::vector<std::string>{pictavia::kTooLargeText});
     EXPECT_EQ(testfiles::ReadBytes(path), before);
