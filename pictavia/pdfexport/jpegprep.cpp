@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <algorithm>
+#include <array>
+#include <string>
 #include <vector>
 
+#include "bildkit/dibaccess.h"
 #include "lumaro/cfile.h"
 #include "lumaro/tempname.h"
 #include "pdfexport/export.h"
@@ -19,47 +21,99 @@ namespace pdfexport {
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr size_t kCopyChunk = size_t{1} << 20;
 
-int32_t WidthOf(const TDib& dib) {
-    return dib.Header->biWidth;
-}
-int32_t HeightOf(const TDib& dib) {
-    return dib.Header->biHeight;
+using bildkit::DibBitCount;
+using bildkit::DibHeight;
+using bildkit::DibWidth;
+
+bool IsIndexed(const TDib& dib) {
+    const int bitCount = dib.Header->biBitCount;
+    return bitCount == 1 || bitCount == 4 || bitCount == 8;
 }
 
-// A 1-bit picture without a colour table is black and white.
-void ConvertBlackWhite(const TDib& source, const TDib& target, int32_t w, int32_t h) {
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x) {
-            setpixel(target, x, y, getpixel(source, x, y) == 0 ? 0 : kWhite);
+// Rows of a 1-, 4- or 8-bit picture as B G R. 1-bit pictures take their
+// palette's colours too (a white-first palette, red on blue...); one without
+// a colour table is black and white. 1-bit rows go a byte (eight pixels) at a
+// time, as the pictures that need streaming are mostly large scans.
+class RowExpander {
+  public:
+    explicit RowExpander(const TDib& source) : source_(source) {
+        const bool blackWhite = DibBitCount(source) == 1 && source.Palette.palNumEntries < 2;
+        for (size_t i = 0; i < colours_.size(); ++i) {
+            const PaletteEntry& entry = source.Palette.palPalEntry[i];
+            const uint8_t grey = i == 0 ? 0 : 0xFF;
+            colours_[i] =
+                blackWhite ? Bgr{grey, grey, grey} : Bgr{entry.peBlue, entry.peGreen, entry.peRed};
+        }
+        if (DibBitCount(source) == 1) {
+            for (size_t byte = 0; byte < eights_.size(); ++byte) {
+                for (size_t bit = 0; bit < 8; ++bit) {
+                    eights_[byte][bit] = colours_[(byte >> (7 - bit)) & 1];
+                }
+            }
         }
     }
-}
 
-uint8_t IndexAt(const uint8_t* row, int32_t x, int bitCount) {
-    switch (bitCount) {
-        case 1:
-            return (row[x / 8] >> (7 - x % 8)) & 1;
-        case 4:
-            return (x & 1) == 0 ? row[x / 2] >> 4 : row[x / 2] & 15;
-        default:
-            return row[x];
-    }
-}
-
-void ConvertIndexed(const TDib& source, const TDib& target, int32_t w, int32_t h, int bitCount) {
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* in = source.Bits + int64_t(y) * source.BytesPerRow;
-        uint8_t* out = target.Bits + int64_t(y) * target.BytesPerRow;
-        for (int32_t x = 0; x < w; ++x) {
-            const PaletteEntry& colour = source.Palette.palPalEntry[IndexAt(in, x, bitCount)];
-            out[3 * x] = colour.peBlue;
-            out[3 * x + 1] = colour.peGreen;
-            out[3 * x + 2] = colour.peRed;
+    void Expand(int32_t y, uint8_t* out) const {
+        const uint8_t* in = source_.Bits + int64_t(y) * source_.BytesPerRow;
+        const int32_t width = DibWidth(source_);
+        auto* pixels = reinterpret_cast<Bgr*>(out);
+        switch (DibBitCount(source_)) {
+            case 1:
+                for (int32_t x = 0; x < width; x += 8) {
+                    std::memcpy(pixels + x, eights_[in[x / 8]].data(),
+                                sizeof(Bgr) * size_t(std::min(8, width - x)));
+                }
+                break;
+            case 4:
+                for (int32_t x = 0; x < width; ++x) {
+                    pixels[x] = colours_[(x & 1) == 0 ? in[x / 2] >> 4 : in[x / 2] & 15];
+                }
+                break;
+            default:
+                for (int32_t x = 0; x < width; ++x) {
+                    pixels[x] = colours_[in[x]];
+                }
         }
     }
+
+  private:
+    using Bgr = std::array<uint8_t, 3>;
+    static_assert(sizeof(Bgr) == 3);
+    const TDib& source_;
+    std::array<Bgr, 256> colours_{};
+    std::array<std::array<Bgr, 8>, 256> eights_{};
+};
+
+// The 24-bit copy of an indexed picture at the given size, made a row at a
+// time (scaled down on the way when smaller), so the full-size 24-bit picture
+// never exists; false when the copy cannot be made.
+bool ReplaceBy24Bit(TDib& dib, PictureSize to) {
+    bildkit::DibOwner copy;
+    newdib(copy.Out(), to.Width, to.Height, 24, nullptr, 0);
+    if (copy.Get().Memory == nullptr || !copy.HasPicture()) {
+        return false;
+    }
+    const PictureSize from{DibWidth(dib), DibHeight(dib)};
+    TDib& target = copy.Get();
+    const RowExpander expander(dib);
+    if (to.Width == from.Width && to.Height == from.Height) {
+        for (int32_t y = 0; y < from.Height; ++y) {
+            expander.Expand(y, target.Bits + int64_t(y) * target.BytesPerRow);
+        }
+    } else {
+        std::vector<uint8_t> row(size_t(from.Width) * 3);
+        ResampleRows(
+            [&](int32_t y) {
+                expander.Expand(y, row.data());
+                return row.data();
+            },
+            from, target.Bits, target.BytesPerRow, to);
+    }
+    const bildkit::DibOwner original(dib);  // freed once the record holds the copy
+    dib = copy.Release();
+    return true;
 }
 
 // The size of an open file, leaving it positioned at its start; -1 on failure.
@@ -90,28 +144,14 @@ void WriteImageObject(PdfFile& out, PreparedJpeg& jpeg, int32_t n) {
 }  // namespace
 
 void ConvertTo24Bit(TDib& dib) {
-    if (dib.Header == nullptr || dib.Bits == nullptr) {
+    ConvertTo24Bit(dib, 0);
+}
+
+void ConvertTo24Bit(TDib& dib, int32_t maxSide) {
+    if (dib.Header == nullptr || dib.Bits == nullptr || !IsIndexed(dib)) {
         return;
     }
-    const int bitCount = dib.Header->biBitCount;
-    if (bitCount != 1 && bitCount != 4 && bitCount != 8) {
-        return;
-    }
-    const int32_t w = WidthOf(dib);
-    const int32_t h = HeightOf(dib);
-    bildkit::DibOwner copy;
-    newdib(copy.Out(), w, h, 24, nullptr, 0);
-    if (copy.Get().Memory == nullptr || !copy.HasPicture()) {
-        return;
-    }
-    // 1-bit pictures take their palette's colours too (a white-first palette, red on blue...).
-    if (bitCount == 1 && dib.Palette.palNumEntries < 2) {
-        ConvertBlackWhite(dib, copy.Get(), w, h);
-    } else {
-        ConvertIndexed(dib, copy.Get(), w, h, bitCount);
-    }
-    const bildkit::DibOwner original(dib);  // freed once the record holds the copy
-    dib = copy.Release();
+    ReplaceBy24Bit(dib, FittedSize({DibWidth(dib), DibHeight(dib)}, maxSide));
 }
 
 PreparedJpeg::~PreparedJpeg() {
@@ -146,7 +186,7 @@ void DecodePicture(const char* fileName, void* ownerWindow, int32_t maxSide,
         newdib(picture.Out(), kPlaceholderWidth, kPlaceholderHeight, 24, nullptr, 0);
     }
     if (picture.HasPicture()) {
-        ConvertTo24Bit(picture.Get());
+        ConvertTo24Bit(picture.Get(), maxSide);
         FitWithin(picture.Get(), maxSide);
     }
 }
@@ -169,8 +209,8 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
     if (jpeg.Size < 0) {
         throw WriteError("Read error on the temporary file " + jpeg.Name);
     }
-    jpeg.Width = WidthOf(picture);
-    jpeg.Height = HeightOf(picture);
+    jpeg.Width = DibWidth(picture);
+    jpeg.Height = DibHeight(picture);
     return true;
 }
 

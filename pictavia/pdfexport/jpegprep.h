@@ -27,6 +27,10 @@ inline constexpr int32_t kPlaceholderHeight = 200;
 // picture whose copy cannot be made, stay as they are.
 void ConvertTo24Bit(TDib& dib);
 
+// The same, the copy scaled down on the way to at most maxSide (when above 0),
+// so that a picture too large for a full-size 24-bit copy still gets one.
+void ConvertTo24Bit(TDib& dib, int32_t maxSide);
+
 // One picture saved as a temporary JPEG file, open for reading; the file is
 // closed and removed when this goes.
 class PreparedJpeg {

@@ -90,25 +90,29 @@ void ScaleRow(const uint8_t* in, uint8_t* out, const Contributions& c, int32_t w
     }
 }
 
-}  // namespace
-
-void ResampleBgr(const uint8_t* source, int32_t sourceStride, PictureSize from, uint8_t* target,
-                 int32_t targetStride, PictureSize to) {
-    // Rows first (into a picture of the target width), then columns.
+void FilterRows(const BgrRowSource& sourceRow, PictureSize from, uint8_t* target,
+                int32_t targetStride, PictureSize to) {
+    // Each source row is scaled across to the target width as it comes; the
+    // rows a target row takes are then summed down. The windows only move
+    // forward, so a ring of the widest window's rows is enough.
     const Contributions across = ContributionsFor(from.Width, to.Width);
     const Contributions down = ContributionsFor(from.Height, to.Height);
     const size_t narrowStride = size_t(to.Width) * 3;
-    std::vector<uint8_t> narrow(narrowStride * size_t(from.Height));
-    for (int32_t y = 0; y < from.Height; ++y) {
-        ScaleRow(source + int64_t(y) * sourceStride, narrow.data() + narrowStride * size_t(y),
-                 across, to.Width);
-    }
+    const int32_t window = *std::max_element(down.Count.begin(), down.Count.end());
+    std::vector<uint8_t> ring(narrowStride * size_t(window));
+    const auto slot = [&](int32_t y) { return ring.data() + narrowStride * size_t(y % window); };
+    int32_t nextSource = 0;
     std::vector<int32_t> sums(narrowStride);
     for (int32_t y = 0; y < to.Height; ++y) {
+        const int32_t first = down.First[size_t(y)];
+        const int32_t count = down.Count[size_t(y)];
+        for (; nextSource < first + count; ++nextSource) {
+            ScaleRow(sourceRow(nextSource), slot(nextSource), across, to.Width);
+        }
         std::fill(sums.begin(), sums.end(), 0);
         const int32_t* weight = down.Weights.data() + down.Start[size_t(y)];
-        for (int32_t k = 0; k < down.Count[size_t(y)]; ++k) {
-            const uint8_t* row = narrow.data() + narrowStride * size_t(down.First[size_t(y)] + k);
+        for (int32_t k = 0; k < count; ++k) {
+            const uint8_t* row = slot(first + k);
             for (size_t i = 0; i < narrowStride; ++i) {
                 sums[i] += weight[k] * row[i];
             }
@@ -118,6 +122,96 @@ void ResampleBgr(const uint8_t* source, int32_t sourceStride, PictureSize from, 
             out[i] = Clamped(sums[i]);
         }
     }
+}
+
+// Far larger sources are first averaged over whole blocks of kx x ky pixels
+// (one addition per source sample), leaving the filter a reduction below 4,
+// so its cost no longer grows with the source's size.
+constexpr int32_t kFilterReduction = 2;
+
+int32_t BlockSide(int32_t from, int32_t to) {
+    return std::max<int32_t>(1, from / (to * kFilterReduction));
+}
+
+int32_t Blocks(int32_t side, int32_t block) {
+    return (side + block - 1) / block;
+}
+
+// The source averaged over blocks, row by row in order.
+class BlockAverages {
+  public:
+    BlockAverages(const BgrRowSource& source, PictureSize from, int32_t kx, int32_t ky)
+        : source_(source),
+          from_(from),
+          kx_(kx),
+          ky_(ky),
+          size_{Blocks(from.Width, kx), Blocks(from.Height, ky)},
+          sums_(size_t(size_.Width) * 3),
+          row_(sums_.size()) {}
+
+    PictureSize Size() const { return size_; }
+
+    const uint8_t* Row(int32_t y) {
+        std::fill(sums_.begin(), sums_.end(), 0);
+        const int32_t top = y * ky_;
+        const int32_t rows = std::min(ky_, from_.Height - top);
+        for (int32_t r = 0; r < rows; ++r) {
+            AddRow(source_(top + r));
+        }
+        for (int32_t bx = 0; bx < size_.Width; ++bx) {
+            const uint32_t count = uint32_t(rows) * uint32_t(std::min(kx_, from_.Width - bx * kx_));
+            for (size_t c = 0; c < 3; ++c) {
+                const size_t i = size_t(bx) * 3 + c;
+                row_[i] = uint8_t((sums_[i] + count / 2) / count);
+            }
+        }
+        return row_.data();
+    }
+
+  private:
+    void AddRow(const uint8_t* pixels) {
+        uint32_t* sum = sums_.data();
+        const uint8_t* const rowEnd = pixels + 3 * size_t(from_.Width);
+        for (const uint8_t* p = pixels; p < rowEnd; sum += 3) {
+            const uint8_t* const blockEnd = std::min(p + 3 * size_t(kx_), rowEnd);
+            uint32_t b = 0, g = 0, r = 0;  // in registers: one memory read per sample
+            for (; p < blockEnd; p += 3) {
+                b += p[0];
+                g += p[1];
+                r += p[2];
+            }
+            sum[0] += b;
+            sum[1] += g;
+            sum[2] += r;
+        }
+    }
+
+    const BgrRowSource& source_;
+    PictureSize from_;
+    int32_t kx_, ky_;
+    PictureSize size_;
+    std::vector<uint32_t> sums_;
+    std::vector<uint8_t> row_;
+};
+
+}  // namespace
+
+void ResampleRows(const BgrRowSource& sourceRow, PictureSize from, uint8_t* target,
+                  int32_t targetStride, PictureSize to) {
+    const int32_t kx = BlockSide(from.Width, to.Width);
+    const int32_t ky = BlockSide(from.Height, to.Height);
+    if (kx == 1 && ky == 1) {
+        FilterRows(sourceRow, from, target, targetStride, to);
+        return;
+    }
+    BlockAverages blocks(sourceRow, from, kx, ky);
+    FilterRows([&](int32_t y) { return blocks.Row(y); }, blocks.Size(), target, targetStride, to);
+}
+
+void ResampleBgr(const uint8_t* source, int32_t sourceStride, PictureSize from, uint8_t* target,
+                 int32_t targetStride, PictureSize to) {
+    ResampleRows([&](int32_t y) { return source + int64_t(y) * sourceStride; }, from, target,
+                 targetStride, to);
 }
 
 void FitWithin(TDib& dib, int32_t maxSide) {

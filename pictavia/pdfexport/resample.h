@@ -5,6 +5,7 @@
 // instead of aliasing, and edges stay sharp.
 
 #include <cstdint>
+#include <functional>
 
 #include "bildkit/bildkit.h"
 #include "document/resample.h"
@@ -19,6 +20,16 @@ using pictavia::PictureSize;
 // Replaces a 24-bit picture larger than maxSide by its scaled copy. Other
 // pictures, and a picture whose copy cannot be made, stay as they are.
 void FitWithin(TDib& dib, int32_t maxSide);
+
+// Source row y of a picture as 24-bit B G R, asked for once each, in order
+// from 0; the pointer needs to stay valid only until the next call.
+using BgrRowSource = std::function<const uint8_t*(int32_t y)>;
+
+// Scales a picture given row by row from one size to another, keeping only
+// the rows that the current target row takes (a few times the reduction
+// factor), never the whole source picture.
+void ResampleRows(const BgrRowSource& sourceRow, PictureSize from, uint8_t* target,
+                  int32_t targetStride, PictureSize to);
 
 // Scales 24-bit B G R rows (stride bytes apart) from one size to another.
 void ResampleBgr(const uint8_t* source, int32_t sourceStride, PictureSize from, uint8_t* target,

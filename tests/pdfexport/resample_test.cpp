@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -79,11 +80,35 @@ TEST(Resample, PixelCheckerboardBecomesEvenGrey) {
             p[0] = p[1] = p[2] = v;
         }
     }
-    Bgr out = Scaled(board, {97, 65});
-    for (int32_t y = 3; y < 62; ++y) {  // away from the edges, where the pattern is cut
-        for (int32_t x = 3; x < 94; ++x) {
-            ASSERT_LE(std::abs(out.At(x, y)[1] - 128), 3) << x << "," << y;
+    // The second reduction is far enough for whole-block averages first.
+    for (const PictureSize to : {PictureSize{97, 65}, PictureSize{20, 13}}) {
+        Bgr out = Scaled(board, to);
+        for (int32_t y = 3; y < to.Height - 3;
+             ++y) {  // away from the edges, where the pattern is cut
+            for (int32_t x = 3; x < to.Width - 3; ++x) {
+                ASSERT_LE(std::abs(out.At(x, y)[1] - 128), 3) << x << "," << y;
+            }
         }
+    }
+}
+
+// A far reduction keeps each thing where it was: a white square on black
+// lands on the same fraction of the result, in every row and column.
+TEST(Resample, FarReductionKeepsPlaces) {
+    Bgr picture({2000, 1000});
+    for (int32_t y = 500; y < 600; ++y) {
+        for (int32_t x = 1000; x < 1200; ++x) {
+            std::fill_n(picture.At(x, y), 3, uint8_t(255));
+        }
+    }
+    Bgr out = Scaled(picture, {100, 50});
+    struct Probe {
+        int32_t x, y, value;
+    };
+    const Probe probes[] = {{55, 27, 255}, {45, 27, 0},   {65, 27, 0},  {55, 22, 0},
+                            {55, 32, 0},   {51, 26, 255}, {58, 28, 255}};
+    for (const Probe& p : probes) {
+        EXPECT_NEAR(out.At(p.x, p.y)[0], p.value, 8) << p.x << "," << p.y;
     }
 }
 
