@@ -17,7 +17,7 @@ packages=(
   wine wine64 xvfb xauth fonts-wine
   # independent checkers and picture writers
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs qpdf poppler-utils
-  libxml2-utils liblnk-utils img2pdf libimage-exiftool-perl python3 python3-pikepdf unzip
+  libxml2-utils liblnk-utils img2pdf libimage-exiftool-perl python3 python3-pikepdf unzip file
   # the web-page slideshow is played in a real browser
   chromium
   # printing through a real queue

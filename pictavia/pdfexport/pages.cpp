@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "document/slideshow.h"
+#include "pdfexport/captionwrap.h"
 #include "pdfexport/pdffile.h"
 #include "pdfexport/textformat.h"
 
@@ -70,19 +71,23 @@ std::string PictureOperators(const PictureImage& image, int32_t n) {
 // The caption filled in the text colour and outlined in the border colour
 // (rendering mode 2, a line of one unit as in the animation). The first
 // baseline lies at the X/Y percentages; a caption of several lines in the
-// lower half grows upwards so that its last line keeps that place.
+// lower half grows upwards so that its last line keeps that place. Lines are
+// broken where they would run past the page's right edge.
 std::string CaptionOperators(const char* caption, const pictavia::TShowSettings& s) {
     if (caption == nullptr || *caption == '\0') {
         return {};
     }
-    const std::vector<std::string_view> lines = CaptionLines(caption);
     const double size = std::max<int32_t>(s.FontSize, 1);
+    const double x = kPageWidth * (s.TextPosX / 100.0);
+    const double outline = 1;  // half the outline on either side
+    const std::vector<std::string> lines =
+        WrappedCaptionLines(caption, size, kPageWidth - x - outline);
     const double leading = size * kCaptionLeading;
     const double baseline = kPageHeight * (1.0 - s.TextPosY / 100.0) +
                             leading * double(CaptionLinesAbove(lines.size(), s.TextPosY));
     std::string ops = "q 1 w " + RgbOperands(s.TextColor) + " rg " +
                       RgbOperands(s.TextBorderColor) + " RG\nBT /F1 " + Num(size) + " Tf 2 Tr " +
-                      Num(kPageWidth * (s.TextPosX / 100.0)) + " " + Num(baseline) + " Td\n";
+                      Num(x) + " " + Num(baseline) + " Td\n";
     for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             ops += "0 " + Num(-leading) + " Td ";

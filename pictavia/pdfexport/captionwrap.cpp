@@ -1,0 +1,105 @@
+#include "pdfexport/captionwrap.h"
+
+#include <array>
+#include <cstdint>
+
+#include "pdfexport/textformat.h"
+
+namespace pdfexport {
+
+namespace {
+
+// Helvetica's advance widths (thousandths of the font size) of WinAnsi codes
+// 0x20 to 0xFF; unused codes are drawn as the bullet.
+constexpr std::array<uint16_t, 224> kHelveticaWidths = {
+    278,  278, 355, 556, 556, 889,  667,  191,  333, 333,  389, 584, 278,  333, 278, 278,  // 0x20
+    556,  556, 556, 556, 556, 556,  556,  556,  556, 556,  278, 278, 584,  584, 584, 556,  // 0x30
+    1015, 667, 667, 722, 722, 667,  611,  778,  722, 278,  500, 667, 556,  833, 722, 778,  // 0x40
+    667,  778, 722, 667, 611, 722,  667,  944,  667, 667,  611, 278, 278,  278, 469, 556,  // 0x50
+    333,  556, 556, 500, 556, 556,  278,  556,  556, 222,  222, 500, 222,  833, 556, 556,  // 0x60
+    556,  556, 333, 500, 278, 556,  500,  722,  500, 500,  500, 334, 260,  334, 584, 350,  // 0x70
+    556,  350, 222, 556, 333, 1000, 556,  556,  333, 1000, 667, 333, 1000, 350, 611, 350,  // 0x80
+    350,  222, 222, 333, 333, 350,  556,  1000, 333, 1000, 500, 333, 944,  350, 500, 667,  // 0x90
+    278,  333, 556, 556, 556, 556,  260,  556,  333, 737,  370, 556, 584,  333, 737, 333,  // 0xa0
+    400,  584, 333, 333, 333, 556,  537,  278,  333, 333,  365, 556, 834,  834, 834, 611,  // 0xb0
+    667,  667, 667, 667, 667, 667,  1000, 722,  667, 667,  667, 667, 278,  278, 278, 278,  // 0xc0
+    722,  722, 778, 778, 778, 778,  778,  584,  778, 722,  722, 722, 722,  667, 667, 611,  // 0xd0
+    556,  556, 556, 556, 556, 556,  889,  500,  556, 556,  556, 556, 278,  278, 278, 278,  // 0xe0
+    556,  556, 556, 556, 556, 556,  556,  584,  611, 556,  556, 556, 556,  500, 556, 500,  // 0xf0
+};
+
+double CharWidth(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 ? kHelveticaWidths[0] / 1000.0 : kHelveticaWidths[byte - 0x20] / 1000.0;
+}
+
+// The end of the longest part of line, from start, that fits in room (at
+// least one character, so that every call moves on).
+size_t FittingEnd(std::string_view line, size_t start, double room) {
+    double width = 0;
+    size_t end = start;
+    while (end < line.size() && (end == start || width + CharWidth(line[end]) <= room)) {
+        width += CharWidth(line[end]);
+        ++end;
+    }
+    return end;
+}
+
+void AppendWrapped(std::string_view line, double room, std::vector<std::string>& lines) {
+    if (line.empty()) {
+        lines.emplace_back();
+        return;
+    }
+    size_t start = 0;
+    while (start < line.size()) {
+        const size_t end = FittingEnd(line, start, room);
+        if (end == line.size()) {
+            lines.emplace_back(line.substr(start));
+            break;
+        }
+        // Break at the last space that fits (a space right after the part counts).
+        const size_t space = line.rfind(' ', end);
+        size_t cut = space != std::string_view::npos && space > start ? space : end;
+        while (cut > start + 1 && line[cut - 1] == ' ') {
+            --cut;  // the whole run of spaces is the break
+        }
+        lines.emplace_back(line.substr(start, cut - start));
+        start = line.find_first_not_of(' ', cut);
+        if (start == std::string_view::npos) {
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+std::string ControlsAsSpaces(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = ' ';
+        }
+    }
+    return out;
+}
+
+double HelveticaWidth(std::string_view text) {
+    double width = 0;
+    for (const char c : text) {
+        width += CharWidth(c);
+    }
+    return width;
+}
+
+std::vector<std::string> WrappedCaptionLines(std::string_view caption, double fontSize,
+                                             double room) {
+    std::vector<std::string> lines;
+    const double roomInFontSizes = fontSize > 0 ? room / fontSize : room;
+    for (const std::string_view line : CaptionLines(caption)) {
+        AppendWrapped(ControlsAsSpaces(line), roomInFontSizes, lines);
+    }
+    return lines;
+}
+
+}  // namespace pdfexport
