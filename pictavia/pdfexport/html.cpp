@@ -17,9 +17,12 @@ constexpr const char* kStyle = R"(<style>
 html, body { margin: 0; height: 100%; overflow: hidden; background: #{background}; }
 #show { position: fixed; inset: 0; background: #{background}; cursor: default; }
 .slide { position: absolute; inset: 0; opacity: 0; visibility: hidden; }
-.slide img { position: absolute; left: 0; top: 0; width: 100%; height: 100%;
-             object-fit: contain; object-position: left top; }
-.slide svg { position: absolute; left: 0; top: 0; width: 100%; height: 100%; overflow: visible; }
+.frame { position: absolute; left: 50%; top: 50%; transform: translate(-50%, -50%);
+         width: min(100vw, calc(100vh * var(--w) / var(--h)));
+         height: min(100vh, calc(100vw * var(--h) / var(--w))); }
+.frame.whole { inset: 0; transform: none; width: auto; height: auto; }
+.slide img, .slide svg { position: absolute; left: 0; top: 0; width: 100%; height: 100%; }
+.slide svg { overflow: visible; }
 .slide text { font-family: Verdana, sans-serif; font-size: {font}px; fill: #{fill};
               stroke: #{stroke}; stroke-width: 1px; white-space: pre; }
 #hint { position: fixed; right: 1em; top: 1em; padding: 0.3em 0.6em; font: 14px sans-serif;
@@ -141,18 +144,24 @@ std::string CaptionSvg(const char* caption, const pictavia::TShowSettings& s) {
 void WriteSlide(PdfFile& out, const char* fileName, int32_t n, const char* caption,
                 ExportHost& host, const ExportOptions& options, const pictavia::TShowSettings& s) {
     out.Write("<div class=\"slide\">");
+    // The frame is the picture's box, as large as fits and centred; the
+    // caption's percentages are of it.
     PreparedJpeg jpeg;
     if (PrepareJpeg(fileName, n, host, options.MaxSize, jpeg)) {
         std::string bytes;
         bytes.reserve(size_t(jpeg.Size));
         jpeg.CopyTo([&](const char* data, size_t size) { bytes.append(data, size); });
+        out.Write("<div class=\"frame\" style=\"--w: " + std::to_string(jpeg.Width) +
+                  "; --h: " + std::to_string(jpeg.Height) + "\">");
         out.Write("<img alt=\"\" width=\"" + std::to_string(jpeg.Width) + "\" height=\"" +
                   std::to_string(jpeg.Height) + "\" src=\"data:image/jpeg;base64,");
         out.Write(Base64(bytes));
         out.Write("\">");
+    } else {
+        out.Write("<div class=\"frame whole\">");
     }
     out.Write(CaptionSvg(caption, s));
-    out.WriteLineLF("</div>");
+    out.WriteLineLF("</div></div>");
 }
 
 // False when the host asked to stop before a picture.

@@ -1,6 +1,7 @@
 #include "pdfexport/pages.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -49,41 +50,51 @@ std::string LiteralString(std::string_view text) {
     return literal + ")";
 }
 
-std::string BackgroundOperators(uint32_t color) {
-    return "q " + RgbOperands(color) + " rg 0 0 " + std::to_string(kPageWidth) + " " +
-           std::to_string(kPageHeight) + " re f Q\n";
+std::string BackgroundOperators(uint32_t color, const PageSize& page) {
+    return "q " + RgbOperands(color) + " rg 0 0 " + std::to_string(page.Width) + " " +
+           std::to_string(page.Height) + " re f Q\n";
 }
 
-// As the animation shows it: scaled into the page with its aspect kept, at
-// the top left (preserveAspectRatio xMinYMin meet).
-std::string PictureOperators(const PictureImage& image, int32_t n) {
-    if (image.Width <= 0 || image.Height <= 0) {
-        return {};
+// Where a picture is drawn, in page units from the bottom left.
+struct Box {
+    double X, Y, Width, Height;
+};
+
+// As large as it fits, aspect kept, centred; the whole page without a picture.
+Box PictureBox(const PictureImage* image, const PageSize& page) {
+    if (image == nullptr || image->Width <= 0 || image->Height <= 0) {
+        return {0, 0, double(page.Width), double(page.Height)};
     }
     const double scale =
-        std::min(double(kPageWidth) / image.Width, double(kPageHeight) / image.Height);
-    const double width = image.Width * scale;
-    const double height = image.Height * scale;
-    return "q " + Num(width) + " 0 0 " + Num(height) + " 0 " + Num(kPageHeight - height) +
+        std::min(double(page.Width) / image->Width, double(page.Height) / image->Height);
+    const double width = image->Width * scale;
+    const double height = image->Height * scale;
+    return {(page.Width - width) / 2, (page.Height - height) / 2, width, height};
+}
+
+std::string PictureOperators(const Box& box, int32_t n) {
+    return "q " + Num(box.Width) + " 0 0 " + Num(box.Height) + " " + Num(box.X) + " " + Num(box.Y) +
            " cm /Im" + std::to_string(n) + " Do Q\n";
 }
 
 // The caption filled in the text colour and outlined in the border colour
 // (rendering mode 2, a line of one unit as in the animation). The first
 // baseline lies at the X/Y percentages; a caption of several lines in the
-// lower half grows upwards so that its last line keeps that place. Lines are
-// broken where they would run past the page's right edge.
-std::string CaptionOperators(const char* caption, const pictavia::TShowSettings& s) {
+// lower half grows upwards so that its last line keeps that place. The
+// percentages are of the picture's box, so the caption stays on the picture
+// whatever its shape; lines are broken where they would leave the box.
+std::string CaptionOperators(const char* caption, const pictavia::TShowSettings& s,
+                             const Box& box) {
     if (caption == nullptr || *caption == '\0') {
         return {};
     }
     const double size = std::max<int32_t>(s.FontSize, 1);
-    const double x = kPageWidth * (s.TextPosX / 100.0);
+    const double x = box.X + box.Width * (s.TextPosX / 100.0);
     const double outline = 1;  // half the outline on either side
     const std::vector<std::string> lines =
-        WrappedCaptionLines(caption, size, kPageWidth - x - outline);
+        WrappedCaptionLines(caption, size, box.X + box.Width - x - outline);
     const double leading = size * kCaptionLeading;
-    const double baseline = kPageHeight * (1.0 - s.TextPosY / 100.0) +
+    const double baseline = box.Y + box.Height * (1.0 - s.TextPosY / 100.0) +
                             leading * double(CaptionLinesAbove(lines.size(), s.TextPosY));
     std::string ops = "q 1 w " + RgbOperands(s.TextColor) + " rg " +
                       RgbOperands(s.TextBorderColor) + " RG\nBT /F1 " + Num(size) + " Tf 2 Tr " +
@@ -177,15 +188,16 @@ class UpdateWriter {
 };
 
 std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t font,
-                           const PictureImage* image, const pictavia::TShowSettings& s) {
+                           const PictureImage* image, const pictavia::TShowSettings& s,
+                           const PageSize& size) {
     std::string resources =
         "<< /ProcSet [/PDF /Text /ImageC] /Font << /F1 " + std::to_string(font) + " 0 R >>";
     if (image != nullptr && image->Width > 0) {
         resources += " /XObject << /Im" + std::to_string(page.Picture) + " " +
                      std::to_string(page.Picture + 19) + " 0 R >>";
     }
-    std::string dict = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 " + std::to_string(kPageWidth) +
-                       " " + std::to_string(kPageHeight) + "] /Contents " +
+    std::string dict = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 " + std::to_string(size.Width) +
+                       " " + std::to_string(size.Height) + "] /Contents " +
                        std::to_string(contents) + " 0 R\r   /Resources " + resources +
                        " >>\r   /Trans << /S /Fade /D " + SecondsText(s.FadeDuration / 1000.0) +
                        " >>";
@@ -207,10 +219,35 @@ std::vector<std::string> Captions(pictavia::TSlideshow& doc) {
 
 }  // namespace
 
+PageSize PageSizeFor(const std::vector<PictureImage>& images) {
+    // Shapes are told apart to a thousandth of the width (4000 x 3000 and
+    // 4032 x 3024 are one shape); on a tie the shape seen first wins.
+    std::map<int64_t, int32_t> counts;
+    int64_t best = 0;
+    int32_t bestCount = 0;
+    for (const PictureImage& image : images) {
+        if (image.Width <= 0 || image.Height <= 0) {
+            continue;
+        }
+        const int64_t shape = (int64_t(image.Height) * 1000 + image.Width / 2) / image.Width;
+        if (++counts[shape] > bestCount) {
+            best = shape;
+            bestCount = counts[shape];
+        }
+    }
+    if (bestCount == 0) {
+        return {kPageWidth, kPageHeight};
+    }
+    const int64_t height = (best * kPageWidth + 500) / 1000;
+    return {kPageWidth, int32_t(std::clamp<int64_t>(height, kPageWidth / kMaxPageAspect,
+                                                    int64_t(kPageWidth) * kMaxPageAspect))};
+}
+
 void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
                          const std::vector<PictureImage>& images, const PreviousTable& previous) {
     const pictavia::TShowSettings& s = doc.Settings;
     const std::vector<std::string> captions = Captions(doc);
+    const PageSize size = PageSizeFor(images);
     UpdateWriter update(out, previous.Size);
 
     const int32_t font = update.Allocate();
@@ -218,7 +255,7 @@ void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
                   "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica "
                   "/Encoding /WinAnsiEncoding >>");
     const int32_t background = update.Allocate();
-    update.StreamObject(background, BackgroundOperators(s.BackgroundColor));
+    update.StreamObject(background, BackgroundOperators(s.BackgroundColor, size));
 
     std::string kids;
     const auto pages = PlanPages(int32_t(captions.size()), s);
@@ -229,13 +266,14 @@ void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
                                         ? &images[size_t(page.Picture - 1)]
                                         : nullptr;
         const int32_t contents = page.Picture > 0 ? update.Allocate() : background;
-        update.Object(pageNumber, PageDictionary(page, contents, font, image, s));
+        update.Object(pageNumber, PageDictionary(page, contents, font, image, s, size));
         if (page.Picture > 0) {
+            const bool drawn = image != nullptr && image->Width > 0 && image->Height > 0;
+            const Box box = PictureBox(drawn ? image : nullptr, size);
             update.StreamObject(
-                contents,
-                BackgroundOperators(s.BackgroundColor) +
-                    (image != nullptr ? PictureOperators(*image, page.Picture) : std::string()) +
-                    CaptionOperators(captions[size_t(page.Picture - 1)].c_str(), s));
+                contents, BackgroundOperators(s.BackgroundColor, size) +
+                              (drawn ? PictureOperators(box, page.Picture) : std::string()) +
+                              CaptionOperators(captions[size_t(page.Picture - 1)].c_str(), s, box));
         }
     }
     update.Object(

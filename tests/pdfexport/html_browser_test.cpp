@@ -79,7 +79,7 @@ TEST_F(HtmlBrowser, ScreenshotsFollowTheScheduleOfBothModes) {
     struct Moment {
         bool bleeding;
         int ms;
-        Rgb left, right;  // at x = 10 % (inside both pictures) and x = 90 % (the red only)
+        Rgb left, right;  // at x = 50 % (inside both pictures) and x = 90 % (the red only)
     };
     const Moment moments[] = {
         {true, 6000, red, red},
@@ -112,7 +112,7 @@ TEST_F(HtmlBrowser, ScreenshotsFollowTheScheduleOfBothModes) {
             const shell::Image shot = ScreenshotAt(html, m.ms);
             ASSERT_EQ(shot.width, kWidth) << where;
             ASSERT_EQ(shot.height, kHeight) << where;
-            ExpectNear(shot.At(kWidth / 10, kHeight / 2), m.left, where + ", left");
+            ExpectNear(shot.At(kWidth / 2, kHeight / 2), m.left, where + ", left");
             ExpectNear(shot.At(kWidth * 9 / 10, kHeight / 2), m.right, where + ", right");
         }
     }
@@ -141,7 +141,7 @@ TEST_F(HtmlBrowser, SpacePausesAndArrowsStep) {
     // A step at 1 s goes to blue, fully shown: blue at 3 s, when red would still fade in.
     const fs::path stepped =
         withKeys("stepped.html", "setTimeout(() => " + press + "'ArrowRight'})), 1000);");
-    ExpectNear(ScreenshotAt(stepped, 3000).At(kWidth / 10, kHeight / 2), {0, 0, 255}, "stepped");
+    ExpectNear(ScreenshotAt(stepped, 3000).At(kWidth / 2, kHeight / 2), {0, 0, 255}, "stepped");
     // And back again with the left arrow.
     const fs::path back =
         withKeys("back.html", "setTimeout(() => " + press + "'ArrowRight'})), 1000);" +
@@ -261,6 +261,38 @@ TEST_F(HtmlBrowser, NoRequestLeavesTheFile) {
     };
     EXPECT_EQ(pageRequests(html), 0);
     EXPECT_GT(pageRequests(folder / "leaky.html"), 0);
+}
+
+// A portrait picture in a landscape window: as large as fits and centred,
+// the background left and right of it, its caption inside its box.
+TEST_F(HtmlBrowser, PortraitIsCentredWithItsCaptionInside) {
+    TSlideshow doc;
+    doc.Settings.FadeDuration = 500;
+    doc.Settings.StopTime = 10000;
+    doc.Settings.BackgroundColor = 0x00FF00;
+    doc.Settings.TextColor = doc.Settings.TextBorderColor = 0x00FFFF;  // yellow
+    doc.Settings.FontSize = 20;
+    doc.Settings.TextPosX = 5;
+    doc.Settings.TextPosY = 80;
+    doc.AppendEntry((folder / "blue.png").string().c_str(), "Mm Mm");
+    const shell::Image shot = ScreenshotAt(Export(doc, "portrait.html"), 2000);
+    ASSERT_EQ(shot.width, kWidth);
+    // The picture's box: 225 x 300, from x = 87.5 to 312.5.
+    ExpectNear(shot.At(kWidth / 10, kHeight / 2), {0, 255, 0}, "left");
+    ExpectNear(shot.At(kWidth * 9 / 10, kHeight / 2), {0, 255, 0}, "right");
+    ExpectNear(shot.At(kWidth / 2, kHeight / 3), {0, 0, 255}, "centre");
+    int yellow = 0, yellowOutside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Rgb p = shot.At(x, y);
+            if (p.r > 180 && p.g > 180 && p.b < 100) {
+                ++yellow;
+                yellowOutside += x < 88 || x > 312 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(yellow, 30);
+    EXPECT_EQ(yellowOutside, 0);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class PageTools : public ::testing::Test {
     void SetUp() override {
         folder = testfiles::ScratchFolder();
         const std::string f = Quoted(folder);
-        // 4:3 landscape fills the page; 3:4 portrait leaves the right part empty.
+        // 4:3 landscape fills the page; 3:4 portrait leaves both sides empty.
         // Stored as 24-bit PNGs: a one-colour palette picture would come out black.
         shell::Make("cd " + f + " && convert -size 40x30 xc:red PNG24:red.png" +
                     " && convert -size 30x40 xc:blue PNG24:blue.png");
@@ -134,8 +134,8 @@ TEST_F(PageTools, PagesAndTimingFollowTheSettings) {
     }
 }
 
-// Each picture where the animation puts it (top left, aspect kept), the
-// background everywhere else, and the background between pictures.
+// Each picture as large as fits, aspect kept, centred (the portrait with the
+// background left and right of it), the background between pictures.
 TEST_F(PageTools, PagesShowThePicturesOnTheBackground) {
     TSlideshow doc;
     doc.Settings.BackgroundColor = 0x00FF00;  // green
@@ -153,8 +153,8 @@ TEST_F(PageTools, PagesShowThePicturesOnTheBackground) {
     };
     const Probe probes[] = {
         {1, 0.1, 0.1, red},     {1, 0.9, 0.5, red},   {2, 0.5, 0.5, green},
-        {3, 0.25, 0.5, blue},   {3, 0.5, 0.1, blue},  {3, 0.7, 0.5, green},
-        {3, 0.95, 0.1, green},  {4, 0.5, 0.5, green}, {5, 0.3, 0.3, black},  // the placeholder
+        {3, 0.5, 0.5, blue},    {3, 0.5, 0.1, blue},  {3, 0.1, 0.5, green},
+        {3, 0.9, 0.5, green},   {4, 0.5, 0.5, green}, {5, 0.3, 0.3, black},  // the placeholder
         {5, 0.95, 0.95, green}, {6, 0.5, 0.5, green},
     };
     for (const Probe& p : probes) {
