@@ -118,6 +118,8 @@ const std::map<std::string, std::string>& CommandHelp() {
          "  --html          write the web page whatever the output name\n"
          "  --strict        when a picture cannot be read: exit 1 and keep no OUT.pdf\n"
          "  --no-pages      write the presentation alone, without the playable pages\n"
+         "  --full-screen   the PDF opens in full screen and plays by itself (also when\n"
+         "                  the project's setting is off; set --full-screen stores it)\n"
          "  --max-size N    scale pictures down so that their longer side is at most\n"
          "                  N pixels (1..65535; default: full size)\n"},
     };
@@ -260,7 +262,8 @@ bool IsWebPageName(const std::string& path) {
 
 int CommandExport(const std::vector<std::string>& args, Environment& env) {
     const ParsedArgs parsed =
-        ParseArgs(args, false, {"--open", "--no-pages", "--strict", "--html"}, {"--max-size"});
+        ParseArgs(args, false, {"--open", "--no-pages", "--strict", "--html", "--full-screen"},
+                  {"--max-size"});
     const auto maxSize = parsed.ValuesOf("--max-size");
     RequireCount(parsed, 2, 2, "export needs a project file and a PDF file");
     if (maxSize.size() > 1) {
@@ -279,10 +282,11 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     RefuseOutputOverInputs(pdf, parsed.positional[0], doc);
     // The tool opens the result only when asked, whatever the project says.
     doc.Settings.ShowPdfAfterCreation = false;
+    doc.Settings.FullScreen = doc.Settings.FullScreen || parsed.Has("--full-screen");
     CliExportHost host(env, pdf);
-    const auto result = parsed.Has("--html") || IsWebPageName(pdf)
-                            ? pdfexport::ExportHtmlSlideshow(doc, pdf, host, options)
-                            : pdfexport::ExportSlideshow(doc, pdf, host, options);
+    const bool webPage = parsed.Has("--html") || IsWebPageName(pdf);
+    const auto result = webPage ? pdfexport::ExportHtmlSlideshow(doc, pdf, host, options)
+                                : pdfexport::ExportSlideshow(doc, pdf, host, options);
     if (result != pdfexport::ExportResult::Done) {
         return kExitError;
     }
@@ -292,6 +296,11 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
             env, pdf,
             "not kept: " + std::to_string(host.Unreadable()) + " picture(s) could not be read");
         return kExitError;
+    }
+    // Viewers open a PDF that does not ask for full screen as a document and
+    // play it only when the reader starts the presentation.
+    if (!webPage && options.Pages && !doc.Settings.FullScreen) {
+        env.out << pdf << ": opens as a document; `--full-screen` makes it play by itself\n";
     }
     if (parsed.Has("--open")) {
         env.openViewer(pdf);

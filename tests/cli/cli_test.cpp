@@ -373,6 +373,23 @@ TEST_F(Cli, ExportWritesThePdfAndOpensItOnlyWithOpen) {
     EXPECT_NE(open.err.find("picture 2 of 2: " + b), std::string::npos) << open.err;
 }
 
+// A PDF that will not play by itself says so on stdout, with the way to make
+// it play; not when full screen is set or asked for, nor for a web page.
+TEST_F(Cli, ExportSaysWhenThePdfWillNotPlayByItself) {
+    ASSERT_EQ(RunCli({"new", project, a}).code, 0);  // full screen off by default
+    const std::string pdf = (folder / "show.pdf").string();
+    const std::string hint =
+        pdf + ": opens as a document; `--full-screen` makes it play by itself\n";
+    EXPECT_EQ(RunCli({"export", project, pdf}).out, hint);
+    const Result asked = RunCli({"export", project, pdf, "--full-screen"});
+    EXPECT_EQ(asked.code, 0);
+    EXPECT_EQ(asked.out, "");
+    EXPECT_NE(testfiles::ReadBytes(pdf).find("/PageMode /FullScreen"), std::string::npos);
+    EXPECT_EQ(RunCli({"export", project, (folder / "show.html").string()}).out, "");
+    ASSERT_EQ(RunCli({"set", project, "--full-screen"}).code, 0);
+    EXPECT_EQ(RunCli({"export", project, pdf}).out, "");
+}
+
 // Pages come by default; --no-pages leaves the presentation file alone, which
 // is exactly the start of the file with pages.
 TEST_F(Cli, ExportWithoutPagesWritesThePresentationAlone) {
