@@ -144,9 +144,20 @@ std::string FixedLineProblem(std::size_t line, std::string_view text, std::strin
     return LineText(line) + "must read " + Quoted(expected) + ".";
 }
 
+std::string DeviceText() {
+    return " names a device of the system (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, "
+           "CONIN$, CONOUT$), not a file.";
+}
+
 // A name that would put a file or a link outside its folder makes the description
 // corrupted: nothing has been changed on the machine at that point.
 std::optional<std::string> EntryProblem(const InstallEntry& entry, std::size_t fileLine) {
+    if (NamesDevice(entry.FileName)) {
+        return LineText(fileLine) + "the file name " + Quoted(entry.FileName) + DeviceText();
+    }
+    if (!IsKeyword(entry.Marker) && NamesDevice(entry.Marker + ".lnk")) {
+        return LineText(fileLine + 1) + "the shortcut name " + Quoted(entry.Marker) + DeviceText();
+    }
     if (!StaysInsideFolder(entry.FileName) || entry.FileName.empty()) {
         return LineText(fileLine) + "the file name " + Quoted(entry.FileName) +
                " must be a relative path inside the product folder.";
@@ -180,11 +191,11 @@ class EntryReader {
 
     std::optional<InstallEntry> Next(std::size_t number, std::size_t count, std::string& problem) {
         const std::size_t fileLine = 6 + 2 * number;
-        auto fileName = Line(fileLine, number, count, problem);
+        auto fileName = Line(fileLine, "file name", number, count, problem);
         if (!fileName) {
             return std::nullopt;
         }
-        auto marker = Line(fileLine + 1, number, count, problem);
+        auto marker = Line(fileLine + 1, "marker", number, count, problem);
         if (!marker) {
             return std::nullopt;
         }
@@ -197,15 +208,23 @@ class EntryReader {
     }
 
   private:
-    std::optional<std::string> Line(std::size_t line, std::size_t number, std::size_t count,
-                                    std::string& problem) {
+    // A longer name is refused rather than cut: a cut name is another file, or none.
+    std::optional<std::string> Line(std::size_t line, const char* what, std::size_t number,
+                                    std::size_t count, std::string& problem) {
         if (reader_.AtEnd()) {
             problem = LineText(line) + "missing: the file ends inside entry " +
                       std::to_string(number) + " of " + std::to_string(count) +
                       " (the count on line 7 is too high, or lines are missing).";
             return std::nullopt;
         }
-        return std::string(reader_.Next().substr(0, kMaxEntryText));
+        const std::string_view text = reader_.Next();
+        if (text.size() > kMaxEntryText) {
+            problem = LineText(line) + "the " + what + " is " + std::to_string(text.size()) +
+                      " characters long; at most " + std::to_string(kMaxEntryText) +
+                      " are allowed.";
+            return std::nullopt;
+        }
+        return std::string(text);
     }
 
     LineReader& reader_;
@@ -220,8 +239,10 @@ std::optional<std::size_t> EntryCount(std::string_view line, std::string& proble
     }
     const auto entryCount = static_cast<std::size_t>(static_cast<uint32_t>(*count) & 0xFFFFu);
     if (entryCount > kMaxEntries) {
-        problem = LineText(7) + "the entry count " + std::to_string(entryCount) +
-                  " is above the limit of " + std::to_string(kMaxEntries) + ".";
+        // The value as written, not its low 16 bits: "-1" is no count of 65535.
+        problem = LineText(7) + "the entry count " + std::to_string(*count) +
+                  (*count < 0 ? std::string(" is negative.")
+                              : " is above the limit of " + std::to_string(kMaxEntries) + ".");
         return std::nullopt;
     }
     return entryCount;
@@ -264,8 +285,14 @@ std::optional<InstallDescription> Parse(std::string_view data, const Registry& r
     }
 
     BaseFolderChoice base = ResolveBaseFolder(registry);
-    description.DefaultDestination =
-        (base.BaseFolder + description.ProgramFolder).substr(0, kMaxFolderText);
+    auto destination = FolderBelow(base.BaseFolder, description.ProgramFolder);
+    if (!destination) {
+        problem = LineText(4) + "the program folder " + Quoted(description.ProgramFolder) +
+                  " makes the destination folder longer than " + std::to_string(kMaxFolderText) +
+                  " characters.";
+        return std::nullopt;
+    }
+    description.DefaultDestination = std::move(*destination);
     description.PerUserMode = base.PerUserMode;
 
     description.MenuFolder = std::string(reader.Next());
@@ -315,6 +342,15 @@ std::optional<int32_t> ParseEntryCount(std::string_view line) {
         return ParseHex(text.substr(prefix));
     }
     return ParseDecimal(text, false);
+}
+
+std::optional<std::string> FolderBelow(const std::string& base, std::string_view programFolder) {
+    std::string folder = base + std::string(programFolder);
+    if (folder.size() > kMaxFolderText || !folder.starts_with(base) || programFolder.empty() ||
+        !StaysInsideFolder(folder.substr(base.size()))) {
+        return std::nullopt;
+    }
+    return folder;
 }
 
 bool IsPlainProgramName(std::string_view fileName) {

@@ -48,6 +48,10 @@ std::optional<InstallDescription> ReadInstallDescription(const std::string& inst
                                                          const Registry& registry,
                                                          std::string* problem = nullptr);
 
+// base + programFolder, the default or browsed destination: nullopt when it would not fit
+// a folder field (cutting it could end in "\..") or would not lie inside base.
+std::optional<std::string> FolderBelow(const std::string& base, std::string_view programFolder);
+
 // The uninstaller must land as one plain program file, in the Windows folder too.
 bool IsPlainProgramName(std::string_view fileName);
 

@@ -3,6 +3,7 @@
 #include "base_folder.h"
 #include "controls_win.h"
 #include "hooks_win.h"
+#include "install_record.h"
 #include "install_run_win.h"
 #include "run_state_win.h"
 
@@ -129,16 +130,26 @@ std::optional<std::string> ChooseDestinationFolder() {
     return BrowseForFolder(TheRun().Wizard.Window, "Choose destination folder");
 }
 
-std::string DestinationBelow(const std::string& pickedFolder, const std::string& programFolder) {
-    return WithTrailingBackslash(pickedFolder) + programFolder;
+std::optional<std::string> DestinationBelow(const std::string& pickedFolder,
+                                            const std::string& programFolder) {
+    return FolderBelow(WithTrailingBackslash(pickedFolder), programFolder);
 }
 
 void BrowseBtnClick() {
-    if (auto picked = ChooseDestinationFolder()) {
-        const std::string destination =
-            DestinationBelow(*picked, TheRun().Description.ProgramFolder);
-        SetWindowTextA(TheRun().Wizard.DestinationField, destination.c_str());
+    const auto picked = ChooseDestinationFolder();
+    if (!picked) {
+        return;
     }
+    const RunState& run = TheRun();
+    if (const auto destination = DestinationBelow(*picked, run.Description.ProgramFolder)) {
+        SetWindowTextA(run.Wizard.DestinationField, destination->c_str());
+        return;
+    }
+    ShowMessageBox(run.Wizard.Window,
+                   "The folder " + *picked + " with the product folder " +
+                       run.Description.ProgramFolder + " is longer than " +
+                       std::to_string(kMaxFolderText) + " characters. Please choose another one.",
+                   kWindowTitle, MB_ICONINFORMATION | MB_OK);
 }
 
 void NextBtnClick() {
@@ -149,6 +160,15 @@ void NextBtnClick() {
     if (source.empty() || destination.empty()) {
         ShowMessageBox(w.Window, "Please fill in the source and destination folders!", kWindowTitle,
                        MB_ICONINFORMATION | MB_OK);
+        return;
+    }
+    // The install record, and with it the uninstall, needs one plain absolute folder.
+    if (!IsAbsoluteFolder(WithTrailingBackslash(destination))) {
+        ShowMessageBox(w.Window,
+                       "The destination folder " + destination +
+                           " must be a complete path such as C:\\Programs\\Product, without "
+                           "\".\" or \"..\" parts and without device names such as NUL.",
+                       kWindowTitle, MB_ICONINFORMATION | MB_OK);
         return;
     }
     RunInstallation(source, destination, TheRun().Description);

@@ -16,8 +16,9 @@ bool CreateWizardWindow();
 // The shell's folder dialog; the picked folder's path, none when cancelled.
 std::optional<std::string> ChooseDestinationFolder();
 
-// The destination text for a folder picked with "Browse...".
-std::string DestinationBelow(const std::string& pickedFolder, const std::string& programFolder);
+// The destination text for a folder picked with "Browse..."; none when it would not fit.
+std::optional<std::string> DestinationBelow(const std::string& pickedFolder,
+                                            const std::string& programFolder);
 
 void BrowseBtnClick();
 void NextBtnClick();

@@ -149,7 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
                               "M", "x"}),
                  false,
                  {}},
-        ReadCase{"LongNamesCutTo99", Description({k120, k120}, "1"), true, {{k99, k99}}},
+        ReadCase{"NamesOf99Kept", Description({k99, k99}, "1"), true, {{k99, k99}}},
+        ReadCase{"LongFileNameRefused", Description({k120, "A"}, "1"), false, {}},
+        ReadCase{"LongMarkerRefused", Description({"a.exe", k120}, "1"), false, {}},
         ReadCase{"KeywordsKeptExactly",
                  Description({"a.exe", "nein!", "b.exe", "NEIN! ", "c.exe", "Exec!"}, "3"),
                  true,
@@ -286,6 +288,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "digits, nothing after them)."},
         ProblemCase{"TooManyEntries", Description(ManyEntryLines(201), "201"),
                     "Line 7: the entry count 201 is above the limit of 200."},
+        ProblemCase{"NegativeCount", Description({"a.exe", "A"}, "-1"),
+                    "Line 7: the entry count -1 is negative."},
+        ProblemCase{"LargestCount", Description({"a.exe", "A"}, "0x7FFFFFFF"),
+                    "Line 7: the entry count 2147483647 is above the limit of 200."},
+        ProblemCase{"LongFileName", Description({"a.exe", "A", k120, "NEIN!"}, "2"),
+                    "Line 10: the file name is 120 characters long; at most 99 are allowed."},
+        ProblemCase{"LongMarker", Description({"a.exe", k120}, "1"),
+                    "Line 9: the marker is 120 characters long; at most 99 are allowed."},
+        ProblemCase{"DeviceFileName", Description({"a.exe", "A", "sub\\COM1.txt", "NEIN!"}, "2"),
+                    "Line 10: the file name \"sub\\COM1.txt\" names a device of the system (CON, "
+                    "PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$), not a file."},
+        ProblemCase{"DeviceShortcut", Description({"a.exe", "Aux"}, "1"),
+                    "Line 9: the shortcut name \"Aux\" names a device of the system (CON, PRN, "
+                    "AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$), not a file."},
+        ProblemCase{
+            "CutDestination",
+            Description({}, "0", {kHeader, kKeep, "P", std::string(235, 'a') + "\\..x", "M", "x"}),
+            "Line 4: the program folder \"" + std::string(235, 'a') +
+                "\\..x\" makes the destination folder longer than 255 characters."},
         ProblemCase{"CountTooHigh", Description({"a.exe", "A"}, "2"),
                     "Line 11: missing: the file ends inside entry 2 of 2 (the count on line 7 "
                     "is too high, or lines are missing)."},
@@ -347,16 +368,47 @@ TEST(ReadInstallDescription, NoKeyGivesDefaultBase) {
     EXPECT_EQ(description->DefaultDestination, "c:\\programs\\Pictavia");
 }
 
-TEST(ReadInstallDescription, LongTextsAreCutToWhatTheWindowsHold) {
+TEST(ReadInstallDescription, LongProductNameIsCutToTheWelcomeLine) {
     const std::string longName(300, 'n');
-    const std::string longFolder(300, 'd');
     const auto description =
-        Parse(Description({}, "0", {kHeader, kKeep, longName, longFolder, "M", "x"}));
+        Parse(Description({}, "0", {kHeader, kKeep, longName, "Folder", "M", "x"}));
     ASSERT_TRUE(description);
     EXPECT_EQ(description->ProductName, longName.substr(0, setupkit::kMaxProductName));
-    EXPECT_EQ(description->ProgramFolder, longFolder);
-    EXPECT_EQ(description->DefaultDestination.size(), setupkit::kMaxFolderText);
 }
+
+// A destination is never cut: cutting "...\a\..x" can leave "...\a\.." and climb out.
+TEST(ReadInstallDescription, DestinationThatWouldBeCutIsRefused) {
+    const std::string base = "C:\\Program Files\\";  // the administrator registry's
+    const std::string fits(setupkit::kMaxFolderText - base.size(), 'd');
+    const auto description = Parse(Description({}, "0", {kHeader, kKeep, "P", fits, "M", "x"}));
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->DefaultDestination, base + fits);
+    EXPECT_FALSE(Parse(Description({}, "0", {kHeader, kKeep, "P", fits + "d", "M", "x"})));
+}
+
+struct BelowCase {
+    const char* Base;
+    std::string ProgramFolder;
+    std::optional<std::string> Folder;
+};
+
+class FolderBelowTable : public testing::TestWithParam<BelowCase> {};
+
+TEST_P(FolderBelowTable, JoinsOnlyWhatStaysInsideAndFits) {
+    EXPECT_EQ(setupkit::FolderBelow(GetParam().Base, GetParam().ProgramFolder), GetParam().Folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FolderBelowTable,
+    testing::Values(BelowCase{"C:\\Apps\\", "Pictavia", "C:\\Apps\\Pictavia"},
+                    BelowCase{"D:\\", "Lumaro\\Pictavia", "D:\\Lumaro\\Pictavia"},
+                    BelowCase{"C:\\Apps\\", "", std::nullopt},
+                    BelowCase{"C:\\Apps\\", "..", std::nullopt},
+                    BelowCase{"C:\\Apps\\", "NUL", std::nullopt},
+                    BelowCase{"C:\\Apps\\", std::string(247, 'a'),
+                              "C:\\Apps\\" + std::string(247, 'a')},
+                    BelowCase{"C:\\Apps\\", std::string(248, 'a'), std::nullopt},
+                    BelowCase{"C:\\Apps\\", std::string(244, 'a') + "\\..x", std::nullopt}));
 
 TEST(ReadInstallDescription, RegistryErrorIsRaisedAfterLineFour) {
     FakeRegistry registry;

@@ -388,7 +388,7 @@ TEST_F(InstallRunTest, LinkNamesFollowTheirMarkers) {
 
 TEST_F(InstallRunTest, FailedUninstallEntryEndsWithApplicationError) {
     // A key name longer than the registry allows: the key does not open, the first write fails.
-    const std::string longFolder(300, 'k');
+    const std::string longFolder(238, 'k');  // fits the 255-character destination
     Source(uninstaller_, "uninstaller");
     setupkit_test::WriteFile(
         source_.Path() + "Install.log",
