@@ -148,7 +148,7 @@ int RunSetup(HINSTANCE instance, const std::string& installerFolder, const Regis
         if (StartSetup(instance, installerFolder, registry)) {
             RunMessageLoop();
         }
-        return 0;
+        return TheRun().InstallationFailed ? 1 : 0;
     } catch (const std::exception& error) {
         ReportApplicationError(error.what());
         return 1;

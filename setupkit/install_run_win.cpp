@@ -158,8 +158,8 @@ void ReportDestinationFailure(const std::string& folder) {
                    "Installation canceled!", MB_ICONINFORMATION | MB_TASKMODAL);
 }
 
-// Without the record the uninstaller would find nothing it may remove: say so.
-void WriteRecordFile(const RunState& run) {
+// Without the record the uninstaller finds nothing it may remove: the installation failed.
+bool WriteRecordFile(const RunState& run) {
     const std::string path = run.DestinationFolder + std::string(kInstallRecordName);
     const std::string bytes = FormatInstallRecord(run.Record);
     ScopedFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -169,12 +169,14 @@ void WriteRecordFile(const RunState& run) {
         !WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
         written != bytes.size() || !file.Close()) {
         DeleteFileA(path.c_str());
-        ShowMessageBox(nullptr,
-                       "The file " + path +
-                           " can not be written: the uninstall program will not find what to "
-                           "remove.",
-                       nullptr, MB_ICONINFORMATION | MB_TASKMODAL);
+        ShowMessageBox(TheRun().Progress.Window,
+                       "The installation record " + path +
+                           " can not be written, so the uninstall program could not remove this "
+                           "installation. The installation has failed!",
+                       "Installation failed!", MB_ICONERROR | MB_TASKMODAL);
+        return false;
     }
+    return true;
 }
 
 void ShowFinalMessage() {
@@ -266,9 +268,12 @@ void RunInstallation(const std::string& sourceText, const std::string& destinati
         CopyEntry(entry, run);
     }
     CreateMenuShortcuts(description, run.DestinationFolder);
-    WriteRecordFile(run);
-    OpenMarkedFiles(description, run.DestinationFolder);
-    ShowFinalMessage();
+    if (WriteRecordFile(run)) {
+        OpenMarkedFiles(description, run.DestinationFolder);
+        ShowFinalMessage();
+    } else {
+        run.InstallationFailed = true;
+    }
     DestroyProgressWindow();
     PostQuitMessage(0);
 }

@@ -51,6 +51,8 @@ struct RunState {
     GdiObject<HFONT> NormalFont;
     // What this run made, written to the installation folder for the uninstaller.
     InstallRecord Record;
+    // Set when the run could not finish the installation; the program then ends with 1.
+    bool InstallationFailed = false;
     WizardWindow Wizard;
     ProgressWindow Progress;
     // An error raised inside a window procedure; the message loop stops and it is
