@@ -1,7 +1,6 @@
 #include "cli/cli.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -11,7 +10,6 @@
 #include "cli/projectlock.h"
 #include "document/projectfile.h"
 #include "pdfexport/export.h"
-#include "pdfexport/html.h"
 
 namespace cli {
 
@@ -116,7 +114,7 @@ const std::map<std::string, std::string>& CommandHelp() {
          "on stderr.\n"
          "  --open          open the finished file in the default viewer\n"
          "  --html          write the web page whatever the output name\n"
-         "  --strict        when a picture cannot be read: exit 1 and keep no OUT.pdf\n"
+         "  --strict        when a picture cannot be read: exit 1 and leave OUT.pdf as it was\n"
          "  --no-pages      write the presentation alone, without the playable pages\n"
          "  --full-screen   the PDF opens in full screen and plays by itself (also when\n"
          "                  the project's setting is off; set --full-screen stores it)\n"
@@ -139,17 +137,24 @@ class StderrSink : public pictavia::MessageSink {
     std::string file_;
 };
 
+// The export's error as one line that names the output file.
+std::string ExportErrorLine(const pdfexport::ExportError& error, const std::string& output) {
+    const std::string text = pdfexport::ErrorText(error);
+    switch (error.Problem) {
+        case pdfexport::ExportProblem::TemporaryUnreadable:
+        case pdfexport::ExportProblem::CompressFailed:
+            return "pictavia-cli: " + output + ": " + text;  // the text does not name it
+        default:
+            return "pictavia-cli: " + text;
+    }
+}
+
 class CliExportHost : public pdfexport::ExportHost {
   public:
     CliExportHost(Environment& env, std::string pdfPath)
         : env_(env), pdfPath_(std::move(pdfPath)) {}
-    void ShowError(const std::string& message) override {
-        // Every message names the file; "error" from the compressor gets its name here.
-        if (message.find(pdfPath_) == std::string::npos) {
-            Complain(env_, pdfPath_, message);
-        } else {
-            env_.err << "pictavia-cli: " << message << '\n';
-        }
+    void ShowError(const pdfexport::ExportError& error) override {
+        env_.err << ExportErrorLine(error, pdfPath_) << '\n';
     }
     // The tool decides itself once the export is over (see CommandExport).
     void OpenInViewer(const std::string&) override {}
@@ -249,17 +254,6 @@ int CommandSet(const std::vector<std::string>& args, Environment& env) {
     });
 }
 
-bool IsWebPageName(const std::string& path) {
-    const size_t dot = path.find_last_of("./\\");
-    if (dot == std::string::npos || path[dot] != '.') {
-        return false;
-    }
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return extension == "html" || extension == "htm";
-}
-
 int CommandExport(const std::vector<std::string>& args, Environment& env) {
     const ParsedArgs parsed =
         ParseArgs(args, false, {"--open", "--no-pages", "--strict", "--html", "--full-screen"},
@@ -271,6 +265,7 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     }
     pdfexport::ExportOptions options;
     options.Pages = !parsed.Has("--no-pages");
+    options.KeepOnlyComplete = parsed.Has("--strict");
     if (!maxSize.empty()) {
         options.MaxSize = ParseInteger("--max-size", maxSize[0], 1, bildkit::kMaxDimension);
     }
@@ -284,17 +279,16 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     doc.Settings.ShowPdfAfterCreation = false;
     doc.Settings.FullScreen = doc.Settings.FullScreen || parsed.Has("--full-screen");
     CliExportHost host(env, pdf);
-    const bool webPage = parsed.Has("--html") || IsWebPageName(pdf);
-    const auto result = webPage ? pdfexport::ExportHtmlSlideshow(doc, pdf, host, options)
-                                : pdfexport::ExportSlideshow(doc, pdf, host, options);
-    if (result != pdfexport::ExportResult::Done) {
+    const pdfexport::ExportKind kind = pdfexport::KindOf(pdf, parsed.Has("--html"));
+    const bool webPage = kind == pdfexport::ExportKind::WebPage;
+    const auto result = pdfexport::Export(kind, doc, options, pdf, host);
+    if (result == pdfexport::ExportResult::Refused) {
+        Complain(env, pdf,
+                 "not written: " + std::to_string(host.Unreadable()) +
+                     " picture(s) could not be read; the file is left as it was");
         return kExitError;
     }
-    if (parsed.Has("--strict") && host.Unreadable() > 0) {
-        std::remove(pdf.c_str());
-        Complain(
-            env, pdf,
-            "not kept: " + std::to_string(host.Unreadable()) + " picture(s) could not be read");
+    if (result != pdfexport::ExportResult::Done) {
         return kExitError;
     }
     // Viewers open a PDF that does not ask for full screen as a document and

@@ -3,6 +3,7 @@
 // picture and the show settings.
 
 #include <cstdint>
+#include <span>
 
 #include "bildkit/bildkit.h"
 #include "lumaro/dynaarray.h"
@@ -71,6 +72,11 @@ class TSlideshow {
     bool HasSelection() const { return SelectedPic >= 1 && SelectedPic <= Count(); }
     TPictureEntry* Entry(int32_t index) {
         return static_cast<TPictureEntry*>(PicList.Select(index));
+    }
+    // The entries in slide order, read in place: looking at them never moves
+    // the cursor (CurPic), so readers such as the export take a const document.
+    std::span<const TPictureEntry> Pictures() const {
+        return {reinterpret_cast<const TPictureEntry*>(PicList.Data), PicList.Count};
     }
 
     TPictureEntry* CurPic;  // mirrored by PicList; declared first so it exists before the list

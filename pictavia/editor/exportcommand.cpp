@@ -1,6 +1,5 @@
 // "Save PDF file": the save dialog, then the export on a thread of its own.
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,7 +7,6 @@
 #include "editor/MainUnit.h"
 #include "editor/pathtext.h"
 #include "pdfexport/export.h"
-#include "pdfexport/html.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -31,11 +29,6 @@ std::string ShortPathOf(const std::string& path) {
     const DWORD length = GetShortPathNameA(path.c_str(), buffer.data(), kShortPathBuffer);
     return length > 0 && length < kShortPathBuffer ? std::string(buffer.data(), length)
                                                    : std::string();
-}
-
-bool IsWebPageName(const char* path) {
-    const char* dot = std::strrchr(path, '.');
-    return dot != nullptr && (lstrcmpiA(dot, ".html") == 0 || lstrcmpiA(dot, ".htm") == 0);
 }
 
 const char* KindName(ExportKind kind) {
@@ -80,9 +73,7 @@ void TMainForm::SavePDFBtnClick() {
     pdfexport::ExportOptions options;
     options.Pages = winui::IsChecked(PagesCheck);
     options.MaxSize = SelectedMaxSize();
-    const ExportKind kind = ofn.nFilterIndex == kWebPageFilter || IsWebPageName(PdfFileName)
-                                ? ExportKind::WebPage
-                                : ExportKind::Pdf;
+    const ExportKind kind = pdfexport::KindOf(PdfFileName, ofn.nFilterIndex == kWebPageFilter);
     SetProStatus(0);
     StatusBar1.SetPanelText(
         0, std::string("Writing ") + KindName(kind) + ": " + FileNameOf(PdfFileName));

@@ -2,8 +2,6 @@
 
 #include <exception>
 
-#include "pdfexport/html.h"
-
 namespace pictavia {
 
 namespace {
@@ -20,7 +18,9 @@ void LowerThisThread() {
 class TExportJob::Host : public pdfexport::ExportHost {
   public:
     Host(TExportJob& job, HWND window) : Job(job), Window(window) {}
-    void ShowError(const std::string& message) override { Job.Error = message; }
+    void ShowError(const pdfexport::ExportError& error) override {
+        Job.Error = pdfexport::ErrorText(error);
+    }
     void OpenInViewer(const std::string&) override { Job.OpenWanted = true; }
     void PictureUnreadable(int32_t, const std::string&) override { ++Job.Unreadable; }
     void Progress(int32_t n, int32_t count, const std::string&) override {
@@ -36,14 +36,12 @@ class TExportJob::Host : public pdfexport::ExportHost {
     HWND Window;
 };
 
-std::unique_ptr<TSlideshow> CopyForExport(TSlideshow& doc) {
+std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc) {
     auto copy = std::make_unique<TSlideshow>();
-    for (int32_t i = 0; i < doc.Count(); ++i) {
-        const TPictureEntry& entry = *doc.Entry(i);
+    for (const TPictureEntry& entry : doc.Pictures()) {
         copy->AppendEntry(entry.FileName, entry.Caption);
     }
     copy->Settings = doc.Settings;
-    copy->SelectedPic = doc.SelectedPic;
     return copy;
 }
 
@@ -71,9 +69,7 @@ void TExportJob::Run(HWND window, UINT finishedMessage) {
     LowerThisThread();
     Host host(*this, window);
     try {
-        Result = WhatKind == ExportKind::WebPage
-                     ? pdfexport::ExportHtmlSlideshow(*Doc, Path, host, Options)
-                     : pdfexport::ExportSlideshow(*Doc, Path, host, Options);
+        Result = pdfexport::Export(WhatKind, *Doc, Options, Path, host);
         if (Result == pdfexport::ExportResult::Done) {
             host.PostPercent(100);
         }

@@ -15,10 +15,10 @@
 
 namespace pictavia {
 
-enum class ExportKind { Pdf, WebPage };
+using pdfexport::ExportKind;
 
 // A copy of the pictures (file names and captions, no thumbnails) and settings.
-std::unique_ptr<TSlideshow> CopyForExport(TSlideshow& doc);
+std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc);
 
 class TExportJob {
   public:

@@ -1,5 +1,8 @@
 #include "pdfexport/export.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <future>
 #include <memory>
 #include <string>
@@ -8,16 +11,14 @@
 #include "document/slideshow.h"
 #include "pdfexport/jpegprep.h"
 #include "pdfexport/objects.h"
+#include "pdfexport/output.h"
 #include "pdfexport/pages.h"
-#include "pdfexport/pdffile.h"
-#include "pdfexport/svg.h"
+#include "pdfexport/writers.h"
+#include "pdfexport/xref.h"
 
 namespace pdfexport {
 
 namespace {
-
-// Thrown between two pictures when the host asks to stop.
-struct ExportCancelled {};
 
 // Decodes a picture on another thread; started only when at most one other
 // decoded picture is held, so no more than two are ever in memory.
@@ -33,91 +34,173 @@ std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const std::string& file
     });
 }
 
-// Writes the pictures in list order on this thread, the host hearing of each in
-// turn, while the next one decodes on the other core.
-std::vector<PictureImage> WritePictureObjects(PdfFile& out, ObjectOffsets& offsets,
-                                              pictavia::TSlideshow& doc, ExportHost& host,
+// Writes the pictures in slide order on this thread, the host hearing of each
+// in turn, while the next one decodes on the other core.
+std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& table,
+                                              const pictavia::TSlideshow& doc, ExportHost& host,
                                               int32_t maxSide) {
-    const int32_t count = doc.Count();
-    // Copy the names first: the host may look at the document while we work.
+    // Copied first: the names outlive a document the host may change meanwhile.
     std::vector<std::string> names;
-    doc.PicList.First();
-    while (doc.PicList.Next()) {
-        names.emplace_back(doc.CurPic->FileName);
+    for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
+        names.emplace_back(entry.FileName);
     }
+    const int32_t count = int32_t(names.size());
     std::vector<PictureImage> images;
     std::future<std::unique_ptr<DecodedPicture>> next;
     if (!names.empty()) {
         next = DecodeAhead(names[0], host, maxSide);
     }
-    // The list walks again in step, so the host sees picture n current as before.
-    doc.PicList.First();
-    for (size_t i = 0; i < names.size() && doc.PicList.Next(); ++i) {
+    for (int32_t n = 1; n <= count; ++n) {
         if (host.Cancelled()) {
             throw ExportCancelled{};
         }
-        const int32_t n = doc.PicList.CurrentIndex;
-        host.Progress(n, count, names[i]);
+        const std::string& name = names[size_t(n - 1)];
+        host.Progress(n, count, name);
         const std::unique_ptr<DecodedPicture> current = next.get();
-        if (i + 1 < names.size()) {
-            next = DecodeAhead(names[i + 1], host, maxSide);
+        if (n < count) {
+            next = DecodeAhead(names[size_t(n)], host, maxSide);
         }
         PictureImage image;
-        WriteDecodedPicture(out, offsets, *current, names[i].c_str(), n, host, image);
+        WriteDecodedPicture(out, table, *current, name.c_str(), n, host, image);
         images.push_back(image);
     }
     return images;
 }
 
-void WriteWholeFile(PdfFile& out, pictavia::TSlideshow& doc, ExportHost& host,
-                    const ExportOptions& options) {
-    ObjectOffsets offsets;
-    WriteHeader(out);
-    WriteFixedObjects(out, doc, offsets);
-    const std::vector<PictureImage> images =
-        WritePictureObjects(out, offsets, doc, host, options.MaxSize);
-    const int64_t xrefOffset = out.Position();
-    WriteXrefAndTrailer(out, offsets);
-    if (options.Pages) {
-        AppendPlayablePages(out, doc, images, {xrefOffset, offsets.Count() + 1});
+// Tells the host everything and keeps count of the unreadable pictures.
+class CountingHost : public ExportHost {
+  public:
+    explicit CountingHost(ExportHost& host) : host_(host) {}
+    void ShowError(const ExportError& error) override { host_.ShowError(error); }
+    void OpenInViewer(const std::string& path) override { host_.OpenInViewer(path); }
+    void Progress(int32_t n, int32_t count, const std::string& fileName) override {
+        host_.Progress(n, count, fileName);
+    }
+    void PictureUnreadable(int32_t n, const std::string& fileName) override {
+        ++unreadable_;
+        host_.PictureUnreadable(n, fileName);
+    }
+    bool Cancelled() override { return host_.Cancelled(); }
+    void* OwnerWindow() override { return host_.OwnerWindow(); }
+    void HelperThreadStarted() override { host_.HelperThreadStarted(); }
+    int32_t Unreadable() const { return unreadable_; }
+
+  private:
+    ExportHost& host_;
+    int32_t unreadable_ = 0;
+};
+
+std::string WithDetail(std::string text, const std::string& detail) {
+    return detail.empty() ? text : text + ": " + detail;
+}
+
+ExportResult ResultOf(const ExportError& error) {
+    switch (error.Problem) {
+        case ExportProblem::CannotCreate:
+            return ExportResult::CreateFailed;
+        case ExportProblem::CompressFailed:
+            return ExportResult::CompressFailed;
+        default:
+            return ExportResult::WriteFailed;
+    }
+}
+
+// Writes, closes and, unless refused, puts the file in place; throws ExportFailure.
+ExportResult WriteAndCommit(ExportKind kind, CountedOutput& out, const pictavia::TSlideshow& doc,
+                            const ExportOptions& options, ExportHost& host) {
+    CountingHost counting(host);
+    if (kind == ExportKind::WebPage) {
+        WriteWebPage(out, doc, counting, options);
+    } else {
+        WritePdfSlideshow(out, doc, counting, options);
     }
     out.Close();
+    if (options.KeepOnlyComplete && counting.Unreadable() > 0) {
+        return ExportResult::Refused;  // out removes its own file; the destination is untouched
+    }
+    if (!out.PutInPlace()) {
+        throw ExportFailure({ExportProblem::CannotCreate, kind, out.Path(), {}});
+    }
+    return ExportResult::Done;
 }
 
 }  // namespace
 
-std::string CreateErrorMessage(const std::string& pdfPath) {
-    return "The file " + pdfPath +
-           " can not be created. Close the file in Acrobat Reader if it is opened there.";
+void WritePdfSlideshow(CountedOutput& out, const pictavia::TSlideshow& doc, ExportHost& host,
+                       const ExportOptions& options) {
+    XrefTable table;
+    WriteHeader(out);
+    WriteFixedObjects(out, doc, table);
+    const std::vector<PictureImage> images =
+        WritePictureObjects(out, table, doc, host, options.MaxSize);
+    const int64_t xrefOffset = out.Position();
+    const int32_t size = int32_t(images.size()) + 20;
+    WritePresentationTable(out, table, size);
+    if (options.Pages) {
+        AppendPlayablePages(out, doc, images, {xrefOffset, size});
+    }
 }
 
-ExportResult ExportSlideshow(pictavia::TSlideshow& doc, const std::string& pdfPath,
-                             ExportHost& host, const ExportOptions& options) {
-    PdfFile out;
-    if (!out.Create(pdfPath)) {
-        host.ShowError(CreateErrorMessage(pdfPath));
+bool IsWebPageName(const std::string& path) {
+    const size_t dot = path.find_last_of("./\\");
+    if (dot == std::string::npos || path[dot] != '.') {
+        return false;
+    }
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return extension == "html" || extension == "htm";
+}
+
+ExportKind KindOf(const std::string& destination, bool webPageChosen) {
+    return webPageChosen || IsWebPageName(destination) ? ExportKind::WebPage : ExportKind::Pdf;
+}
+
+std::string ErrorText(const ExportError& error) {
+    const std::string& path = error.Path;
+    switch (error.Problem) {
+        case ExportProblem::CannotCreate:
+            return error.Kind == ExportKind::WebPage
+                       ? "The file " + path + " can not be created."
+                       : "The file " + path +
+                             " can not be created. Close the file in Acrobat Reader if it is "
+                             "opened there.";
+        case ExportProblem::WriteFailed:
+            return WithDetail("Write error on the file " + path, error.Detail);
+        case ExportProblem::TemporaryUnreadable:
+            return WithDetail("Read error on the temporary file " + path, error.Detail);
+        case ExportProblem::TooLarge:
+            return "The file " + path + " would be larger than a PDF cross-reference table allows";
+        case ExportProblem::CompressFailed:
+            return "error";
+    }
+    return "error";
+}
+
+ExportResult Export(ExportKind kind, const pictavia::TSlideshow& doc, const ExportOptions& options,
+                    const std::string& destination, ExportHost& host) {
+    CountedOutput out;
+    if (!out.Create(destination, options.KeepOnlyComplete)) {
+        const int reason = out.CreateError();
+        host.ShowError({ExportProblem::CannotCreate, kind, destination,
+                        reason != 0 ? std::strerror(reason) : std::string()});
         return ExportResult::CreateFailed;
     }
+    ExportResult result = ExportResult::Done;
     try {
-        WriteWholeFile(out, doc, host, options);
+        result = WriteAndCommit(kind, out, doc, options, host);
     } catch (const ExportCancelled&) {
-        // out removes the file it was writing; an older PDF of that name stays.
-        return ExportResult::Cancelled;
-    } catch (const CompressError& error) {
-        host.ShowError(error.what());
-        return ExportResult::CompressFailed;
-    } catch (const WriteError& error) {
-        host.ShowError(error.what());
-        return ExportResult::WriteFailed;
+        return ExportResult::Cancelled;  // out removes the file it was writing
+    } catch (const ExportFailure& failure) {
+        ExportError error = failure.Error();
+        error.Kind = kind;
+        host.ShowError(error);
+        return ResultOf(error);
     }
-    if (!out.PutInPlace()) {
-        host.ShowError(CreateErrorMessage(pdfPath));
-        return ExportResult::CreateFailed;
+    if (result == ExportResult::Done && doc.Settings.ShowPdfAfterCreation) {
+        host.OpenInViewer(destination);
     }
-    if (doc.Settings.ShowPdfAfterCreation) {
-        host.OpenInViewer(pdfPath);
-    }
-    return ExportResult::Done;
+    return result;
 }
 
 }  // namespace pdfexport

@@ -1,9 +1,11 @@
 #pragma once
-// The PDF slideshow export, callable from the editor and from pictavia-cli.
-// The save dialog stays with the caller; everything the export itself needs
-// from the window system goes through ExportHost.
+// The slideshow export, callable from the editor and from pictavia-cli: the
+// PDF presentation or the web page. The save dialog stays with the caller;
+// everything the export itself needs from the window system goes through
+// ExportHost.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 namespace pictavia {
@@ -12,17 +14,55 @@ class TSlideshow;
 
 namespace pdfexport {
 
+enum class ExportKind { Pdf, WebPage };
+
+// A name ending in ".html" or ".htm", in any case.
+bool IsWebPageName(const std::string& path);
+
+// The web page when the user chose it or the name asks for it, else the PDF.
+ExportKind KindOf(const std::string& destination, bool webPageChosen);
+
+// What ended an export, as values: each program words it itself (ErrorText
+// gives the words both use today).
+enum class ExportProblem {
+    CannotCreate,         // the file could not be created or put in place
+    WriteFailed,          // a write, flush or close of the file failed
+    TemporaryUnreadable,  // a picture's temporary JPEG could not be read back
+    TooLarge,             // past what a PDF cross-reference table can address
+    CompressFailed,       // zlib refused the animation's text
+};
+
+struct ExportError {
+    ExportProblem Problem = ExportProblem::WriteFailed;
+    ExportKind Kind = ExportKind::Pdf;  // of the export that failed
+    std::string Path;                   // the destination, or the temporary file read
+    std::string Detail;                 // the system's reason; may be empty
+};
+
+// One line; names the file where the problem concerns one.
+std::string ErrorText(const ExportError& error);
+
+// Thrown inside the export; Export reports it through the host.
+class ExportFailure : public std::runtime_error {
+  public:
+    explicit ExportFailure(ExportError error)
+        : std::runtime_error(ErrorText(error)), error_(std::move(error)) {}
+    const ExportError& Error() const { return error_; }
+
+  private:
+    ExportError error_;
+};
+
 // What the program running the export provides: the editor shows message boxes
 // and asks the shell to open the file, the command-line tool prints to stderr.
 class ExportHost {
   public:
     virtual ~ExportHost() = default;
-    // An error that ends the export (the file cannot be created, a write error,
-    // "error" when compression fails). One line, names the file where there is one.
-    virtual void ShowError(const std::string& message) = 0;
-    // Called only after the file was completely written and closed, and only when
-    // ShowPdfAfterCreation is set (the editor: ShortPathOf + ShellExecuteA "open").
-    virtual void OpenInViewer(const std::string& pdfPath) = 0;
+    // An error that ends the export; told once.
+    virtual void ShowError(const ExportError& error) = 0;
+    // Called only after the file was completely written and put in place, and
+    // only when ShowPdfAfterCreation is set (the editor: ShortPathOf + ShellExecuteA "open").
+    virtual void OpenInViewer(const std::string& path) = 0;
     // Before picture n (1-based) of count is converted; the editor may ignore it.
     virtual void Progress(int32_t /*n*/, int32_t /*count*/, const std::string& /*fileName*/) {}
     // Picture n could not be read and is shown as the black placeholder.
@@ -44,6 +84,7 @@ enum class ExportResult {
     WriteFailed,  // a write, read of a temporary picture or close failed; the previous file is kept
     CompressFailed,  // zlib refused the SVG text ("error")
     Cancelled,       // the host asked to stop; the previous file is kept, nothing reported
+    Refused,         // KeepOnlyComplete and a picture was unreadable; the destination is untouched
 };
 
 // Choices of the export beyond the show settings (the project file keeps
@@ -54,15 +95,17 @@ struct ExportOptions {
     bool Pages = true;
     // Longer side of every picture at most this many pixels; 0: full size.
     int32_t MaxSize = 0;
+    // An export with an unreadable picture is not put in place: the
+    // destination stays exactly as it was, whatever it is (file, link, device,
+    // pipe), and nothing is reported through ShowError.
+    bool KeepOnlyComplete = false;
 };
 
-// Writes the slideshow to pdfPath as the PDF presentation. Reports every
-// failure through host.ShowError exactly once. Walks doc.PicList with
-// First/Next, so CurPic is the last picture afterwards.
-ExportResult ExportSlideshow(pictavia::TSlideshow& doc, const std::string& pdfPath,
-                             ExportHost& host, const ExportOptions& options = {});
-
-// "The file <path> can not be created. Close the file in Acrobat Reader ..."
-std::string CreateErrorMessage(const std::string& pdfPath);
+// Writes the slideshow as kind to destination: creates the new file beside it,
+// writes it, puts it in place of the destination and opens it when the
+// settings ask for it. Reports every failure through host.ShowError exactly
+// once. Reads the document only: its cursor stays where it was.
+ExportResult Export(ExportKind kind, const pictavia::TSlideshow& doc, const ExportOptions& options,
+                    const std::string& destination, ExportHost& host);
 
 }  // namespace pdfexport

@@ -5,9 +5,11 @@
 
 #include "document/projecttext.h"
 #include "document/slideshow.h"
+#include "pdfexport/export.h"
 #include "pdfexport/jpegprep.h"
-#include "pdfexport/pdffile.h"
+#include "pdfexport/output.h"
 #include "pdfexport/textformat.h"
+#include "pdfexport/writers.h"
 
 namespace pdfexport {
 
@@ -107,7 +109,7 @@ std::string Style(const pictavia::TShowSettings& s) {
     return Replaced(style, "{stroke}", ColorText(s.TextBorderColor));
 }
 
-void WriteHead(PdfFile& out, const pictavia::TShowSettings& s) {
+void WriteHead(CountedOutput& out, const pictavia::TShowSettings& s) {
     out.WriteLineLF("<!DOCTYPE html>");
     out.WriteLineLF("<html lang=\"en\">");
     out.WriteLineLF("<head>");
@@ -141,7 +143,7 @@ std::string CaptionSvg(const char* caption, const pictavia::TShowSettings& s) {
     return svg + "</text></svg>";
 }
 
-void WriteSlide(PdfFile& out, const char* fileName, int32_t n, const char* caption,
+void WriteSlide(CountedOutput& out, const char* fileName, int32_t n, const char* caption,
                 ExportHost& host, const ExportOptions& options, const pictavia::TShowSettings& s) {
     out.Write("<div class=\"slide\">");
     // The frame is the picture's box, as large as fits and centred; the
@@ -164,25 +166,23 @@ void WriteSlide(PdfFile& out, const char* fileName, int32_t n, const char* capti
     out.WriteLineLF("</div></div>");
 }
 
-// False when the host asked to stop before a picture.
-bool WriteSlides(PdfFile& out, pictavia::TSlideshow& doc, ExportHost& host,
+// Throws ExportCancelled when the host asks to stop before a picture.
+void WriteSlides(CountedOutput& out, const pictavia::TSlideshow& doc, ExportHost& host,
                  const ExportOptions& options) {
-    const int32_t count = doc.Count();
-    doc.PicList.First();
-    while (doc.PicList.Next()) {
+    const auto pictures = doc.Pictures();
+    const int32_t count = int32_t(pictures.size());
+    for (int32_t n = 1; n <= count; ++n) {
         if (host.Cancelled()) {
-            return false;
+            throw ExportCancelled{};
         }
-        const std::string fileName = doc.CurPic->FileName;
-        const std::string caption = doc.CurPic->Caption != nullptr ? doc.CurPic->Caption : "";
-        host.Progress(doc.PicList.CurrentIndex, count, fileName);
-        WriteSlide(out, fileName.c_str(), doc.PicList.CurrentIndex, caption.c_str(), host, options,
-                   doc.Settings);
+        const pictavia::TPictureEntry& entry = pictures[size_t(n - 1)];
+        host.Progress(n, count, entry.FileName);
+        WriteSlide(out, entry.FileName, n, entry.Caption != nullptr ? entry.Caption : "", host,
+                   options, doc.Settings);
     }
-    return true;
 }
 
-void WriteTail(PdfFile& out, const pictavia::TShowSettings& s) {
+void WriteTail(CountedOutput& out, const pictavia::TShowSettings& s) {
     out.WriteLineLF("</div>");
     if (s.FullScreen) {
         out.WriteLineLF("<div id=\"hint\">Click or press a key for full screen</div>");
@@ -255,34 +255,12 @@ std::string Base64(std::string_view bytes) {
     return out;
 }
 
-ExportResult ExportHtmlSlideshow(pictavia::TSlideshow& doc, const std::string& htmlPath,
-                                 ExportHost& host, const ExportOptions& options) {
-    const std::string cannotCreate = "The file " + htmlPath + " can not be created.";
-    PdfFile out;
-    if (!out.Create(htmlPath)) {
-        host.ShowError(cannotCreate);
-        return ExportResult::CreateFailed;
-    }
+void WriteWebPage(CountedOutput& out, const pictavia::TSlideshow& doc, ExportHost& host,
+                  const ExportOptions& options) {
     SetJPEGQual(kJpegQuality);
-    try {
-        WriteHead(out, doc.Settings);
-        if (!WriteSlides(out, doc, host, options)) {
-            return ExportResult::Cancelled;  // out removes the file it was writing
-        }
-        WriteTail(out, doc.Settings);
-        out.Close();
-    } catch (const WriteError& error) {
-        host.ShowError(error.what());
-        return ExportResult::WriteFailed;
-    }
-    if (!out.PutInPlace()) {
-        host.ShowError(cannotCreate);
-        return ExportResult::CreateFailed;
-    }
-    if (doc.Settings.ShowPdfAfterCreation) {
-        host.OpenInViewer(htmlPath);
-    }
-    return ExportResult::Done;
+    WriteHead(out, doc.Settings);
+    WriteSlides(out, doc, host, options);
+    WriteTail(out, doc.Settings);
 }
 
 }  // namespace pdfexport

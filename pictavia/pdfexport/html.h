@@ -5,19 +5,9 @@
 // file. Nothing is fetched from anywhere (the page forbids it itself).
 
 #include <string>
-
-#include "pdfexport/export.h"
-
-namespace pictavia {
-class TSlideshow;
-}
+#include <string_view>
 
 namespace pdfexport {
-
-// Writes the page to htmlPath. Failures are reported through host.ShowError
-// once, as for the PDF; ShowPdfAfterCreation opens the finished page.
-ExportResult ExportHtmlSlideshow(pictavia::TSlideshow& doc, const std::string& htmlPath,
-                                 ExportHost& host, const ExportOptions& options = {});
 
 // A caption's bytes (Windows-1252) as UTF-8 HTML text: "&", "<", ">" and '"'
 // escaped, control characters other than line ends as spaces.

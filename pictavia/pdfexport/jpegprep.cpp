@@ -14,8 +14,9 @@
 #include "pdfexport/export.h"
 #include "pdfexport/objects.h"
 #include "pdfexport/pages.h"
-#include "pdfexport/pdffile.h"
+#include "pdfexport/output.h"
 #include "pdfexport/resample.h"
+#include "pdfexport/xref.h"
 
 namespace pdfexport {
 
@@ -129,7 +130,7 @@ int64_t FileSize(std::FILE* file) {
 #endif
 }
 
-void WriteImageObject(PdfFile& out, PreparedJpeg& jpeg, int32_t n) {
+void WriteImageObject(CountedOutput& out, PreparedJpeg& jpeg, int32_t n) {
     out.WriteLineCR(std::to_string(int64_t(n) + 19) + " 0 obj");
     out.WriteLineCR("<< /Type /XObject /Subtype /Image /Width " + std::to_string(jpeg.Width) +
                     " /Height " + std::to_string(jpeg.Height) +
@@ -168,9 +169,8 @@ void PreparedJpeg::CopyTo(const std::function<void(const char*, size_t)>& sink) 
         const size_t want = size_t(std::min<int64_t>(left, int64_t(kCopyChunk)));
         errno = 0;
         if (std::fread(chunk.data(), 1, want, File.get()) != want) {
-            throw WriteError(
-                "Read error on the temporary file " + Name +
-                (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string()));
+            throw ExportFailure({ExportProblem::TemporaryUnreadable, ExportKind::Pdf, Name,
+                                 errno != 0 ? std::strerror(errno) : std::string()});
         }
         sink(chunk.data(), want);
         left -= int64_t(want);
@@ -207,7 +207,7 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
     }
     jpeg.Size = FileSize(jpeg.File.get());
     if (jpeg.Size < 0) {
-        throw WriteError("Read error on the temporary file " + jpeg.Name);
+        throw ExportFailure({ExportProblem::TemporaryUnreadable, ExportKind::Pdf, jpeg.Name, {}});
     }
     jpeg.Width = DibWidth(picture);
     jpeg.Height = DibHeight(picture);
@@ -221,24 +221,17 @@ bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxS
     return PrepareJpeg(decoded, fileName, n, host, jpeg);
 }
 
-bool WriteDecodedPicture(PdfFile& out, ObjectOffsets& offsets, DecodedPicture& decoded,
+bool WriteDecodedPicture(CountedOutput& out, XrefTable& table, DecodedPicture& decoded,
                          const char* fileName, int32_t n, ExportHost& host, PictureImage& written) {
     PreparedJpeg jpeg;
     if (!PrepareJpeg(decoded, fileName, n, host, jpeg)) {
-        offsets.Add(kMissingObject);
+        table.Add(n + 19, kMissingObject);
         return false;
     }
-    offsets.Add(out.Position());
+    table.Add(n + 19, out.Position());
     WriteImageObject(out, jpeg, n);
     written = {jpeg.Width, jpeg.Height};
     return true;
-}
-
-bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        ExportHost& host, int32_t maxSide, PictureImage& written) {
-    DecodedPicture decoded;
-    DecodePicture(fileName, host.OwnerWindow(), maxSide, decoded);
-    return WriteDecodedPicture(out, offsets, decoded, fileName, n, host, written);
 }
 
 }  // namespace pdfexport

@@ -13,8 +13,8 @@
 
 namespace pdfexport {
 
-class PdfFile;
-class ObjectOffsets;
+class CountedOutput;
+class XrefTable;
 struct PictureImage;
 class ExportHost;
 
@@ -40,7 +40,7 @@ class PreparedJpeg {
     PreparedJpeg(const PreparedJpeg&) = delete;
     PreparedJpeg& operator=(const PreparedJpeg&) = delete;
 
-    // The file's bytes, in order, in pieces; a failed read is a WriteError.
+    // The file's bytes, in order, in pieces; a failed read throws ExportFailure.
     void CopyTo(const std::function<void(const char*, size_t)>& sink);
 
     int32_t Width = 0;
@@ -70,18 +70,13 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
 bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxSide,
                  PreparedJpeg& jpeg);
 
-// Writes a decoded picture n as object n + 19 and records its offset, as
-// WritePictureObject does.
-bool WriteDecodedPicture(PdfFile& out, ObjectOffsets& offsets, DecodedPicture& decoded,
+// Writes a decoded picture n (1-based) as object n + 19 and records its
+// offset. When the image library cannot save the JPEG or the temporary file
+// cannot be opened, nothing is written and the number is recorded as missing;
+// returns false then. A picture that cannot be read is told to host before its
+// placeholder is used. written receives the size of the image object (left as
+// it is when none).
+bool WriteDecodedPicture(CountedOutput& out, XrefTable& table, DecodedPicture& decoded,
                          const char* fileName, int32_t n, ExportHost& host, PictureImage& written);
-
-// Writes picture n (1-based) as object n + 19 and records its offset. When the
-// image library cannot save the JPEG or the temporary file cannot be opened,
-// nothing is written and the number is recorded as missing; returns false then.
-// A picture larger than maxSide (when above 0) is scaled down first.
-// A picture that cannot be read is told to host before its placeholder is used.
-// written receives the size of the image object (left as it is when none).
-bool WritePictureObject(PdfFile& out, ObjectOffsets& offsets, const char* fileName, int32_t n,
-                        ExportHost& host, int32_t maxSide, PictureImage& written);
 
 }  // namespace pdfexport

@@ -7,8 +7,9 @@
 
 #include "document/slideshow.h"
 #include "pdfexport/captionwrap.h"
-#include "pdfexport/pdffile.h"
+#include "pdfexport/output.h"
 #include "pdfexport/textformat.h"
+#include "pdfexport/xref.h"
 
 namespace pdfexport {
 
@@ -17,7 +18,6 @@ namespace {
 // A background page between two pictures in "Bleeding" mode only carries the
 // fade out; it advances at once. Not 0, which a viewer may read as "never".
 constexpr double kBetweenPicturesSeconds = 0.01;
-constexpr int64_t kMaxXrefOffset = 9999999999;
 
 std::string Num(double value) {
     return DecimalText(value, 3);
@@ -131,13 +131,13 @@ std::vector<PlannedPage> PlanPages(int32_t count, const pictavia::TShowSettings&
 
 class UpdateWriter {
   public:
-    UpdateWriter(PdfFile& out, int32_t firstFree) : out_(out), next_(firstFree) {}
+    UpdateWriter(CountedOutput& out, int32_t firstFree) : out_(out), next_(firstFree) {}
 
     int32_t Allocate() { return next_++; }
     int32_t NextFree() const { return next_; }
 
     void BeginObject(int32_t number) {
-        written_.emplace_back(number, out_.Position());
+        table_.Add(number, out_.Position());
         out_.WriteLineCR(std::to_string(number) + " 0 obj");
     }
     void Object(int32_t number, const std::string& body) {
@@ -154,37 +154,15 @@ class UpdateWriter {
         out_.WriteLineCR("endobj");
     }
 
-    // One subsection per run of consecutive object numbers.
     void WriteXrefAndTrailer(const PreviousTable& previous) {
-        const int64_t xrefOffset = out_.Position();
-        if (xrefOffset > kMaxXrefOffset) {
-            throw WriteError("The file " + out_.Path() +
-                             " would be larger than a PDF cross-reference table allows");
-        }
-        std::sort(written_.begin(), written_.end());
-        out_.WriteLineCR("xref");
-        for (size_t i = 0; i < written_.size();) {
-            size_t end = i + 1;
-            while (end < written_.size() && written_[end].first == written_[end - 1].first + 1) {
-                ++end;
-            }
-            out_.WriteLineCRLF(std::to_string(written_[i].first) + " " + std::to_string(end - i));
-            for (; i < end; ++i) {
-                out_.WriteLineCRLF(ZeroPad(std::to_string(written_[i].second), 10) + " 00000 n");
-            }
-        }
-        out_.WriteLineCR("trailer");
-        out_.WriteLineCR("<< /Size " + std::to_string(next_) + " /Root 1 0 R /Prev " +
-                         std::to_string(previous.XrefOffset) + " >>");
-        out_.WriteLineCR("startxref");
-        out_.WriteLineCR(std::to_string(xrefOffset));
-        out_.WriteLineCR("%%EOF");
+        table_.Write(out_, "<< /Size " + std::to_string(next_) + " /Root 1 0 R /Prev " +
+                               std::to_string(previous.XrefOffset) + " >>");
     }
 
   private:
-    PdfFile& out_;
+    CountedOutput& out_;
     int32_t next_;
-    std::vector<std::pair<int32_t, int64_t>> written_;
+    XrefTable table_;
 };
 
 std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t font,
@@ -205,16 +183,6 @@ std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t fo
         dict += " /Dur " + SecondsText(page.Duration);
     }
     return dict + " >>";
-}
-
-// The captions in list order (the fourth walk of the list).
-std::vector<std::string> Captions(pictavia::TSlideshow& doc) {
-    std::vector<std::string> captions;
-    doc.PicList.First();
-    while (doc.PicList.Next()) {
-        captions.emplace_back(doc.CurPic->Caption != nullptr ? doc.CurPic->Caption : "");
-    }
-    return captions;
 }
 
 }  // namespace
@@ -243,10 +211,10 @@ PageSize PageSizeFor(const std::vector<PictureImage>& images) {
                                                     int64_t(kPageWidth) * kMaxPageAspect))};
 }
 
-void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
+void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
                          const std::vector<PictureImage>& images, const PreviousTable& previous) {
     const pictavia::TShowSettings& s = doc.Settings;
-    const std::vector<std::string> captions = Captions(doc);
+    const auto pictures = doc.Pictures();
     const PageSize size = PageSizeFor(images);
     UpdateWriter update(out, previous.Size);
 
@@ -258,7 +226,7 @@ void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
     update.StreamObject(background, BackgroundOperators(s.BackgroundColor, size));
 
     std::string kids;
-    const auto pages = PlanPages(int32_t(captions.size()), s);
+    const auto pages = PlanPages(int32_t(pictures.size()), s);
     for (const PlannedPage& page : pages) {
         const int32_t pageNumber = update.Allocate();
         kids += (kids.empty() ? "" : " ") + std::to_string(pageNumber) + " 0 R";
@@ -273,7 +241,7 @@ void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
             update.StreamObject(
                 contents, BackgroundOperators(s.BackgroundColor, size) +
                               (drawn ? PictureOperators(box, page.Picture) : std::string()) +
-                              CaptionOperators(captions[size_t(page.Picture - 1)].c_str(), s, box));
+                              CaptionOperators(pictures[size_t(page.Picture - 1)].Caption, s, box));
         }
     }
     update.Object(

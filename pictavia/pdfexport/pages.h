@@ -14,7 +14,7 @@ class TSlideshow;
 
 namespace pdfexport {
 
-class PdfFile;
+class CountedOutput;
 
 // The pages are 1024 units wide like the screens the presentation was made
 // for, so the caption's font size keeps its proportion to a picture as wide as
@@ -48,8 +48,8 @@ struct PreviousTable {
 };
 
 // Appends the update after the file's %%EOF. images holds one entry per
-// picture of doc.PicList in list order. Walks doc.PicList with First/Next.
-void AppendPlayablePages(PdfFile& out, pictavia::TSlideshow& doc,
+// picture of the document in slide order.
+void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
                          const std::vector<PictureImage>& images, const PreviousTable& previous);
 
 }  // namespace pdfexport

@@ -7,11 +7,16 @@
 #include <limits>
 
 #include "document/slideshow.h"
+#include "pdfexport/export.h"
 #include "pdfexport/textformat.h"
 
 namespace pdfexport {
 
 namespace {
+
+[[noreturn]] void ThrowCompressFailure() {
+    throw ExportFailure({ExportProblem::CompressFailed, ExportKind::Pdf, {}, {}});
+}
 
 // SVG rejects a font size below 1; an older project may still hold one.
 constexpr int32_t kMinFontSize = 1;
@@ -79,7 +84,7 @@ void AddPicture(std::vector<std::string>& lines, const pictavia::TShowSettings& 
 
 }  // namespace
 
-std::vector<std::string> BuildSvgLines(pictavia::TSlideshow& doc) {
+std::vector<std::string> BuildSvgLines(const pictavia::TSlideshow& doc) {
     const pictavia::TShowSettings& s = doc.Settings;
     const int64_t fade = s.FadeDuration;
     const int64_t stop = s.StopTime;
@@ -88,11 +93,10 @@ std::vector<std::string> BuildSvgLines(pictavia::TSlideshow& doc) {
 
     std::vector<std::string> lines;
     AddHeader(lines, s);
-    doc.PicList.First();
-    while (doc.PicList.Next()) {
-        const int32_t n = doc.PicList.CurrentIndex;
-        AddPicture(lines, s, n, doc.CurPic->Caption, TimesOf(n, fade, stop, crossOffset),
-                   fadeSeconds);
+    int32_t n = 0;
+    for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
+        ++n;
+        AddPicture(lines, s, n, entry.Caption, TimesOf(n, fade, stop, crossOffset), fadeSeconds);
         if (!s.Bleeding) {
             crossOffset += double(fade) / 1000;
         }
@@ -118,11 +122,11 @@ std::string JoinSvgLines(const std::vector<std::string>& lines) {
 
 std::string CompressSvg(const std::string& text) {
     if (text.size() > std::numeric_limits<uInt>::max() / 2) {
-        throw CompressError();
+        ThrowCompressFailure();
     }
     z_stream stream{};
     if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        throw CompressError();
+        ThrowCompressFailure();
     }
     std::string out(deflateBound(&stream, uLong(text.size())), '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
@@ -133,7 +137,7 @@ std::string CompressSvg(const std::string& text) {
     const size_t produced = stream.total_out;
     deflateEnd(&stream);
     if (status != Z_STREAM_END) {
-        throw CompressError();
+        ThrowCompressFailure();
     }
     out.resize(produced);
     return out;

@@ -126,8 +126,8 @@ double Repaint(pictavia::TMainForm& form) {
 }
 
 struct QuietHost : pdfexport::ExportHost {
-    void ShowError(const std::string& message) override {
-        std::fprintf(stderr, "error: %s\n", message.c_str());
+    void ShowError(const pdfexport::ExportError& error) override {
+        std::fprintf(stderr, "error: %s\n", pdfexport::ErrorText(error).c_str());
     }
     void OpenInViewer(const std::string&) override {}
 };
@@ -168,7 +168,7 @@ void BenchExport(pictavia::TMainForm& form, const std::vector<std::string>& file
     // Before: the same export on the window's thread; no repaint until it ends.
     const double before = Now();
     QuietHost host;
-    pdfexport::ExportSlideshow(form.Doc, name, host);
+    pdfexport::Export(pdfexport::ExportKind::Pdf, form.Doc, {}, name, host);
     const double blocked = Now() - before;
     Repaint(form);
     std::printf("exporting %zu photos\n", files.size());

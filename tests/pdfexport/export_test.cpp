@@ -21,7 +21,9 @@ struct RecordingHost : pdfexport::ExportHost {
     std::vector<std::string> opened;
     std::vector<std::string> progress;
     std::vector<std::string> unreadable;
-    void ShowError(const std::string& message) override { errors.push_back(message); }
+    void ShowError(const pdfexport::ExportError& error) override {
+        errors.push_back(pdfexport::ErrorText(error));
+    }
     void PictureUnreadable(int32_t n, const std::string& fileName) override {
         unreadable.push_back(std::to_string(n) + " " + fileName);
     }
@@ -38,10 +40,10 @@ struct Exported {
     RecordingHost host;
 };
 
-Exported Export(TSlideshow& doc, const fs::path& pdf,
+Exported Export(const TSlideshow& doc, const fs::path& pdf,
                 const pdfexport::ExportOptions& options = {}) {
     Exported e;
-    e.result = pdfexport::ExportSlideshow(doc, pdf.string(), e.host, options);
+    e.result = pdfexport::Export(pdfexport::ExportKind::Pdf, doc, options, pdf.string(), e.host);
     e.whole = testfiles::ReadBytes(pdf);
     e.bytes = pdfparse::OriginalPart(e.whole);
     return e;
@@ -115,13 +117,15 @@ TEST(Export, ResourceNamesInByteOrderOfTheirKeys) {
     for (int i = 0; i < 11; ++i) {
         doc.AppendEntry((folder / ("p" + std::to_string(i) + ".png")).string().c_str(), nullptr);
     }
+    const pictavia::TPictureEntry* const current = doc.Entry(0);
     Exported e = Export(doc, folder / "names.pdf");
     std::string expected = "    /Names [ (MySVGFile.svg) 14 0 R ";
     for (int n : {1, 10, 11, 2, 3, 4, 5, 6, 7, 8, 9}) {
         expected += "(image" + std::to_string(n) + ".jpg) " + std::to_string(n + 19) + " 0 R ";
     }
     EXPECT_EQ(pdfparse::ObjectBody(e.bytes, 13), "<<\r" + expected + "]\r>>\r");
-    EXPECT_EQ(doc.CurPic, doc.Entry(10)) << "the last walk leaves the last picture current";
+    EXPECT_EQ(doc.CurPic, current) << "the export leaves the cursor where it was";
+    EXPECT_EQ(doc.PicList.CurrentIndex, 0);
     ASSERT_EQ(e.host.progress.size(), 11u);
     EXPECT_EQ(e.host.progress[0], "1/11 " + (folder / "p0.png").string());
 }
@@ -212,12 +216,14 @@ TEST(Export, OpensTheFileOnlyWhenAskedAndOnlyWhenComplete) {
     doc.Settings.ShowPdfAfterCreation = true;
     const std::string pdf = (folder / "open.pdf").string();
     RecordingHost host;
-    ASSERT_EQ(pdfexport::ExportSlideshow(doc, pdf, host), pdfexport::ExportResult::Done);
+    ASSERT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, pdf, host),
+              pdfexport::ExportResult::Done);
     EXPECT_EQ(host.opened, std::vector<std::string>{pdf});
 
     doc.Settings.ShowPdfAfterCreation = false;
     RecordingHost quiet;
-    ASSERT_EQ(pdfexport::ExportSlideshow(doc, pdf, quiet), pdfexport::ExportResult::Done);
+    ASSERT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, pdf, quiet),
+              pdfexport::ExportResult::Done);
     EXPECT_TRUE(quiet.opened.empty());
 }
 
@@ -231,13 +237,11 @@ struct StoppingHost : RecordingHost {
 
 // Both exports, the PDF and the web page, stop between two pictures when asked.
 TEST(Export, StoppedBetweenPicturesWritesNothingAndKeepsTheOldFile) {
-    using Exporter = pdfexport::ExportResult (*)(
-        TSlideshow&, const std::string&, pdfexport::ExportHost&, const pdfexport::ExportOptions&);
     const struct {
         const char* Name;
-        Exporter Export;
-    } exporters[] = {{"show.pdf", &pdfexport::ExportSlideshow},
-                     {"show.html", &pdfexport::ExportHtmlSlideshow}};
+        pdfexport::ExportKind Kind;
+    } exporters[] = {{"show.pdf", pdfexport::ExportKind::Pdf},
+                     {"show.html", pdfexport::ExportKind::WebPage}};
     for (const auto& exporter : exporters) {
         const auto folder = testfiles::ScratchFolder();
         TSlideshow doc;
@@ -249,7 +253,8 @@ TEST(Export, StoppedBetweenPicturesWritesNothingAndKeepsTheOldFile) {
         testfiles::WriteBytes(old, "the previous export");
         for (int stopAt : {1, 2, 3}) {
             StoppingHost host(stopAt);
-            EXPECT_EQ(exporter.Export(doc, old, host, {}), pdfexport::ExportResult::Cancelled)
+            EXPECT_EQ(pdfexport::Export(exporter.Kind, doc, {}, old, host),
+                      pdfexport::ExportResult::Cancelled)
                 << exporter.Name << " stopped before picture " << stopAt;
             EXPECT_EQ(testfiles::ReadBytes(old), "the previous export");
             EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
@@ -259,7 +264,8 @@ TEST(Export, StoppedBetweenPicturesWritesNothingAndKeepsTheOldFile) {
             EXPECT_TRUE(host.opened.empty());
         }
         StoppingHost never(4);
-        EXPECT_EQ(exporter.Export(doc, old, never, {}), pdfexport::ExportResult::Done);
+        EXPECT_EQ(pdfexport::Export(exporter.Kind, doc, {}, old, never),
+                  pdfexport::ExportResult::Done);
         EXPECT_EQ(never.Asked, 3) << exporter.Name << ": asked once before each picture";
         EXPECT_NE(testfiles::ReadBytes(old), "the previous export");
     }
@@ -270,7 +276,8 @@ TEST(Export, FileThatCannotBeCreatedIsReportedWithItsName) {
     const std::string pdf = (folder / "no such folder" / "x.pdf").string();
     TSlideshow doc;
     RecordingHost host;
-    EXPECT_EQ(pdfexport::ExportSlideshow(doc, pdf, host), pdfexport::ExportResult::CreateFailed);
+    EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, pdf, host),
+              pdfexport::ExportResult::CreateFailed);
     EXPECT_EQ(host.errors,
               std::vector<std::string>{"The file " + pdf +
                                        " can not be created. Close the file in Acrobat Reader if "
@@ -342,10 +349,10 @@ TEST(Export, WebPageThatCannotBeWrittenIsReported) {
     doc.AppendEntry("nothing.jpg", "x");
     const std::string uncreatable = (folder / "no such folder" / "x.html").string();
     RecordingHost host;
-    EXPECT_EQ(pdfexport::ExportHtmlSlideshow(doc, uncreatable, host),
+    EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::WebPage, doc, {}, uncreatable, host),
               pdfexport::ExportResult::CreateFailed);
 #if !defined(_WIN32)
-    EXPECT_EQ(pdfexport::ExportHtmlSlideshow(doc, "/dev/full", host),
+    EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::WebPage, doc, {}, "/dev/full", host),
               pdfexport::ExportResult::WriteFailed);
     ASSERT_EQ(host.errors.size(), 2u);
     EXPECT_NE(host.errors[1].find("/dev/full"), std::string::npos) << host.errors[1];
@@ -354,7 +361,8 @@ TEST(Export, WebPageThatCannotBeWrittenIsReported) {
     EXPECT_TRUE(host.opened.empty());
 
     const std::string html = (folder / "show.html").string();
-    EXPECT_EQ(pdfexport::ExportHtmlSlideshow(doc, html, host), pdfexport::ExportResult::Done);
+    EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::WebPage, doc, {}, html, host),
+              pdfexport::ExportResult::Done);
     EXPECT_EQ(host.opened, std::vector<std::string>{html}) << "opened when complete, as asked";
 }
 
@@ -364,7 +372,7 @@ TEST(Export, FullDeviceStopsWithAnErrorNamingTheFile) {
     doc.Settings.ShowPdfAfterCreation = true;
     doc.AppendEntry("nothing.jpg", "x");
     RecordingHost host;
-    EXPECT_EQ(pdfexport::ExportSlideshow(doc, "/dev/full", host),
+    EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, "/dev/full", host),
               pdfexport::ExportResult::WriteFailed);
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_NE(host.errors[0].find("/dev/full"), std::string::npos) << host.errors[0];
@@ -385,7 +393,7 @@ TEST(Export, DiskFullMidwayKeepsThePreviousPdf) {
             doc.AppendEntry("missing.jpg", "a caption long enough to need a few bytes of space");
         }
         RecordingHost host;
-        const auto result = pdfexport::ExportSlideshow(doc, pdf, host);
+        const auto result = pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, pdf, host);
         const bool named = host.errors.size() == 1 && host.errors[0].find(pdf) != std::string::npos;
         return result == pdfexport::ExportResult::WriteFailed && named && host.opened.empty();
     });

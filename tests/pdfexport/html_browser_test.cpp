@@ -37,7 +37,7 @@ class HtmlBrowser : public ::testing::Test {
         doc.Settings.ShowPdfAfterCreation = false;
         QuietHost host;
         const fs::path html = folder / name;
-        EXPECT_EQ(pdfexport::ExportHtmlSlideshow(doc, html.string(), host),
+        EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::WebPage, doc, {}, html.string(), host),
                   pdfexport::ExportResult::Done);
         EXPECT_TRUE(host.errors.empty());
         return html;
@@ -223,7 +223,8 @@ TEST_F(HtmlBrowser, PicturesAreInlineAsThePdfsJpegs) {
     const fs::path html = Export(doc, "inline.html");
     QuietHost host;
     const fs::path pdf = folder / "same.pdf";
-    ASSERT_EQ(pdfexport::ExportSlideshow(doc, pdf.string(), host), pdfexport::ExportResult::Done);
+    ASSERT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, pdf.string(), host),
+              pdfexport::ExportResult::Done);
     const std::string page = testfiles::ReadBytes(html);
     const std::regex image(R"re(src="data:image/jpeg;base64,([A-Za-z0-9+/=]+)")re");
     int object = 20;

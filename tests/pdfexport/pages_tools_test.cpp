@@ -66,7 +66,7 @@ class PageTools : public ::testing::Test {
         doc.Settings.ShowPdfAfterCreation = false;
         QuietHost host;
         const fs::path pdf = folder / name;
-        EXPECT_EQ(pdfexport::ExportSlideshow(doc, pdf.string(), host, options),
+        EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, options, pdf.string(), host),
                   pdfexport::ExportResult::Done);
         EXPECT_TRUE(host.errors.empty());
         return pdf;

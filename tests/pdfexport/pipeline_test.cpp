@@ -32,7 +32,9 @@ using pictavia::TSlideshow;
 
 struct OrderHost : pdfexport::ExportHost {
     std::vector<std::string> events;
-    void ShowError(const std::string& message) override { events.push_back("error " + message); }
+    void ShowError(const pdfexport::ExportError& error) override {
+        events.push_back("error " + pdfexport::ErrorText(error));
+    }
     void PictureUnreadable(int32_t n, const std::string&) override {
         events.push_back("unreadable " + std::to_string(n));
     }
@@ -133,8 +135,9 @@ TEST(ExportPipeline, KeepsTheOrderAndTheBytesOfEachPicture) {
     }
     OrderHost host;
     const fs::path pdf = folder / "out.pdf";
-    ASSERT_EQ(pdfexport::ExportSlideshow(doc, pdf.string(), host, {.Pages = false}),
-              pdfexport::ExportResult::Done);
+    ASSERT_EQ(
+        pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {.Pages = false}, pdf.string(), host),
+        pdfexport::ExportResult::Done);
     const std::string bytes = testfiles::ReadBytes(pdf);
     std::vector<std::string> expectedEvents;
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -180,8 +183,9 @@ TEST(ExportPipeline, HostileHeadersBecomePlaceholdersWithoutLargeAllocations) {
         doc.AppendEntry((folder / name).string().c_str(), nullptr);
     }
     OrderHost host;
-    ASSERT_EQ(pdfexport::ExportSlideshow(doc, (folder / "out.pdf").string(), host),
-              pdfexport::ExportResult::Done);
+    ASSERT_EQ(
+        pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, (folder / "out.pdf").string(), host),
+        pdfexport::ExportResult::Done);
     const std::string bytes = testfiles::ReadBytes(folder / "out.pdf");
     EXPECT_EQ(ImageSize(bytes, 20), "320x200");
     EXPECT_EQ(ImageSize(bytes, 21), "64x48");

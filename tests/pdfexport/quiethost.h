@@ -8,6 +8,8 @@
 
 struct QuietHost : pdfexport::ExportHost {
     std::vector<std::string> errors;
-    void ShowError(const std::string& message) override { errors.push_back(message); }
+    void ShowError(const pdfexport::ExportError& error) override {
+        errors.push_back(pdfexport::ErrorText(error));
+    }
     void OpenInViewer(const std::string&) override {}
 };

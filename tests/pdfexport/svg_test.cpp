@@ -168,6 +168,7 @@ TEST(Svg, CaptionsPositionsAndColours) {
     doc.Settings.BackgroundColor = 0x000000FF;
     doc.AppendEntry("a.jpg", "Fish & Chips <b>\r\nsecond line");
     doc.AppendEntry("b.jpg", nullptr);
+    const pictavia::TPictureEntry* const current = doc.Entry(0);
     const auto lines = pdfexport::BuildSvgLines(doc);
     EXPECT_EQ(Attribute(lines[5], "fill"), "#FF0000");
     EXPECT_EQ(lines[12],
@@ -178,7 +179,7 @@ TEST(Svg, CaptionsPositionsAndColours) {
               "xlink:href=\"image2.jpg\" preserveAspectRatio=\"xMinYMin meet\" opacity=\"0.0\" "
               "visibility=\"hidden\">");
     EXPECT_EQ(lines[25], "") << "no caption gives an empty line";
-    EXPECT_EQ(doc.CurPic, doc.Entry(1)) << "the walk leaves the last picture current";
+    EXPECT_EQ(doc.CurPic, current) << "reading the document leaves the cursor where it was";
     for (const auto& [size, written] : {std::pair{0, "1"}, {1, "1"}, {72, "72"}}) {
         doc.Settings.FontSize = size;
         EXPECT_EQ(Attribute(pdfexport::BuildSvgLines(doc)[12], "font-size"), written) << size;

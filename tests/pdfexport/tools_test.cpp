@@ -70,7 +70,9 @@ struct LeakCheckPause {
 
 struct NullHost : pdfexport::ExportHost {
     std::vector<std::string> errors;
-    void ShowError(const std::string& message) override { errors.push_back(message); }
+    void ShowError(const pdfexport::ExportError& error) override {
+        errors.push_back(pdfexport::ErrorText(error));
+    }
     void OpenInViewer(const std::string&) override {}
 };
 
@@ -92,7 +94,7 @@ class ExportTools : public ::testing::Test {
     void ExportTo(TSlideshow& doc, const fs::path& pdf) {
         doc.Settings.ShowPdfAfterCreation = false;
         NullHost host;
-        ASSERT_EQ(pdfexport::ExportSlideshow(doc, pdf.string(), host),
+        ASSERT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, pdf.string(), host),
                   pdfexport::ExportResult::Done);
         EXPECT_TRUE(host.errors.empty());
     }
