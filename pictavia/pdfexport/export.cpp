@@ -94,6 +94,19 @@ std::string WithDetail(std::string text, const std::string& detail) {
     return detail.empty() ? text : text + ": " + detail;
 }
 
+// Only Windows keeps a file from being replaced while a PDF reader has it open;
+// elsewhere the system's reason says what happened.
+std::string CannotCreateText(const ExportError& error) {
+    const std::string head = "The file " + error.Path + " can not be created";
+#if defined(_WIN32)
+    return error.Kind == ExportKind::WebPage
+               ? head + "."
+               : head + ". Close the file in Acrobat Reader if it is opened there.";
+#else
+    return error.Detail.empty() ? head + "." : head + ": " + error.Detail;
+#endif
+}
+
 ExportResult ResultOf(const ExportError& error) {
     switch (error.Problem) {
         case ExportProblem::CannotCreate:
@@ -119,7 +132,9 @@ ExportResult WriteAndCommit(ExportKind kind, CountedOutput& out, const pictavia:
         return ExportResult::Refused;  // out removes its own file; the destination is untouched
     }
     if (!out.PutInPlace()) {
-        throw ExportFailure({ExportProblem::CannotCreate, kind, out.Path(), {}});
+        const int reason = out.Failure();
+        throw ExportFailure({ExportProblem::CannotCreate, kind, out.Path(),
+                             reason != 0 ? std::strerror(reason) : std::string()});
     }
     return ExportResult::Done;
 }
@@ -160,11 +175,7 @@ std::string ErrorText(const ExportError& error) {
     const std::string& path = error.Path;
     switch (error.Problem) {
         case ExportProblem::CannotCreate:
-            return error.Kind == ExportKind::WebPage
-                       ? "The file " + path + " can not be created."
-                       : "The file " + path +
-                             " can not be created. Close the file in Acrobat Reader if it is "
-                             "opened there.";
+            return CannotCreateText(error);
         case ExportProblem::WriteFailed:
             return WithDetail("Write error on the file " + path, error.Detail);
         case ExportProblem::TemporaryUnreadable:
@@ -181,7 +192,7 @@ ExportResult Export(ExportKind kind, const pictavia::TSlideshow& doc, const Expo
                     const std::string& destination, ExportHost& host) {
     CountedOutput out;
     if (!out.Create(destination, options.KeepOnlyComplete)) {
-        const int reason = out.CreateError();
+        const int reason = out.Failure();
         host.ShowError({ExportProblem::CannotCreate, kind, destination,
                         reason != 0 ? std::strerror(reason) : std::string()});
         return ExportResult::CreateFailed;

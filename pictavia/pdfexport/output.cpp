@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "document/filecommit.h"
@@ -78,7 +79,7 @@ bool CountedOutput::Create(const std::string& path, bool staged) {
         }
     }
     if (file_ == nullptr) {
-        createError_ = errno;
+        failure_ = errno;
         return false;
     }
     std::setvbuf(file_.get(), nullptr, _IOFBF, kBufferSize);
@@ -89,21 +90,21 @@ bool CountedOutput::PutInPlace() {
     if (writing_.empty()) {
         return true;
     }
-    const std::string writing = writing_;
-    writing_.clear();
-    struct RemoveWhenDone {
-        const std::string& name;
-        ~RemoveWhenDone() { std::remove(name.c_str()); }
-    };
-    if (staged_) {
-        const RemoveWhenDone staged{writing};
-        return CopyInto(writing, target_, path_);
-    }
-    if (!pictavia::ReplaceFileWith(writing, target_)) {
+    const std::string writing = std::exchange(writing_, {});
+    bool placed = false;
+    errno = 0;
+    try {
+        placed = staged_ ? CopyInto(writing, target_, path_)
+                         : pictavia::ReplaceFileWith(writing, target_);
+    } catch (const ExportFailure&) {
         std::remove(writing.c_str());
-        return false;
+        throw;
     }
-    return true;
+    failure_ = placed ? 0 : errno;
+    if (staged_ || !placed) {
+        std::remove(writing.c_str());
+    }
+    return placed;
 }
 
 void CountedOutput::ThrowWriteFailure(int errorNumber) const {

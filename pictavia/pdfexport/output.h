@@ -25,9 +25,8 @@ class CountedOutput {
     // A device or pipe is written directly, unless staged: then the bytes wait
     // in a temporary file until PutInPlace. Leftovers of an earlier export of
     // the same destination that was killed are removed first. False when the
-    // file cannot be created; CreateError() then holds the system's reason.
+    // file cannot be created.
     bool Create(const std::string& path, bool staged = false);
-    int CreateError() const { return createError_; }
 
     // A failed write throws ExportFailure naming the file.
     void Write(const void* data, size_t size);
@@ -48,6 +47,9 @@ class CountedOutput {
     // is then removed.
     bool PutInPlace();
 
+    // The system's reason (errno) why Create or PutInPlace failed; 0 when unknown.
+    int Failure() const { return failure_; }
+
   private:
     [[noreturn]] void ThrowWriteFailure(int errorNumber) const;
 
@@ -56,7 +58,7 @@ class CountedOutput {
     std::string target_;   // the file finally replaced (path_ or a link's target)
     std::string writing_;  // the new file; empty once in place or when written directly
     bool staged_ = false;  // writing_ is a temporary copy for a device or pipe
-    int createError_ = 0;
+    int failure_ = 0;
     int64_t position_ = 0;
 };
 

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 #include <string>
 #include <vector>
 
@@ -278,10 +284,13 @@ TEST(Export, FileThatCannotBeCreatedIsReportedWithItsName) {
     RecordingHost host;
     EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, pdf, host),
               pdfexport::ExportResult::CreateFailed);
-    EXPECT_EQ(host.errors,
-              std::vector<std::string>{"The file " + pdf +
-                                       " can not be created. Close the file in Acrobat Reader if "
-                                       "it is opened there."});
+#if defined(_WIN32)
+    const std::string expected =
+        " can not be created. Close the file in Acrobat Reader if it is opened there.";
+#else
+    const std::string expected = " can not be created: No such file or directory";
+#endif
+    EXPECT_EQ(host.errors, std::vector<std::string>{"The file " + pdf + expected});
     EXPECT_TRUE(host.opened.empty());
 }
 
@@ -357,7 +366,12 @@ TEST(Export, WebPageThatCannotBeWrittenIsReported) {
     ASSERT_EQ(host.errors.size(), 2u);
     EXPECT_NE(host.errors[1].find("/dev/full"), std::string::npos) << host.errors[1];
 #endif
+#if defined(_WIN32)
     EXPECT_EQ(host.errors[0], "The file " + uncreatable + " can not be created.");
+#else
+    EXPECT_EQ(host.errors[0],
+              "The file " + uncreatable + " can not be created: No such file or directory");
+#endif
     EXPECT_TRUE(host.opened.empty());
 
     const std::string html = (folder / "show.html").string();
@@ -415,6 +429,67 @@ TEST(Export, DestinationThatIsALinkReplacesItsTarget) {
     EXPECT_TRUE(fs::is_symlink(folder / "link.pdf"));
     EXPECT_EQ(e.bytes.compare(0, 8, "%PDF-1.4"), 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
+}
+
+// An export killed midway leaves its new file beside the destination; the
+// next export of that destination removes such files when no running export
+// holds them, and nothing else: not another name, not a link, not its target.
+TEST(Export, LeftoversOfAKilledExportOfTheSameDestinationAreRemoved) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::vector<std::string> leftovers = {"show.pdf.writing", "show.pdf.writing1",
+                                                "show.pdf.writing12"};
+    const std::vector<std::string> others = {"show.pdf.writing01",    "show.pdf.writingX",
+                                             "show.pdf.writing1.bak", "other.pdf.writing",
+                                             "show.pdf.writing3",     "victim.txt"};
+    for (const auto& name : leftovers) {
+        testfiles::WriteBytes(folder / name, "killed");
+    }
+    for (const auto& name : others) {
+        testfiles::WriteBytes(folder / name, "keep");
+    }
+    fs::create_symlink(folder / "victim.txt", folder / "show.pdf.writing2");
+    // show.pdf.writing3 is being written by a running export.
+    const int held = ::open((folder / "show.pdf.writing3").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    ASSERT_EQ(Export(doc, folder / "show.pdf").result, pdfexport::ExportResult::Done);
+    ::close(held);
+    for (const auto& name : leftovers) {
+        EXPECT_FALSE(fs::exists(folder / name)) << name;
+    }
+    for (const auto& name : others) {
+        EXPECT_EQ(testfiles::ReadBytes(folder / name), "keep") << name;
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "show.pdf.writing2"));
+}
+
+// Only a complete export is kept when asked: with an unreadable picture the
+// destination stays as it was and nothing is left beside it; the host hears
+// of the picture, not of an error.
+TEST(Export, OnlyCompleteExportIsKeptWhenAsked) {
+    for (const auto kind : {pdfexport::ExportKind::Pdf, pdfexport::ExportKind::WebPage}) {
+        const auto folder = testfiles::ScratchFolder();
+        const std::string old = (folder / "show.out").string();
+        testfiles::WriteBytes(old, "the previous export");
+        TSlideshow doc;
+        doc.Settings.ShowPdfAfterCreation = true;
+        RecordingHost host;
+        const pdfexport::ExportOptions complete{.KeepOnlyComplete = true};
+        ASSERT_EQ(pdfexport::Export(kind, doc, complete, old, host), pdfexport::ExportResult::Done);
+        EXPECT_NE(testfiles::ReadBytes(old), "the previous export") << "nothing unreadable";
+        testfiles::WriteBytes(old, "the previous export");
+        host.opened.clear();
+        doc.AppendEntry((folder / "missing.jpg").string().c_str(), nullptr);
+        EXPECT_EQ(pdfexport::Export(kind, doc, complete, old, host),
+                  pdfexport::ExportResult::Refused);
+        EXPECT_EQ(testfiles::ReadBytes(old), "the previous export");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+        EXPECT_EQ(host.unreadable.size(), 1u);
+        EXPECT_TRUE(host.errors.empty());
+        EXPECT_TRUE(host.opened.empty());
+    }
 }
 #endif
 
