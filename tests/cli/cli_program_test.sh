@@ -354,5 +354,24 @@ check "new without pictures" 0 "$cli" new empty.pdi
 [ "$(stat -c %s empty.pdi)" = 43 ] && pass || fail "the empty project is not 43 bytes"
 check "new over an existing project" 0 "$cli" new empty.pdi red.png
 
+# An export killed midway leaves its new file beside the output; the next
+# export of that output removes it (and nothing else) and finishes.
+ppmmake rgb:40/80/c0 1600 1200 | pnmtojpeg >large.jpg
+"$cli" new slow.pdi $(for i in $(seq 1 40); do echo large.jpg; done) >/dev/null
+printf 'keep' >killed.pdf.writing-notes
+"$cli" export slow.pdi killed.pdf 2>/dev/null &
+exporter=$!
+for _ in $(seq 1 200); do
+  [ -s killed.pdf.writing ] && break
+  sleep 0.05
+done
+kill -9 "$exporter" 2>/dev/null
+wait "$exporter" 2>/dev/null
+[ -e killed.pdf.writing ] && [ ! -e killed.pdf ] && pass || fail "kill -9 during an export leaves no new file"
+check "export after a killed one" 0 "$cli" export show.pdi killed.pdf
+[ ! -e killed.pdf.writing ] && [ ! -e killed.pdf.writing1 ] && [ -s killed.pdf ] && pass \
+  || fail "the killed export's file is still there"
+[ "$(cat killed.pdf.writing-notes)" = keep ] && pass || fail "another file was removed"
+
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
