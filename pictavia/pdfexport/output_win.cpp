@@ -6,8 +6,9 @@
 namespace pdfexport {
 
 // A file a running export writes is open without delete sharing, so removing
-// it fails; only a killed export's file goes. The names are taken in the order
-// CreateSideFile takes them, up to the first that does not exist.
+// it fails; only a killed export's file goes (a link itself, never its target;
+// never a folder). The names are taken in the order CreateSideFile takes them,
+// up to the first that does not exist.
 void RemoveAbandonedWritingFiles(const std::string& target) {
     for (unsigned long long k = 0;; ++k) {
         const std::string name =
@@ -15,9 +16,7 @@ void RemoveAbandonedWritingFiles(const std::string& target) {
         if (!lumaro::FileExists(name)) {
             return;
         }
-        if (!lumaro::IsSpecialFile(name) && lumaro::FollowLinks(name) == name) {
-            std::remove(name.c_str());
-        }
+        std::remove(name.c_str());
     }
 }
 

@@ -115,6 +115,31 @@ TEST(Export, StreamLengthsComeFromTheBytesWritten) {
     }
 }
 
+// The web page is chosen, or asked for by the name's last extension alone.
+TEST(Export, KindFollowsTheChoiceOrTheNamesExtension) {
+    const struct {
+        const char* Name;
+        bool WebPage;
+    } cases[] = {{"show.html", true},
+                 {"SHOW.HTM", true},
+                 {"C:\\a\\b.Html", true},
+                 {".html", true},
+                 {"show.pdf", false},
+                 {"show.htmlx", false},
+                 {"show.html.pdf", false},
+                 {"dir.html/show", false},
+                 {"dir.html\\show", false},
+                 {"html", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pdfexport::IsWebPageName(c.Name), c.WebPage) << c.Name;
+        EXPECT_EQ(pdfexport::KindOf(c.Name, false),
+                  c.WebPage ? pdfexport::ExportKind::WebPage : pdfexport::ExportKind::Pdf)
+            << c.Name;
+        EXPECT_EQ(pdfexport::KindOf(c.Name, true), pdfexport::ExportKind::WebPage) << c.Name;
+    }
+}
+
 // Name-tree keys in byte order: image1, image10, image11, image2 ... image9.
 TEST(Export, ResourceNamesInByteOrderOfTheirKeys) {
     const auto folder = testfiles::ScratchFolder();
