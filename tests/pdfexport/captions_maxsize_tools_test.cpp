@@ -33,9 +33,8 @@ class CaptionAndSizeTools : public ::testing::Test {
         doc.Settings.ShowPdfAfterCreation = false;
         QuietHost host;
         const fs::path out = folder / name;
-        const bool html = out.extension() == ".html";
-        EXPECT_EQ(html ? pdfexport::ExportHtmlSlideshow(doc, out.string(), host, options)
-                       : pdfexport::ExportSlideshow(doc, out.string(), host, options),
+        EXPECT_EQ(pdfexport::Export(pdfexport::KindOf(out.string(), false), doc, options,
+                                    out.string(), host),
                   pdfexport::ExportResult::Done);
         EXPECT_TRUE(host.errors.empty());
         return out;

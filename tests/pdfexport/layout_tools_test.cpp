@@ -30,7 +30,7 @@ class LayoutTools : public ::testing::Test {
         doc.Settings.ShowPdfAfterCreation = false;
         QuietHost host;
         const fs::path pdf = folder / name;
-        EXPECT_EQ(pdfexport::ExportSlideshow(doc, pdf.string(), host),
+        EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, pdf.string(), host),
                   pdfexport::ExportResult::Done);
         return pdf;
     }
