@@ -41,7 +41,7 @@ void CheckPicture(const TDib& dib) {
 
 namespace bildkit {
 // The bitmap target covers files with and without the file header.
-inline bool ReadBmpOrPackedDib(std::span<const uint8_t> file, TDib& out) {
+inline PictureProblem ReadBmpOrPackedDib(std::span<const uint8_t> file, TDib& out) {
     return file.size() >= 2 && file[0] == 'B' && file[1] == 'M' ? ReadBmp(file, out)
                                                                 : ReadPackedDib(file, out);
 }
@@ -49,11 +49,14 @@ inline bool ReadBmpOrPackedDib(std::span<const uint8_t> file, TDib& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDib dib;
-    if (bildkit::BILDKIT_FUZZ_READER(std::span<const uint8_t>(data, size), dib)) {
+    const bildkit::PictureProblem problem =
+        bildkit::BILDKIT_FUZZ_READER(std::span<const uint8_t>(data, size), dib);
+    if (problem == bildkit::PictureProblem::None) {
         CheckPicture(dib);
         deldib(dib);
-    } else if (dib.Bits != nullptr || dib.Memory != nullptr) {
-        std::abort();  // failure must leave the record empty
+    } else if (dib.Bits != nullptr || dib.Memory != nullptr ||
+               problem != bildkit::PictureProblem::Damaged) {
+        std::abort();  // failure must leave the record empty and call the file damaged
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 
 namespace bildkit {
 
-bool DecodeWithCodec(FileKind kind, const char* fileName, TDib& out, TargetCell cell) {
+PictureProblem DecodeWithCodec(FileKind kind, const char* fileName, TDib& out, TargetCell cell) {
     std::memset(&out, 0, sizeof out);
     switch (kind) {
         case FileKind::Jpeg:
@@ -19,7 +19,7 @@ bool DecodeWithCodec(FileKind kind, const char* fileName, TDib& out, TargetCell 
         case FileKind::Tiff:
             return DecodeTiffFile(fileName, out);
         default:
-            return false;
+            return PictureProblem::Damaged;
     }
 }
 

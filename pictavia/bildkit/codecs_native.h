@@ -1,14 +1,15 @@
 #pragma once
-// The native decoders behind DecodeWithCodec, one per codec library.
+// The native decoders behind DecodeWithCodec, one per codec library; each
+// returns why it failed as DecodeWithCodec does.
 
 #include "bildkit/bildkit.h"
 #include "bildkit/codecs.h"
 
 namespace bildkit {
 
-bool DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell);
-bool DecodePngFile(const char* fileName, TDib& out);
-bool DecodeGifFile(const char* fileName, TDib& out);
-bool DecodeTiffFile(const char* fileName, TDib& out);
+PictureProblem DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell);
+PictureProblem DecodePngFile(const char* fileName, TDib& out);
+PictureProblem DecodeGifFile(const char* fileName, TDib& out);
+PictureProblem DecodeTiffFile(const char* fileName, TDib& out);
 
 }  // namespace bildkit

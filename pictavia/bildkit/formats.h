@@ -1,7 +1,8 @@
 #pragma once
 // The picture formats OpenDib recognises, and the library's own readers.
 // Each reader takes the whole file, checks every size before allocating and
-// on failure leaves `out` all zero.
+// on failure leaves `out` all zero and says why: Damaged for a file of its
+// format that is damaged, cut short or too large.
 
 #include <cstdint>
 #include <span>
@@ -16,12 +17,12 @@ enum class FileKind { Unknown, Bmp, PackedDib, Pcx, Iff, Jpeg, Png, Gif, Tiff, T
 // TGA carries no signature and is never reported here: it is tried last.
 FileKind SniffKind(std::span<const uint8_t> head);
 
-bool ReadBmp(std::span<const uint8_t> file, TDib& out);
+PictureProblem ReadBmp(std::span<const uint8_t> file, TDib& out);
 // A DIB without the file header: info header, colours, pixels.
-bool ReadPackedDib(std::span<const uint8_t> file, TDib& out);
-bool ReadPcx(std::span<const uint8_t> file, TDib& out);
-bool ReadIff(std::span<const uint8_t> file, TDib& out);
-bool ReadTga(std::span<const uint8_t> file, TDib& out);
+PictureProblem ReadPackedDib(std::span<const uint8_t> file, TDib& out);
+PictureProblem ReadPcx(std::span<const uint8_t> file, TDib& out);
+PictureProblem ReadIff(std::span<const uint8_t> file, TDib& out);
+PictureProblem ReadTga(std::span<const uint8_t> file, TDib& out);
 
 // Largest file the library's own readers load into memory.
 inline constexpr uint64_t kMaxFileBytes = kMaxPixelBytes + (uint64_t{16} << 20);

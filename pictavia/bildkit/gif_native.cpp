@@ -87,28 +87,28 @@ int32_t RowOfLine(int32_t line, int32_t height, bool interlaced) {
 
 }  // namespace
 
-bool DecodeGifFile(const char* fileName, TDib& out) {
+PictureProblem DecodeGifFile(const char* fileName, TDib& out) {
     int error = 0;
     GifPtr gif(DGifOpenFileName(fileName, &error));
     int transparent = -1;
     if (!gif || !SeekFirstFrame(gif.get(), transparent)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     const GifImageDesc& frame = gif->Image;
     const ColorMapObject* map = frame.ColorMap != nullptr ? frame.ColorMap : gif->SColorMap;
     if (map == nullptr || map->ColorCount <= 0) {
-        return false;
+        return PictureProblem::Damaged;
     }
     const Palette palette = FramePalette(map, transparent);
     const int bits = BitsForColours(palette.count);
     PictureOwner pic;
     if (!pic.Make(frame.Width, frame.Height, bits, &palette)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     std::vector<GifPixelType> line(size_t(frame.Width));
     for (int32_t n = 0; n < frame.Height; ++n) {
         if (DGifGetLine(gif.get(), line.data(), frame.Width) != GIF_OK) {
-            return false;
+            return PictureProblem::Damaged;
         }
         uint8_t* row = pic.RowFromTop(RowOfLine(n, frame.Height, frame.Interlace));
         for (int32_t x = 0; x < frame.Width; ++x) {
@@ -116,7 +116,7 @@ bool DecodeGifFile(const char* fileName, TDib& out) {
         }
     }
     pic.ReleaseTo(out);
-    return true;
+    return PictureProblem::None;
 }
 
 }  // namespace bildkit

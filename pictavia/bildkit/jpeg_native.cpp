@@ -164,10 +164,10 @@ bool EncodeJpegStream(jpeg_compress_struct& cinfo, JpegErrors& errors, FILE* fil
 
 }  // namespace
 
-bool DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell) {
+PictureProblem DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell) {
     lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
     if (!file) {
-        return false;
+        return PictureProblem::Damaged;
     }
     JpegErrors errors;
     InstallErrors(errors);
@@ -179,10 +179,10 @@ bool DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell) {
     const bool ok = DecodeJpegStream(cinfo, errors, file.get(), cell, pic, orientation);
     jpeg_destroy_decompress(&cinfo);
     if (!ok || !TurnUpright(pic.Dib(), orientation)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     pic.ReleaseTo(out);
-    return true;
+    return PictureProblem::None;
 }
 
 bool WriteJpegFile(const TDib& dib, const char* fileName, int quality) {

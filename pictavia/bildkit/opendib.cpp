@@ -44,10 +44,10 @@ bool ReadWholeFile(FILE* f, std::vector<uint8_t>& bytes) {
     return size == 0 || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
-bool ReadOwnFormat(FileKind kind, FILE* f, TDib& out) {
+PictureProblem ReadOwnFormat(FileKind kind, FILE* f, TDib& out) {
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile(f, bytes)) {
-        return false;
+        return PictureProblem::Damaged;  // too large for any picture, or cut off while reading
     }
     switch (kind) {
         case FileKind::Bmp:
@@ -125,7 +125,8 @@ FileKind SniffKind(std::span<const uint8_t> head) {
 namespace bildkit {
 namespace {
 
-bool DecodeKind(FileKind kind, FILE* file, const char* fileName, TDib& dib, TargetCell cell) {
+PictureProblem DecodeKind(FileKind kind, FILE* file, const char* fileName, TDib& dib,
+                          TargetCell cell) {
     switch (kind) {
         case FileKind::Jpeg:
         case FileKind::Png:
@@ -135,18 +136,22 @@ bool DecodeKind(FileKind kind, FILE* file, const char* fileName, TDib& dib, Targ
         case FileKind::Unknown:
             return ReadOwnFormat(FileKind::Tga, file, dib);
         default:
-            // A file that only looked like a packed DIB or PCX may still be a TGA.
-            return ReadOwnFormat(kind, file, dib) ||
-                   ((kind == FileKind::PackedDib || kind == FileKind::Pcx) &&
-                    ReadOwnFormat(FileKind::Tga, file, dib));
+            break;
     }
+    const PictureProblem problem = ReadOwnFormat(kind, file, dib);
+    // A file that only looked like a packed DIB or PCX may still be a TGA; if
+    // not, the problem is the one its own format's reader found.
+    const bool mayBeTga = kind == FileKind::PackedDib || kind == FileKind::Pcx;
+    if (problem != PictureProblem::None && mayBeTga &&
+        ReadOwnFormat(FileKind::Tga, file, dib) == PictureProblem::None) {
+        return PictureProblem::None;
+    }
+    return problem;
 }
 
-// Why a file of this content could not be decoded.
-PictureProblem FailureOf(FileKind kind, std::span<const uint8_t> head, int32_t& kindValue) {
-    if (kind != FileKind::Unknown) {
-        return PictureProblem::Damaged;
-    }
+// Why a file without a signature, which the TGA reader also refused, is not
+// read: no format fits it.
+PictureProblem UnsignedFailure(std::span<const uint8_t> head, int32_t& kindValue) {
     if (IsForeignPicture(head)) {
         kindValue = kKindForeign;
         return PictureProblem::ForeignFormat;
@@ -176,13 +181,14 @@ PictureProblem OpenPictureFile(TDib* dib, const char* fileName, TargetCell cell,
         kind == FileKind::Tiff) {
         file.reset();  // the codecs open the file themselves
     }
-    if (DecodeKind(kind, file.get(), fileName, *dib, cell)) {
+    const PictureProblem problem = DecodeKind(kind, file.get(), fileName, *dib, cell);
+    if (problem == PictureProblem::None) {
         // Only the TGA reader takes files without a signature.
         kindValue = kind == FileKind::Unknown ? kKindTga : kindValue;
         return PictureProblem::None;
     }
     std::memset(dib, 0, sizeof *dib);
-    return FailureOf(kind, bytes, kindValue);
+    return kind == FileKind::Unknown ? UnsignedFailure(bytes, kindValue) : problem;
 }
 
 }  // namespace

@@ -137,20 +137,21 @@ bool DecodePngStream(PngJob& job, FILE* file) {
 
 }  // namespace
 
-bool DecodePngFile(const char* fileName, TDib& out) {
+PictureProblem DecodePngFile(const char* fileName, TDib& out) {
     lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
     if (!file) {
-        return false;
+        return PictureProblem::Damaged;
     }
     PngJob job;
     job.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, FailPng, IgnorePngWarning);
     job.info = job.png != nullptr ? png_create_info_struct(job.png) : nullptr;
     const bool ok = job.info != nullptr && DecodePngStream(job, file.get());
     png_destroy_read_struct(&job.png, &job.info, nullptr);
-    if (ok) {
-        job.pic.ReleaseTo(out);
+    if (!ok) {
+        return PictureProblem::Damaged;
     }
-    return ok;
+    job.pic.ReleaseTo(out);
+    return PictureProblem::None;
 }
 
 }  // namespace bildkit

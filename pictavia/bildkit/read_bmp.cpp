@@ -289,35 +289,39 @@ bool ReadPixels(std::span<const uint8_t> data, BmpInfo& info, const Palette& pal
 
 // Reads the info header at `infoStart`; pixels start at `pixelOffset`, or right
 // after the colours when it is 0.
-bool ReadDib(std::span<const uint8_t> file, size_t infoStart, size_t pixelOffset, TDib& out) {
+PictureProblem ReadDib(std::span<const uint8_t> file, size_t infoStart, size_t pixelOffset,
+                       TDib& out) {
     ByteReader in(file);
     BmpInfo info;
     Palette palette;
     if (!in.Seek(infoStart) || !ReadInfoHeader(in, info) || !ValidInfo(info) ||
         !ReadColours(in, info, palette)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     const size_t start = pixelOffset != 0 ? pixelOffset : in.Position();
-    if (start >= file.size()) {
-        return false;
+    if (start >= file.size() || !ReadPixels(file.subspan(start), info, palette, out)) {
+        return PictureProblem::Damaged;
     }
-    return ReadPixels(file.subspan(start), info, palette, out);
+    return PictureProblem::None;
 }
 
 }  // namespace
 
-bool ReadBmp(std::span<const uint8_t> file, TDib& out) {
+PictureProblem ReadBmp(std::span<const uint8_t> file, TDib& out) {
     std::memset(&out, 0, sizeof out);
     ByteReader in(file);
     if (in.U16le() != 0x4D42) {
-        return false;
+        return PictureProblem::Damaged;
     }
     in.Skip(8);
     const uint32_t pixelOffset = in.U32le();
-    return in.Ok() && pixelOffset >= 14 && ReadDib(file, 14, pixelOffset, out);
+    if (!in.Ok() || pixelOffset < 14) {
+        return PictureProblem::Damaged;
+    }
+    return ReadDib(file, 14, pixelOffset, out);
 }
 
-bool ReadPackedDib(std::span<const uint8_t> file, TDib& out) {
+PictureProblem ReadPackedDib(std::span<const uint8_t> file, TDib& out) {
     std::memset(&out, 0, sizeof out);
     return ReadDib(file, 0, 0, out);
 }

@@ -253,21 +253,21 @@ bool Decode(const IffPicture& pic, PictureOwner& out) {
 
 }  // namespace
 
-bool ReadIff(std::span<const uint8_t> file, TDib& out) {
+PictureProblem ReadIff(std::span<const uint8_t> file, TDib& out) {
     std::memset(&out, 0, sizeof out);
     IffPicture pic;
     if (file.size() < 12 || std::memcmp(file.data(), "FORM", 4) != 0 || !ReadChunks(file, pic)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     const bool planesOk =
         pic.chunky ? pic.planes == 8
                    : (pic.planes >= 1 && pic.planes <= 8) || pic.planes == 24 || pic.planes == 32;
     PictureOwner decoded;
     if (!planesOk || pic.width == 0 || pic.height == 0 || !Decode(pic, decoded)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     decoded.ReleaseTo(out);
-    return true;
+    return PictureProblem::None;
 }
 
 }  // namespace bildkit

@@ -157,11 +157,11 @@ void PutLine(const PcxHeader& h, int bits, const uint8_t* line, uint8_t* row) {
 
 }  // namespace
 
-bool ReadPcx(std::span<const uint8_t> file, TDib& out) {
+PictureProblem ReadPcx(std::span<const uint8_t> file, TDib& out) {
     std::memset(&out, 0, sizeof out);
     PcxHeader h;
     if (!ReadHeader(file, h)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     const int bits = ResultBits(h);
     const uint64_t lineBytes = uint64_t(h.bytesPerLine) * uint64_t(h.planes);
@@ -171,18 +171,18 @@ bool ReadPcx(std::span<const uint8_t> file, TDib& out) {
     PictureOwner pic;
     if (bits == 0 || lineBytes * uint64_t(h.height) > mostBytes ||
         !pic.Make(h.width, h.height, bits, bits <= 8 ? &palette : nullptr)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     std::vector<uint8_t> line(static_cast<size_t>(lineBytes));
     LineSource source(file.subspan(kHeaderSize), h.runLength);
     for (int64_t y = 0; y < h.height; ++y) {
         if (!source.Next(line.data(), line.size())) {
-            return false;
+            return PictureProblem::Damaged;
         }
         PutLine(h, bits, line.data(), pic.RowFromTop(int32_t(y)));
     }
     pic.ReleaseTo(out);
-    return true;
+    return PictureProblem::None;
 }
 
 }  // namespace bildkit

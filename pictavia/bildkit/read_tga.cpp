@@ -181,14 +181,14 @@ void PutPixel(const TgaHeader& h, const Layout& layout, const std::vector<uint8_
 
 }  // namespace
 
-bool ReadTga(std::span<const uint8_t> file, TDib& out) {
+PictureProblem ReadTga(std::span<const uint8_t> file, TDib& out) {
     std::memset(&out, 0, sizeof out);
     ByteReader in(file);
     TgaHeader h;
     std::vector<uint8_t> map;
     if (!ReadHeader(in, h) || !in.Skip(h.idLength) ||
         (h.mapType == 1 && !ReadColourMap(in, h, map))) {
-        return false;
+        return PictureProblem::Damaged;
     }
     const size_t bytes = (size_t(h.pixelBits) + 7) / 8;
     const uint64_t pixels = uint64_t(h.width) * uint64_t(h.height);
@@ -200,7 +200,7 @@ bool ReadTga(std::span<const uint8_t> file, TDib& out) {
     PictureOwner pic;
     if (pixels > most ||
         !pic.Make(h.width, h.height, layout.bits, layout.bits == 8 ? &palette : nullptr)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     PixelSource source(in, bytes, h.RunLength());
     for (int64_t y = 0; y < h.height; ++y) {
@@ -208,13 +208,13 @@ bool ReadTga(std::span<const uint8_t> file, TDib& out) {
         for (int64_t x = 0; x < h.width; ++x) {
             const uint8_t* p = source.Next();
             if (p == nullptr) {
-                return false;
+                return PictureProblem::Damaged;
             }
             PutPixel(h, layout, map, p, row, int32_t(h.RightToLeft() ? h.width - 1 - x : x));
         }
     }
     pic.ReleaseTo(out);
-    return true;
+    return PictureProblem::None;
 }
 
 }  // namespace bildkit

@@ -124,7 +124,7 @@ bool ReadThroughRgba(TIFF* tif, const TiffShape& s, TDib& out) {
 
 }  // namespace
 
-bool DecodeTiffFile(const char* fileName, TDib& out) {
+PictureProblem DecodeTiffFile(const char* fileName, TDib& out) {
     // libtiff's handlers are process-wide: silenced once, not on every (perhaps
     // concurrent) call.
     static const bool silenced = [] {
@@ -135,21 +135,21 @@ bool DecodeTiffFile(const char* fileName, TDib& out) {
     (void)silenced;
     TiffPtr tif(TIFFOpen(fileName, "r"));
     if (!tif) {
-        return false;
+        return PictureProblem::Damaged;
     }
     const TiffShape shape = ReadShape(tif.get());
     if (shape.width == 0 || shape.height == 0 || shape.width > uint32_t(kMaxDimension) ||
         shape.height > uint32_t(kMaxDimension)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     PictureOwner pic;
     const bool ok = IsIndexable(tif.get(), shape) ? ReadIndexed(tif.get(), shape, pic.Dib())
                                                   : ReadThroughRgba(tif.get(), shape, pic.Dib());
     if (!ok || !TurnUpright(pic.Dib(), shape.orientation)) {
-        return false;
+        return PictureProblem::Damaged;
     }
     pic.ReleaseTo(out);
-    return true;
+    return PictureProblem::None;
 }
 
 }  // namespace bildkit
