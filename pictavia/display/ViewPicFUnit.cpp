@@ -26,7 +26,7 @@ constexpr const char* kFormClass = "PictaviaViewPicForm";
 constexpr int kFormWidth = 532;
 constexpr int kFormHeight = 420;
 constexpr int kPanelHeight = 41;
-enum : int { kReadyBtn = 201, kPrintBrn, kOpenBtn, kZoomEd, kScrollBox };
+enum : int { kReadyBtn = 201, kPrintBrn, kOpenBtn, kZoomEd, kScrollBox, kActualSizeBtn };
 
 // The visible part of a picture drawn whole at destW x destH: the destination
 // span [dest0, dest1) and the source span [src0, src1) that land there.
@@ -57,6 +57,7 @@ struct TViewPicForm::Window : TModalForm<Window> {
     void Command(int id, int code);
 
     void ZoomEdChange() { ScrollBox1.Repaint(); }
+    int FitZoom() const;
     void PaintBox1Paint(HDC dc, const RECT& visible);
     void DrawVisiblePart(HDC dc, const RECT& visible, int w, int h);
     void PaintBox1Mouse(UINT msg, int x, int y);
@@ -70,6 +71,8 @@ struct TViewPicForm::Window : TModalForm<Window> {
     HWND ReadyBtn = nullptr;
     HWND PrintBrn = nullptr;
     HWND OpenBtn = nullptr;
+    HWND ActualSizeBtn =
+        nullptr;                  // "100 %": the picture's own size, one click from the fitted view
     winui::IconHandle Glyphs[3];  // of the three buttons, in their order; outlive them
     HWND Label1 = nullptr;
     HWND StatusBar1 = nullptr;
@@ -103,6 +106,7 @@ TViewPicForm::Window::Window(TViewPicForm& form) : View(form) {
     Label1 = winui::CreateLabel(Wnd, "Zoom:", Font.Get());
     ZoomEd.Create(Wnd, kZoomEd, Font.Get(), 5, 9000, 10);
     ZoomEd.SetValue(100);
+    ActualSizeBtn = winui::CreateButton(Wnd, kActualSizeBtn, "100 %", Font.Get());
     ScrollBox1.Create(Wnd, kScrollBox, COLOR_APPWORKSPACE, false);
     ScrollBox1.SetCursor(LoadCursor(nullptr, IDC_HAND));
     ScrollBox1.OnPaint = [this](HDC dc, const RECT& visible) { PaintBox1Paint(dc, visible); };
@@ -124,6 +128,7 @@ void TViewPicForm::Window::Layout() {
     winui::SetBounds(OpenBtn, 184, 8, 80, 25);
     winui::SetBounds(Label1, 284, 13, 36, 16);
     ZoomEd.SetBounds(324, 10, 70, 21);
+    winui::SetBounds(ActualSizeBtn, 402, 8, 60, 25);
     ScrollBox1.SetBounds(0, kPanelHeight, client.right,
                          std::max(0L, client.bottom - kPanelHeight - barHeight));
 }
@@ -155,6 +160,9 @@ void TViewPicForm::Window::Command(int id, int code) {
         case kOpenBtn:
             OpenBtnClick();
             break;
+        case kActualSizeBtn:
+            ZoomEd.SetValue(100);
+            break;
         case kZoomEd:
             if (code == EN_CHANGE) {
                 ZoomEdChange();
@@ -163,6 +171,23 @@ void TViewPicForm::Window::Command(int id, int code) {
         default:
             break;
     }
+}
+
+// The zoom that shows the whole picture in the box (scroll bars not counted,
+// as a fitted picture needs none), never above 100 %: a small picture keeps its size.
+int TViewPicForm::Window::FitZoom() const {
+    const int64_t width = DibWidth(View.Dib);
+    const int64_t height = DibHeight(View.Dib);
+    if (width <= 0 || height <= 0) {
+        return 100;
+    }
+    const LONG style = GetWindowLongA(ScrollBox1.Handle(), GWL_STYLE);
+    const int64_t boxWidth =
+        ScrollBox1.ClientWidth() + ((style & WS_VSCROLL) != 0 ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const int64_t boxHeight = ScrollBox1.ClientHeight() +
+                              ((style & WS_HSCROLL) != 0 ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    const int64_t fit = std::min(boxWidth * 100 / width, boxHeight * 100 / height);
+    return int(std::clamp<int64_t>(fit, ZoomEd.MinValue(), 100));
 }
 
 void TViewPicForm::Window::PaintBox1Paint(HDC dc, const RECT& visible) {
@@ -282,6 +307,7 @@ bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow) {
     FileName = fileName;
     W->Dragging = false;
     SetWindowLongPtrA(W->Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainWindow));
+    W->ZoomEd.SetValue(W->FitZoom());
     W->ScrollBox1.Repaint();
     W->ShowModalOver(mainWindow);
     Dib = TDib{};
@@ -305,6 +331,9 @@ HWND TViewPicForm::PrintBrnHandle() const {
 }
 HWND TViewPicForm::OpenBtnHandle() const {
     return W->OpenBtn;
+}
+HWND TViewPicForm::ActualSizeBtnHandle() const {
+    return W->ActualSizeBtn;
 }
 int TViewPicForm::ZoomValue() const {
     return W->ZoomEd.Value();

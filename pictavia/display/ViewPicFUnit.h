@@ -24,7 +24,8 @@ class TViewPicForm {
     // The grid's double click and Enter: opens picture number doc.SelectedPic
     // (from 1) in the viewer, modally over mainWindow; nothing without a selection.
     void PaintBox1DblClick(TSlideshow& doc, HWND mainWindow);
-    // Opens a picture file in the viewer; "Can not open the file!" when it cannot be read.
+    // Opens a picture file in the viewer, zoomed to fit (at most 100 %); "Can not
+    // open the file!" when it cannot be read.
     // Returns whether the viewer was shown.
     bool ShowPictureFile(const char* fileName, HWND mainWindow);
 
@@ -36,6 +37,7 @@ class TViewPicForm {
     HWND ReadyBtnHandle() const;
     HWND PrintBrnHandle() const;
     HWND OpenBtnHandle() const;
+    HWND ActualSizeBtnHandle() const;
     int ZoomValue() const;
     int PaintBoxWidth() const;
     int PaintBoxHeight() const;

@@ -10,7 +10,9 @@
 #include "editor/artwork.h"
 #include "editor/exportjob.h"
 #include "editor/resource.h"
+#include "editor/pathtext.h"
 #include "editor/thumbmaker.h"
+#include "winui/ansitext.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -149,11 +151,20 @@ LRESULT TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
         case WM_USER:
             WMUser(wp);
             return 0;
-        case kThumbnailsReadyMessage:
-            ThumbnailsMade();
+        case winui::TMailbox::kMessage:
+            Mailbox.RunPending();
             return 0;
-        case kExportFinishedMessage:
-            ExportFinished();
+        case WM_ACTIVATE:
+            if (LOWORD(wp) == WA_INACTIVE) {
+                RememberFocus();
+                return 0;
+            }
+            break;
+        case WM_SETFOCUS:
+            RestoreFocus();
+            return 0;
+        case WM_DROPFILES:
+            FilesDropped(reinterpret_cast<HDROP>(wp));
             return 0;
         case WM_MOUSEWHEEL:
             if (PageControl1.ActivePageIndex() == kPicturesPage) {
@@ -178,91 +189,44 @@ LRESULT TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(Wnd, msg, wp, lp);
 }
 
-bool TMainForm::IsDocumentCommand(int id) const {
-    switch (id) {
-        case IdNewBtn:
-        case IdOpenBtn:
-        case IdNewFotoBtn:
-        case IdDelFotoBtn:
-        case IdNachVornBtn:
-        case IdNachHintenBtn:
-        case IdSavePDFBtn:
-            return true;
-        default:
-            return false;
-    }
-}
-
 void TMainForm::Command(int id, int code) {
-    if (Exporting() && IsDocumentCommand(id)) {
-        return;  // the controls are disabled; keys and messages must not get past them either
+    if (SettingControlChanged(id, code)) {
+        return;
     }
     switch (id) {
-        case IdNewBtn:
-            NewBtnClick();
-            break;
-        case IdOpenBtn:
-            OpenBtnClick();
-            break;
-        case IdSaveAsBtn:
-            SaveAsBtnClick();
-            break;
-        case IdWwwBtn:
-            wwwBtnClick();
-            break;
-        case IdNewFotoBtn:
-            NewFotoBtnClick();
-            break;
-        case IdDelFotoBtn:
-            DelFotoBtnClick();
-            break;
-        case IdNachVornBtn:
-            NachVornBtnClick();
-            break;
-        case IdNachHintenBtn:
-            NachHintenBtnClick();
-            break;
-        case IdSearchBtn:
-            SearchBtnClick();
-            break;
-        case IdSavePDFBtn:
-            SavePDFBtnClick();
-            break;
         case IdPagesCheck:
             if (code == BN_CLICKED) {
                 PagesCheckClick();
             }
-            break;
+            return;
         case IdMaxSizeCombo:
             if (code == CBN_SELCHANGE) {
                 MaxSizeComboChange();
             }
-            break;
-        case IdCancelExportBtn:
-            CancelExportBtnClick();
-            break;
+            return;
         case IdMemo1:
             if (code == EN_CHANGE && !SuppressMemoChange) {
                 Memo1Change();
             }
-            break;
+            return;
         case IDCANCEL:
             // Esc stops a running export; otherwise "Delete picture" is the window's
-            // cancel button on the "Pictures" page.
+            // cancel button on the "Pictures" page, while the grid has the keyboard.
             if (Exporting()) {
                 CancelExportBtnClick();
-            } else if (PageControl1.ActivePageIndex() == kPicturesPage) {
-                DelFotoBtnClick();
+            } else if (PageControl1.ActivePageIndex() == kPicturesPage && GetFocus() == KeyEdit) {
+                RunCommand(IdDelFotoBtn);
             }
-            break;
+            return;
         case IDOK:
             // Enter in the search text runs the search.
             if (GetFocus() == SearchEdit) {
                 SearchBtnClick();
             }
-            break;
+            return;
         default:
-            break;
+            RunCommand(id);
+            return;
     }
 }
 
@@ -283,6 +247,9 @@ bool TMainForm::PreTranslateMessage(MSG& msg) {
     }
     if (msg.message == WM_MOUSEWHEEL) {
         RouteWheel(msg);
+        return true;
+    }
+    if (CommandKey(msg)) {
         return true;
     }
     return IsDialogMessageA(Wnd, &msg) != FALSE;
@@ -309,11 +276,15 @@ void TMainForm::FormCreate() {
     Doc.SelectedPic = 1;
     FoundIndexes.clear();
     Hints.Create(Wnd);
-    Thumbnails = std::make_unique<TThumbnailMaker>(
-        [wnd = Wnd] { PostMessageA(wnd, kThumbnailsReadyMessage, 0, 0); });
+    DragAcceptFiles(Wnd, TRUE);
+    Mailbox.SetWindow(Wnd);
+    Thumbnails =
+        std::make_unique<TThumbnailMaker>([this] { Mailbox.Post([this] { ThumbnailsMade(); }); });
     CreateFrame();
+    ShowingSettings = true;  // the controls' first values are no change of the user's
     CreatePages();
     WriteSettingsToControls();
+    History.Clear();
     Layout();
 }
 
@@ -322,17 +293,19 @@ void TMainForm::FormShow() {
     if (!Args.empty()) {
         BoxMessageSink sink(Wnd);
         ReadSettingsFromControls();
-        OpenFileNow(Doc, Args.front(), sink);
+        if (OpenFileNow(Doc, Args.front(), sink)) {
+            ProjectPath = Args.front();
+        }
         WriteSettingsToControls();
         RepaintGrid();
         ShowSelectedCaption();
+        UpdateTitle();
     }
 }
 
 bool TMainForm::FormCloseQuery() {
     if (!Exporting()) {
-        return winui::ShowMessageBox(Wnd, kQuitQuestion, "Quit program",
-                                     MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+        return AskToSaveChanges(kQuitQuestion, "Quit program", MB_ICONINFORMATION);
     }
     // The window goes when the export has stopped and removed its file.
     if (winui::ShowMessageBox(Wnd, kQuitDuringExportQuestion, "Quit program",
@@ -346,6 +319,9 @@ bool TMainForm::FormCloseQuery() {
 void TMainForm::FormDestroy() {
     Export.reset();  // stops the export and waits for its thread
     Thumbnails.reset();
+    Mailbox.SetWindow(nullptr);  // the workers have stopped: nothing more comes
+    Mailbox.Clear();
+    History.Clear();
     Doc.FreeAllPics();
     FoundIndexes.clear();
 }
@@ -410,8 +386,7 @@ void TMainForm::Layout() {
 // ---- file commands ---------------------------------------------------------------------
 
 void TMainForm::NewBtnClick() {
-    if (winui::ShowMessageBox(Wnd, kSavedQuestion, "File|New", MB_OKCANCEL | MB_ICONQUESTION) !=
-        IDOK) {
+    if (!AskToSaveChanges(kSavedQuestion, "File|New", MB_ICONQUESTION)) {
         return;
     }
     ClearCaptionBox();
@@ -421,12 +396,14 @@ void TMainForm::NewBtnClick() {
     Doc.ResetSettings();
     WriteSettingsToControls();
     Doc.SelectedPic = 1;
+    ProjectPath.clear();
+    History.Clear();
     RepaintGrid();
+    UpdateTitle();
 }
 
 void TMainForm::OpenBtnClick() {
-    if (winui::ShowMessageBox(Wnd, kSavedQuestion, "File|Open", MB_OKCANCEL | MB_ICONQUESTION) !=
-        IDOK) {
+    if (!AskToSaveChanges(kSavedQuestion, "File|Open", MB_ICONQUESTION)) {
         return;
     }
     RepaintGrid();
@@ -436,23 +413,136 @@ void TMainForm::OpenBtnClick() {
     if (winui::RunOpenDialog(ofn)) {
         BoxMessageSink sink(Wnd);
         ReadSettingsFromControls();  // an invalid file keeps the settings as shown
-        OpenFileNow(Doc, file, sink);
+        const bool opened = OpenFileNow(Doc, file, sink);
+        // A file that fails half-way leaves the pictures emptied: then there is
+        // neither a project file to save to nor a change to undo.
+        if (opened || Doc.Count() == 0) {
+            ProjectPath = opened ? file : "";
+            History.Clear();
+        }
         WriteSettingsToControls();
         UnreadablePictures.clear();
     }
     RepaintGrid();
     ShowSelectedCaption();
+    UpdateTitle();
 }
 
 void TMainForm::SaveAsBtnClick() {
+    SaveProjectAs();
+}
+
+void TMainForm::SaveBtnClick() {
+    if (ProjectPath.empty()) {
+        SaveProjectAs();
+    } else {
+        SaveProjectTo(ProjectPath);
+    }
+}
+
+bool TMainForm::SaveProjectAs() {
     char file[MAX_PATH] = {};
     OPENFILENAMEA ofn = ProjectDialog(Wnd, file, OFN_OVERWRITEPROMPT);
-    if (!winui::RunSaveDialog(ofn)) {
-        return;
-    }
+    return winui::RunSaveDialog(ofn) && SaveProjectTo(file);
+}
+
+bool TMainForm::SaveProjectTo(const std::string& file) {
     BoxMessageSink sink(Wnd);
     ReadSettingsFromControls();
-    WriteProjectFile(Doc, file, sink);
+    if (!WriteProjectFile(Doc, file, sink)) {
+        return false;
+    }
+    ProjectPath = file;
+    History.MarkSaved();
+    UpdateTitle();
+    return true;
+}
+
+// With unsaved changes: "Save changes to <name>?" (Yes saves first, Cancel
+// stops); with none the command's own question, as it always was.
+bool TMainForm::AskToSaveChanges(const char* question, const char* caption, UINT icon) {
+    if (!History.Modified()) {
+        return winui::ShowMessageBox(Wnd, question, caption, MB_OKCANCEL | icon) == IDOK;
+    }
+    const std::string name = ProjectPath.empty() ? kUntitledName : FileNameOf(ProjectPath);
+    const std::string text = "Save changes to " + name + "?";
+    switch (winui::ShowMessageBox(Wnd, text.c_str(), caption, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            SaveBtnClick();
+            return !History.Modified();
+        case IDNO:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// "<name>* – <caption>": the project's name, and a mark while it has unsaved
+// changes; a new project without changes shows the caption alone.
+void TMainForm::UpdateTitle() {
+    const bool modified = History.Modified();
+    if (ProjectPath.empty() && !modified) {
+        SetWindowTextA(Wnd, kMainCaption);
+        return;
+    }
+    const std::string name = ProjectPath.empty() ? kUntitledName : FileNameOf(ProjectPath);
+    const std::wstring title = winui::WideText(name) + (modified ? L"*" : L"") + L" \u2013 " +
+                               winui::WideText(kMainCaption);
+    SetWindowTextW(Wnd, title.c_str());
+}
+
+void TMainForm::UndoClick() {
+    ShowChanged(History.Undo());
+}
+
+void TMainForm::RedoClick() {
+    ShowChanged(History.Redo());
+}
+
+// After an undo or redo the user sees what changed: the picture selected, or
+// the settings page with the settings as they are now.
+void TMainForm::ShowChanged(const TChanged& changed) {
+    if (changed.Settings) {
+        WriteSettingsToControls();
+        PageControl1.SetActivePageIndex(kSettingsPage);
+    }
+    if (!changed.Pictures.empty()) {
+        PageControl1.SetActivePageIndex(kPicturesPage);
+        SelectPicture(changed.Pictures.front());
+    } else {
+        RepaintGrid();
+    }
+    UpdateTitle();
+}
+
+void TMainForm::SelectPicture(int32_t index) {
+    if (index >= 0 && index < Doc.Count()) {
+        Doc.SelectedPic = index + 1;
+    }
+    ShowSelectedCaption();
+    ScrollImageInView();
+    RepaintGrid();
+}
+
+// As dialog boxes do: the control that had the keyboard when the window was
+// left gets it back when the window is active again (after any modal window).
+void TMainForm::RememberFocus() {
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(Wnd, focus)) {
+        LastFocus = focus;
+    }
+}
+
+void TMainForm::RestoreFocus() {
+    HWND target = LastFocus;
+    const bool usable = target != nullptr && IsWindow(target) && IsChild(Wnd, target) &&
+                        IsWindowVisible(target) && IsWindowEnabled(target);
+    if (!usable) {
+        target = PageControl1.ActivePageIndex() == kPicturesPage ? KeyEdit : nullptr;
+    }
+    if (target != nullptr) {
+        SetFocus(target);
+    }
 }
 
 // ---- bottom bar -------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 // and event.
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <memory>
 #include <set>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "document/slideshow.h"
+#include "editor/history.h"
 #include "winui/colorcombo.h"
 #include "winui/controls.h"
+#include "winui/mailbox.h"
 #include "winui/pagecontrol.h"
 #include "winui/scrollbox.h"
 #include "winui/spinedit.h"
@@ -60,20 +63,25 @@ enum ControlId : int {
     IdPagesCheck,
     IdMaxSizeCombo,
     IdCancelExportBtn,
+    // Commands without a button of their own: keys and the grid's context menu.
+    IdSaveCmd,
+    IdUndoCmd,
+    IdRedoCmd,
+    IdMoveFirstCmd,
+    IdMoveLastCmd,
+    IdViewCmd,
+    IdEditCaptionCmd,
 };
 
 // The picture sizes offered on the "Create PDF file" page (longer side in
 // pixels; 0: full size), in the order of the list.
 inline constexpr int32_t kMaxSizeChoices[] = {0, 3840, 2560, 1920, 1280, 1024};
 
-// Posted by the worker threads to the main window.
-inline constexpr UINT kThumbnailsReadyMessage = WM_APP + 1;
-inline constexpr UINT kExportFinishedMessage = WM_APP + 2;
-
 enum PageIndex : int { kPicturesPage = 0, kFindPage = 1, kSettingsPage = 2, kPdfPage = 3 };
 
 inline constexpr const char* kMainCaption = "Lumaro Pictavia 1.0";
 inline constexpr const char* kApplicationTitle = "Pictavia";
+inline constexpr const char* kUntitledName = "Untitled";
 inline constexpr int kMainWidth = 638;
 inline constexpr int kMainHeight = 512;
 inline constexpr COLORREF kBandColor = 10930928;    // 0xA6CAF0
@@ -102,6 +110,14 @@ class TMainForm : public winui::TWindowObject {
     void NewBtnClick();
     void OpenBtnClick();
     void SaveAsBtnClick();
+    // Ctrl+S: to the project's own file, or "Save as..." when it has none yet.
+    void SaveBtnClick();
+    // Ctrl+Z and Ctrl+Y: the document's last change undone or done again.
+    void UndoClick();
+    void RedoClick();
+    // The project's file ("" before it was saved or opened) and whether it has unsaved changes.
+    const std::string& ProjectFile() const { return ProjectPath; }
+    bool Modified() const { return History.Modified(); }
     void EndeBtnClick();
     void ueberbtnClick();
     void wwwBtnClick();
@@ -118,12 +134,23 @@ class TMainForm : public winui::TWindowObject {
     // The export thread has ended: its result is reported and the commands come back.
     void ExportFinished();
     bool Exporting() const { return Export != nullptr; }
+    bool NotExporting() const { return Export == nullptr; }
+    bool PictureChosen() const;
+    bool CanUndo() const { return NotExporting() && History.CanUndo(); }
+    bool CanRedo() const { return NotExporting() && History.CanRedo(); }
 
     // ---- picture management
     void NewFotoBtnClick();
+    // Files dropped from the file manager; folders give their pictures in name order.
+    void FilesDropped(HDROP drop);
+    void AddPictureFiles(const std::vector<std::wstring>& files, int32_t before);
     void DelFotoBtnClick();
     void NachVornBtnClick();
     void NachHintenBtnClick();
+    // Ctrl+Home and Ctrl+End: the selected picture becomes the first or the last.
+    void MoveFirstClick();
+    void MoveLastClick();
+    void EditCaptionClick();
     void Memo1Change();
     void adibchanged();
     // The caption box shows the selected picture's caption, or is empty without a selection.
@@ -159,6 +186,8 @@ class TMainForm : public winui::TWindowObject {
     std::vector<std::string> FoundIndexes;
     bool ShownOnce = false;
     TSlideshow Doc;                               // PicList, CurPic, SelectedPic and the settings
+    TEditHistory History{Doc};                    // every change to Doc, for undo and the title
+    winui::TMailbox Mailbox;                      // the workers' way back to the window
     TViewPicForm* ViewPicForm = nullptr;          // made at program start; may be null in tests
     std::unique_ptr<TThumbnailMaker> Thumbnails;  // from creation to destruction of the window
     std::set<std::string> UnreadablePictures;     // files that gave no thumbnail: a black cell
@@ -192,8 +221,36 @@ class TMainForm : public winui::TWindowObject {
     HWND PagesCheck = nullptr, MaxSizeLabel = nullptr, MaxSizeCombo = nullptr;
     HWND CancelExportBtn = nullptr;  // shown while a PDF file is being written
 
+    // A row of the command table and of the settings table (commands.cpp, mainpages.cpp).
+    struct CommandInfo;
+    struct SettingBinding;
+
   private:
     friend struct winui::WindowLink;
+    static const std::vector<CommandInfo>& Commands();
+    static const std::vector<SettingBinding>& SettingBindings();
+    const CommandInfo* FindCommand(int id) const;
+    bool RunCommand(int id);
+    bool CommandKey(const MSG& msg);
+    void UpdateCommands();
+    void ShowContextMenu(POINT screen);
+    HWND FindControl(int id) const;
+    bool SettingControlChanged(int id, int code);
+    bool SaveProjectTo(const std::string& file);
+    bool SaveProjectAs();
+    bool AskToSaveChanges(const char* question, const char* caption, UINT icon);
+    void UpdateTitle();
+    void ShowChanged(const TChanged& changed);
+    void SelectPicture(int32_t index);
+    void RememberFocus();
+    int32_t InsertionIndex(int x, int y) const;
+    void GridDragPress(int x, int y);
+    void GridDragMove(int x, int y);
+    void GridDragRelease();
+    RECT MarkRect() const;
+    void InvalidateMark();
+    void DrawInsertionMark(HDC dc) const;
+    void RestoreFocus();
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void FormCreate();
     void Command(int id, int code);
@@ -225,6 +282,14 @@ class TMainForm : public winui::TWindowObject {
     winui::FontHandle Font, BoldFont, TitleFont;
     char PdfFileName[MAX_PATH] = {};  // SaveDialog2 offers the previous export's name
     bool SuppressMemoChange = false;
+    bool ShowingSettings = false;  // the program fills the settings controls: no change events
+    std::string ProjectPath;
+    HWND LastFocus = nullptr;  // the control that had the keyboard when the window was left
+    // A picture pressed in the grid (-1: none), becoming a drag once the pointer moves.
+    int32_t DragFrom = -1;
+    POINT DragStart{};
+    bool DraggingPicture = false;
+    int32_t DropBefore = -1;  // where the insertion mark stands while dragging
 };
 
 }  // namespace pictavia

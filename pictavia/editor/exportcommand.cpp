@@ -1,6 +1,7 @@
 // "Save PDF file": the save dialog, then the export on a thread of its own.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/exportjob.h"
@@ -77,8 +78,11 @@ void TMainForm::SavePDFBtnClick() {
     SetProStatus(0);
     StatusBar1.SetPanelText(
         0, std::string("Writing ") + KindName(kind) + ": " + FileNameOf(PdfFileName));
-    Export = std::make_unique<TExportJob>(Wnd, kExportFinishedMessage, CopyForExport(Doc),
-                                          PdfFileName, kind, options);
+    TExportJob::Reports reports{
+        [this](int percent) { Mailbox.Post([this, percent] { SetProStatus(percent); }); },
+        [this] { Mailbox.Post([this] { ExportFinished(); }); }};
+    Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc), PdfFileName,
+                                          kind, options);
     EnableDocumentCommands(false);
 }
 
@@ -112,11 +116,12 @@ void TMainForm::ExportFinished() {
     }
 }
 
+// The commands follow their rules; the export's own choices and the settings
+// (which the running export was given) wait with them.
 void TMainForm::EnableDocumentCommands(bool enabled) {
-    for (HWND command :
-         {NewBtn.Handle(), OpenBtn.Handle(), NewFotoBtn, DelFotoBtn, NachVornBtn, NachHintenBtn,
-          SavePDFBtn, ShowPDFCheck, VollScreenCheck, PagesCheck, MaxSizeCombo}) {
-        EnableWindow(command, enabled);
+    UpdateCommands();
+    for (HWND choice : {ShowPDFCheck, VollScreenCheck, PagesCheck, MaxSizeCombo}) {
+        EnableWindow(choice, enabled);
     }
     EnumChildWindows(
         PageControl1.Page(kSettingsPage),

@@ -17,7 +17,7 @@ void LowerThisThread() {
 // ever posted to, so the thread never waits for it.
 class TExportJob::Host : public pdfexport::ExportHost {
   public:
-    Host(TExportJob& job, HWND window) : Job(job), Window(window) {}
+    Host(TExportJob& job, HWND owner) : Job(job), Owner(owner) {}
     void ShowError(const pdfexport::ExportError& error) override {
         Job.Error = pdfexport::ErrorText(error);
     }
@@ -27,13 +27,13 @@ class TExportJob::Host : public pdfexport::ExportHost {
         PostPercent(count > 0 ? int(int64_t(n - 1) * 100 / count) : 0);
     }
     bool Cancelled() override { return Job.CancelWanted; }
-    void* OwnerWindow() override { return Window; }
+    void* OwnerWindow() override { return Owner; }
     void HelperThreadStarted() override { LowerThisThread(); }
-    void PostPercent(int percent) const { PostMessageA(Window, WM_USER, WPARAM(percent), 0); }
+    void PostPercent(int percent) const { Job.Tell.Progress(percent); }
 
   private:
     TExportJob& Job;
-    HWND Window;
+    HWND Owner;
 };
 
 std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc) {
@@ -45,14 +45,15 @@ std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc) {
     return copy;
 }
 
-TExportJob::TExportJob(HWND window, UINT finishedMessage, std::unique_ptr<TSlideshow> doc,
+TExportJob::TExportJob(HWND owner, Reports reports, std::unique_ptr<TSlideshow> doc,
                        std::string pdfPath, ExportKind kind,
                        const pdfexport::ExportOptions& options)
     : Doc(std::move(doc)),
       Path(std::move(pdfPath)),
       WhatKind(kind),
       Options(options),
-      Worker([this, window, finishedMessage] { Run(window, finishedMessage); }) {}
+      Tell(std::move(reports)),
+      Worker([this, owner] { Run(owner); }) {}
 
 TExportJob::~TExportJob() {
     Cancel();
@@ -65,9 +66,9 @@ void TExportJob::Wait() {
     }
 }
 
-void TExportJob::Run(HWND window, UINT finishedMessage) {
+void TExportJob::Run(HWND owner) {
     LowerThisThread();
-    Host host(*this, window);
+    Host host(*this, owner);
     try {
         Result = pdfexport::Export(WhatKind, *Doc, Options, Path, host);
         if (Result == pdfexport::ExportResult::Done) {
@@ -78,7 +79,7 @@ void TExportJob::Run(HWND window, UINT finishedMessage) {
         Result = pdfexport::ExportResult::WriteFailed;
         Error = error.what();
     }
-    PostMessageA(window, finishedMessage, 0, 0);
+    Tell.Finished();
 }
 
 }  // namespace pictavia

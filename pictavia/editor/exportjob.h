@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,10 +23,14 @@ std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc);
 
 class TExportJob {
   public:
-    // Starts at once. The thread posts WM_USER with the percentage done before
-    // each picture and finishedMessage to window when it has ended.
-    TExportJob(HWND window, UINT finishedMessage, std::unique_ptr<TSlideshow> doc,
-               std::string pdfPath, ExportKind kind, const pdfexport::ExportOptions& options);
+    // What the thread tells the window; both run on the export's thread and must not wait.
+    struct Reports {
+        std::function<void(int percent)> Progress;  // before each picture, and 100 at the end
+        std::function<void()> Finished;             // the thread has ended
+    };
+    // Starts at once; owner is the window that asked for the export.
+    TExportJob(HWND owner, Reports reports, std::unique_ptr<TSlideshow> doc, std::string pdfPath,
+               ExportKind kind, const pdfexport::ExportOptions& options);
     ~TExportJob();  // cancels and waits
     TExportJob(const TExportJob&) = delete;
     TExportJob& operator=(const TExportJob&) = delete;
@@ -45,12 +50,13 @@ class TExportJob {
 
   private:
     class Host;
-    void Run(HWND window, UINT finishedMessage);
+    void Run(HWND owner);
 
     std::unique_ptr<TSlideshow> Doc;
     std::string Path;
     ExportKind WhatKind;
     pdfexport::ExportOptions Options;
+    Reports Tell;
     std::atomic<bool> CancelWanted{false};
     std::thread Worker;  // last: starts when everything it uses exists
 };

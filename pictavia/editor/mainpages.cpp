@@ -82,6 +82,17 @@ void TMainForm::CreatePicturesPage(HWND page) {
     ScrollBox1.OnMouse = [this](UINT msg, int x, int y) {
         if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
             PaintBox1MouseDown(x, y);
+            if (msg == WM_LBUTTONDOWN) {
+                GridDragPress(x, y);
+            }
+        } else if (msg == WM_MOUSEMOVE) {
+            GridDragMove(x, y);
+        } else if (msg == WM_LBUTTONUP) {
+            GridDragRelease();
+        } else if (msg == WM_RBUTTONUP && Doc.HasSelection()) {
+            POINT screen{x - ScrollBox1.HorzPosition(), y - ScrollBox1.VertPosition()};
+            ClientToScreen(ScrollBox1.Handle(), &screen);
+            ShowContextMenu(screen);
         } else if (msg == WM_LBUTTONDBLCLK) {
             PaintBox1MouseDown(x, y);
             // Below the last row the scroll box shows, but the paint box ends.
@@ -156,6 +167,10 @@ void TMainForm::CreateSettingsPage(HWND page) {
     row("Text color:", TintoColorComboBox3.Handle());
     TintoColorComboBox2.Create(page, IdTintoColorComboBox2, font);
     row("Text border", TintoColorComboBox2.Handle());
+    for (auto* combo : {&TintoColorComboBox1, &TintoColorComboBox2, &TintoColorComboBox3}) {
+        const int id = GetDlgCtrlID(combo->Handle());
+        combo->OnChange = [this, id] { SettingControlChanged(id, CBN_SELCHANGE); };
+    }
     TextXEd.Create(page, IdTextXEd, font);
     row("Text position x:", TextXEd.Edit());
     TextYEd.Create(page, IdTextYEd, font);
@@ -261,37 +276,101 @@ void TMainForm::MaxSizeComboChange() {
 // ---- the show settings
 // ------------------------------------------------------------------------------
 
+// Each settings control and the field it shows, one row for both directions.
+struct TMainForm::SettingBinding {
+    int Id;  // the control's id: its change events are found by it
+    void (*Show)(TMainForm& form, const TShowSettings& settings);
+    void (*Read)(const TMainForm& form, TShowSettings& settings);
+};
+
+namespace {
+
+template <auto Spin, auto Field>
+TMainForm::SettingBinding SpinRow(int id) {
+    return {id, [](TMainForm& f, const TShowSettings& s) { (f.*Spin).SetValue(s.*Field); },
+            [](const TMainForm& f, TShowSettings& s) { s.*Field = (f.*Spin).Value(); }};
+}
+
+template <auto Combo, auto Field>
+TMainForm::SettingBinding ColorRow(int id) {
+    return {id, [](TMainForm& f, const TShowSettings& s) { (f.*Combo).SetColorValue(s.*Field); },
+            [](const TMainForm& f, TShowSettings& s) { s.*Field = (f.*Combo).ColorValue(); }};
+}
+
+template <auto Check, auto Field>
+TMainForm::SettingBinding CheckRow(int id) {
+    return {id, [](TMainForm& f, const TShowSettings& s) { winui::SetChecked(f.*Check, s.*Field); },
+            [](const TMainForm& f, TShowSettings& s) { s.*Field = winui::IsChecked(f.*Check); }};
+}
+
+}  // namespace
+
+const std::vector<TMainForm::SettingBinding>& TMainForm::SettingBindings() {
+    using F = TMainForm;
+    using S = TShowSettings;
+    static const std::vector<SettingBinding> bindings = {
+        SpinRow<&F::TimeEd, &S::FadeDuration>(IdTimeEd),
+        SpinRow<&F::TimeEd2, &S::StopTime>(IdTimeEd2),
+        ColorRow<&F::TintoColorComboBox1, &S::BackgroundColor>(IdTintoColorComboBox1),
+        ColorRow<&F::TintoColorComboBox3, &S::TextColor>(IdTintoColorComboBox3),
+        ColorRow<&F::TintoColorComboBox2, &S::TextBorderColor>(IdTintoColorComboBox2),
+        SpinRow<&F::TextXEd, &S::TextPosX>(IdTextXEd),
+        SpinRow<&F::TextYEd, &S::TextPosY>(IdTextYEd),
+        SpinRow<&F::FontSizeEd, &S::FontSize>(IdFontSizeEd),
+        // The two radio buttons show one field: "Cross fadeing" is its other value.
+        {IdBlende1Check,
+         [](F& f, const S& s) {
+             winui::SetChecked(f.Blende1Check, s.Bleeding);
+             winui::SetChecked(f.Blende2Check, !s.Bleeding);
+         },
+         [](const F& f, S& s) { s.Bleeding = winui::IsChecked(f.Blende1Check); }},
+        {IdBlende2Check, nullptr, nullptr},
+        CheckRow<&F::VollScreenCheck, &S::FullScreen>(IdVollScreenCheck),
+        CheckRow<&F::ShowPDFCheck, &S::ShowPdfAfterCreation>(IdShowPDFCheck),
+        CheckRow<&F::FilenamesCheck, &S::FileNameAsDefaultText>(IdFilenamesCheck),
+    };
+    return bindings;
+}
+
 void TMainForm::ReadSettingsFromControls() {
-    TShowSettings& s = Doc.Settings;
-    s.FadeDuration = TimeEd.Value();
-    s.StopTime = TimeEd2.Value();
-    s.BackgroundColor = TintoColorComboBox1.ColorValue();
-    s.TextColor = TintoColorComboBox3.ColorValue();
-    s.TextBorderColor = TintoColorComboBox2.ColorValue();
-    s.TextPosX = TextXEd.Value();
-    s.TextPosY = TextYEd.Value();
-    s.FontSize = FontSizeEd.Value();
-    s.Bleeding = winui::IsChecked(Blende1Check);
-    s.FullScreen = winui::IsChecked(VollScreenCheck);
-    s.ShowPdfAfterCreation = winui::IsChecked(ShowPDFCheck);
-    s.FileNameAsDefaultText = winui::IsChecked(FilenamesCheck);
+    for (const SettingBinding& binding : SettingBindings()) {
+        if (binding.Read != nullptr) {
+            binding.Read(*this, Doc.Settings);
+        }
+    }
 }
 
 void TMainForm::WriteSettingsToControls() {
-    const TShowSettings& s = Doc.Settings;
-    TimeEd.SetValue(s.FadeDuration);
-    TimeEd2.SetValue(s.StopTime);
-    TintoColorComboBox1.SetColorValue(s.BackgroundColor);
-    TintoColorComboBox3.SetColorValue(s.TextColor);
-    TintoColorComboBox2.SetColorValue(s.TextBorderColor);
-    TextXEd.SetValue(s.TextPosX);
-    TextYEd.SetValue(s.TextPosY);
-    FontSizeEd.SetValue(s.FontSize);
-    winui::SetChecked(Blende1Check, s.Bleeding);
-    winui::SetChecked(Blende2Check, !s.Bleeding);
-    winui::SetChecked(VollScreenCheck, s.FullScreen);
-    winui::SetChecked(ShowPDFCheck, s.ShowPdfAfterCreation);
-    winui::SetChecked(FilenamesCheck, s.FileNameAsDefaultText);
+    ShowingSettings = true;
+    for (const SettingBinding& binding : SettingBindings()) {
+        if (binding.Show != nullptr) {
+            binding.Show(*this, Doc.Settings);
+        }
+    }
+    ShowingSettings = false;
+}
+
+// A settings control changed by the user: the document takes the new settings
+// as one step of its history (typing in one field is one step).
+bool TMainForm::SettingControlChanged(int id, int code) {
+    const auto& bindings = SettingBindings();
+    const bool bound = std::any_of(bindings.begin(), bindings.end(),
+                                   [id](const SettingBinding& b) { return b.Id == id; });
+    if (!bound) {
+        return false;
+    }
+    const bool change = code == EN_CHANGE || code == BN_CLICKED || code == CBN_SELCHANGE;
+    if (change && !ShowingSettings && Wnd != nullptr) {
+        TShowSettings settings = Doc.Settings;
+        for (const SettingBinding& binding : bindings) {
+            if (binding.Read != nullptr) {
+                binding.Read(*this, settings);
+            }
+        }
+        History.Settings(settings, id);
+        UpdateTitle();
+    }
+    return true;
 }
 
 }  // namespace pictavia

@@ -131,9 +131,16 @@ void TMainForm::NewFotoBtnClick() {
     if (!winui::RunOpenDialogW(ofn)) {
         return;
     }
+    AddPictureFiles(SelectedFiles(buffer), Doc.Count());
+}
+
+// The files join the show before picture `before` (0-based) as one change;
+// names the document cannot hold are refused and listed.
+void TMainForm::AddPictureFiles(const std::vector<std::wstring>& files, int32_t before) {
     const bool defaultText = winui::IsChecked(FilenamesCheck);
+    const int32_t countBefore = Doc.Count();
     std::vector<std::string> refused;
-    for (const std::wstring& wide : SelectedFiles(buffer)) {
+    for (const std::wstring& wide : files) {
         std::string file;
         if (!winui::AnsiText(wide, file)) {
             refused.push_back(file);
@@ -141,9 +148,14 @@ void TMainForm::NewFotoBtnClick() {
         }
         Doc.AppendEntry(file.c_str(), defaultText ? FileNameDefaultText(file).c_str() : nullptr);
     }
+    History.RecordInserted(countBefore, before);
+    if (before < countBefore && Doc.Count() > countBefore) {
+        Doc.SelectedPic = before + 1;  // inside the show: the first new picture is shown
+    }
     UnreadablePictures.clear();
     RepaintGrid();
     ShowSelectedCaption();
+    UpdateTitle();
     if (!refused.empty()) {
         winui::ShowMessageBox(Wnd, RefusedNamesText(refused).c_str(), nullptr,
                               MB_OK | MB_ICONWARNING);
@@ -154,7 +166,7 @@ void TMainForm::DelFotoBtnClick() {
     if (!Doc.HasSelection() || Exporting()) {
         return;
     }
-    Doc.DeletePicture(Doc.SelectedPic);
+    History.Delete({Doc.SelectedPic - 1});
     ShowSelectedCaption();
     RepaintGrid();
 }
@@ -163,7 +175,7 @@ void TMainForm::NachVornBtnClick() {
     if (Doc.SelectedPic < 2 || Doc.SelectedPic > Doc.Count()) {
         return;
     }
-    Doc.SwapPictures(Doc.SelectedPic - 1, Doc.SelectedPic - 2);
+    History.Swap(Doc.SelectedPic - 1, Doc.SelectedPic - 2);
     --Doc.SelectedPic;
     RepaintGrid();
 }
@@ -172,14 +184,39 @@ void TMainForm::NachHintenBtnClick() {
     if (Doc.SelectedPic < 1 || Doc.SelectedPic >= Doc.Count()) {
         return;
     }
-    Doc.SwapPictures(Doc.SelectedPic - 1, Doc.SelectedPic);
+    History.Swap(Doc.SelectedPic - 1, Doc.SelectedPic);
     ++Doc.SelectedPic;
     RepaintGrid();
 }
 
+void TMainForm::MoveFirstClick() {
+    if (Doc.HasSelection()) {
+        ShowChanged(History.Move({Doc.SelectedPic - 1}, 0));
+    }
+}
+
+void TMainForm::MoveLastClick() {
+    if (Doc.HasSelection()) {
+        ShowChanged(History.Move({Doc.SelectedPic - 1}, Doc.Count()));
+    }
+}
+
+void TMainForm::EditCaptionClick() {
+    PageControl1.SetActivePageIndex(kPicturesPage);
+    SetFocus(Memo1);
+    const int end = GetWindowTextLengthA(Memo1);
+    SendMessageA(Memo1, EM_SETSEL, WPARAM(end), LPARAM(end));
+}
+
 void TMainForm::Memo1Change() {
     if (Doc.HasSelection()) {
-        Doc.SetCaption(Doc.SelectedPic, winui::WindowText(Memo1).c_str());
+        const TPictureEntry& entry = *Doc.Entry(Doc.SelectedPic - 1);
+        const bool hadCaption = entry.Caption != nullptr && entry.Caption[0] != '\0';
+        History.Caption(Doc.SelectedPic - 1, winui::WindowText(Memo1).c_str());
+        if (hadCaption != (entry.Caption != nullptr && entry.Caption[0] != '\0')) {
+            InvalidateRect(ScrollBox1.Handle(), nullptr, FALSE);  // the cell's caption mark
+        }
+        UpdateTitle();
     }
 }
 

@@ -28,6 +28,9 @@ constexpr int kWheelStep = 20;
 // for a file that gave none: black, as a blank picture of that size shows.
 constexpr COLORREF kPlaceholder = 0xE0E0E0;
 constexpr COLORREF kUnreadable = 0x000000;
+// A picture with a caption carries this mark at the right of its name.
+constexpr COLORREF kCaptionMark = 0x00A5FF;         // orange
+constexpr RECT kCaptionMarkPlace{78, 94, 86, 102};  // in the cell
 
 void FillSquare(HDC dc, int x, int y, COLORREF color) {
     const RECT square{x, y, x + grid::kPictureSide, y + grid::kPictureSide};
@@ -94,6 +97,7 @@ void TMainForm::PaintBox1Paint(HDC dc, const RECT& visible) {
             DrawCell(dc, i, wanted);
         }
     }
+    DrawInsertionMark(dc);
     if (Thumbnails != nullptr) {
         Thumbnails->Request(wanted);
     }
@@ -125,13 +129,20 @@ void TMainForm::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted
         FillSquare(dc, px, py, kPlaceholder);
         wanted.emplace_back(entry.FileName);
     }
-    RECT nameArea{x + 3, y + 90, x + 87, y + 110};
+    const bool captioned = entry.Caption != nullptr && entry.Caption[0] != '\0';
+    RECT nameArea{x + 3, y + 90, captioned ? x + kCaptionMarkPlace.left - 1 : x + 87, y + 110};
     winui::SelectIn font(dc, Font.Get());
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, background);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const std::string name = FileNameOf(entry.FileName);
     DrawTextA(dc, name.c_str(), -1, &nameArea, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    if (captioned) {
+        const RECT mark{x + kCaptionMarkPlace.left, y + kCaptionMarkPlace.top,
+                        x + kCaptionMarkPlace.right, y + kCaptionMarkPlace.bottom};
+        winui::BrushHandle markBrush(CreateSolidBrush(kCaptionMark));
+        FillRect(dc, &mark, markBrush.Get());
+    }
     if (index + 1 == Doc.SelectedPic && KeyEdit != nullptr && GetFocus() == KeyEdit) {
         // The grid has the keyboard: the usual dotted mark, on the cell's outer ring.
         const RECT mark{x + 3, y + 3, x + 87, y + 107};
@@ -223,7 +234,7 @@ void TMainForm::KeyEditKeyDown(WPARAM key) {
             target = grid::PageDownTarget(selected, columns, pageRows, Doc.Count());
             break;
         case VK_DELETE:
-            DelFotoBtnClick();
+            RunCommand(IdDelFotoBtn);
             return;
         case VK_UP:
             target = selected - columns >= 1 ? selected - columns : selected;

@@ -97,6 +97,9 @@ bool TColorComboBox::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
         } else if (index >= 0) {
             Current = COLORREF(data);
         }
+        if (OnChange) {
+            OnChange();
+        }
         result = 0;
         return true;
     }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "winui/window.h"
 
@@ -17,6 +18,8 @@ class TColorComboBox : public TReflected {
     COLORREF ColorValue() const;
     void SetColorValue(COLORREF color);
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    // The user chose a colour (not called when the program sets one).
+    std::function<void()> OnChange;
 
   private:
     int IndexOf(COLORREF color) const;

@@ -36,6 +36,9 @@ inline void CloseRegKey(HKEY key) {
 inline void FreeGlobal(HGLOBAL block) {
     GlobalFree(block);
 }
+inline void DestroyMenuHandle(HMENU menu) {
+    DestroyMenu(menu);
+}
 }  // namespace detail
 
 // Fonts, brushes, pens, bitmaps and palettes.
@@ -53,6 +56,8 @@ using ImageListHandle = UniqueHandle<HIMAGELIST, &detail::DestroyImageList>;
 using DcHandle = UniqueHandle<HDC, &detail::DeleteDcHandle>;
 using RegKey = UniqueHandle<HKEY, &detail::CloseRegKey>;
 using GlobalMemory = UniqueHandle<HGLOBAL, &detail::FreeGlobal>;
+// A menu not attached to a window (a context menu).
+using MenuHandle = UniqueHandle<HMENU, &detail::DestroyMenuHandle>;
 // A kernel file handle; CreateFile's INVALID_HANDLE_VALUE is kept as null.
 using FileHandle = UniqueHandle<HANDLE, &detail::CloseFile>;
 

@@ -85,18 +85,49 @@ TEST_F(ViewerTest, WindowAndControls) {
     EXPECT_FALSE(IsWindowVisible(View.Handle()));
 }
 
+// A picture larger than the box opens whole, at the largest zoom that fits;
+// "100 %" is one click away. A picture that fits opens at 100 %.
+TEST_F(ViewerTest, OpensFittedWithHundredPercentOneClickAway) {
+    ASSERT_TRUE(Show(Picture("big1000.bmp"),
+                     {[this] {
+                          RECT box{};
+                          GetClientRect(View.ScrollBoxHandle(), &box);
+                          EXPECT_LT(View.ZoomValue(), 100);
+                          EXPECT_LE(View.PaintBoxWidth(), box.right);
+                          EXPECT_LE(View.PaintBoxHeight(), box.bottom);
+                          // One per cent more would not fit: the fit is the largest.
+                          const int next = View.ZoomValue() + 1;
+                          EXPECT_TRUE(1000 * next / 100 > box.right ||
+                                      700 * next / 100 > box.bottom);
+                          EXPECT_EQ(View.HorzPosition(), 0);
+                          EXPECT_EQ(View.VertPosition(), 0);
+                      },
+                      [this] { SendMessageA(View.ActualSizeBtnHandle(), BM_CLICK, 0, 0); },
+                      [this] {
+                          EXPECT_EQ(View.ZoomValue(), 100);
+                          EXPECT_EQ(View.PaintBoxWidth(), 1000);
+                          EXPECT_EQ(View.PaintBoxHeight(), 700);
+                      }}));
+    char text[16] = {};
+    GetWindowTextA(View.ActualSizeBtnHandle(), text, sizeof text);
+    EXPECT_STREQ(text, "100 %");
+    ASSERT_TRUE(Show(Picture("narrow15.bmp"), {[this] { EXPECT_EQ(View.ZoomValue(), 100); }}));
+}
+
 TEST_F(ViewerTest, HundredPercentDrawsThePictureUnscaled) {
     ASSERT_TRUE(
-        Show(Picture("view640.bmp"), {[this] {
-                 EXPECT_TRUE(IsWindowVisible(View.Handle()));
-                 EXPECT_EQ(View.PaintBoxWidth(), 640);
-                 EXPECT_EQ(View.PaintBoxHeight(), 480);
-                 EXPECT_EQ(View.FileName, Picture("view640.bmp"));
-                 for (POINT p : {POINT{0, 0}, POINT{65, 49}, POINT{130, 100}, POINT{300, 200}}) {
-                     EXPECT_EQ(ShownAt(View.ScrollBoxHandle(), p.x, p.y), View640(p.x, p.y))
-                         << p.x << "," << p.y;
-                 }
-             }}));
+        Show(Picture("view640.bmp"),
+             {[this] { SendMessageA(View.ActualSizeBtnHandle(), BM_CLICK, 0, 0); },
+              [this] {
+                  EXPECT_TRUE(IsWindowVisible(View.Handle()));
+                  EXPECT_EQ(View.PaintBoxWidth(), 640);
+                  EXPECT_EQ(View.PaintBoxHeight(), 480);
+                  EXPECT_EQ(View.FileName, Picture("view640.bmp"));
+                  for (POINT p : {POINT{0, 0}, POINT{65, 49}, POINT{130, 100}, POINT{300, 200}}) {
+                      EXPECT_EQ(ShownAt(View.ScrollBoxHandle(), p.x, p.y), View640(p.x, p.y))
+                          << p.x << "," << p.y;
+                  }
+              }}));
     EXPECT_EQ(View.Dib.Bits, nullptr) << "the picture is freed when the viewer closes";
     EXPECT_FALSE(IsWindowVisible(View.Handle()));
 }
@@ -126,11 +157,13 @@ TEST_F(ViewerTest, ZoomIsHeldInsideItsRangeAndResizesThePaintBox) {
                           EXPECT_EQ(ShownAt(View.ScrollBoxHandle(), 1, 1), View640(20, 20));
                           SetZoom("200");
                       }}));
-    // The zoom is kept for the next opening.
+    // The next opening shows the whole picture again, whatever zoom was chosen.
     ASSERT_TRUE(Show(Picture("view640.bmp"), {[this] {
-                         EXPECT_EQ(View.ZoomValue(), 200);
-                         EXPECT_EQ(View.PaintBoxWidth(), 1280);
-                         EXPECT_EQ(View.PaintBoxHeight(), 960);
+                         RECT box{};
+                         GetClientRect(View.ScrollBoxHandle(), &box);
+                         EXPECT_LT(View.ZoomValue(), 100);
+                         EXPECT_LE(View.PaintBoxWidth(), box.right);
+                         EXPECT_LE(View.PaintBoxHeight(), box.bottom);
                      }}));
 }
 

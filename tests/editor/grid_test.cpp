@@ -201,5 +201,23 @@ TEST_F(GridTest, WheelScrollsTheControlUnderThePointer) {
     EXPECT_GT(SendMessageA(Form->ListView2, LVM_GETTOPINDEX, 0, 0), 0);
 }
 
+// A caption shows as an orange mark at the right of the name; a cell without
+// one (or with an empty one) has none, and typing the first letter brings it.
+TEST_F(GridTest, CellsOfCaptionedPicturesCarryTheCaptionMark) {
+    AddEntries({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
+    GridPress(45, 55);
+    Type(Form->Memo1, "Sunrise");
+    WaitForThumbnails();
+    constexpr COLORREF kMark = 0x00A5FF;
+    EXPECT_EQ(GridPixel(82, 98), kMark) << "picture 1 has a caption";
+    EXPECT_NE(GridPixel(90 + 82, 98), kMark) << "picture 2 has none";
+    GridPress(135, 55);
+    WaitForThumbnails();
+    EXPECT_NE(GridPixel(90 + 82, 98), kMark) << "selecting gives an empty caption: no mark";
+    Type(Form->Memo1, "x");
+    WaitForThumbnails();
+    EXPECT_EQ(GridPixel(90 + 82, 98), kMark);
+}
+
 }  // namespace
 }  // namespace edtest

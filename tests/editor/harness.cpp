@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <cstring>
@@ -154,6 +155,15 @@ DialogScript::DialogScript() {
         return !file.empty() && FillFiles(ofn, {file});
     });
     winui::SetShellOpenHook([this](HWND, const char* file, int) { ShellOpens.emplace_back(file); });
+    winui::SetPopupMenuHook([this](const std::vector<winui::TMenuItem>& items) {
+        Menus.push_back(items);
+        if (MenuAnswers.empty()) {
+            return UINT(0);
+        }
+        const UINT answer = MenuAnswers.front();
+        MenuAnswers.pop_front();
+        return answer;
+    });
 }
 
 DialogScript::~DialogScript() {
@@ -162,6 +172,25 @@ DialogScript::~DialogScript() {
     winui::SetOpenDialogWHook({});
     winui::SetSaveDialogHook({});
     winui::SetShellOpenHook({});
+    winui::SetPopupMenuHook({});
+}
+
+HDROP MakeDrop(POINT at, const std::vector<std::string>& paths) {
+    std::wstring list;
+    for (const std::string& path : paths) {
+        list += Wide(path) + L'\0';
+    }
+    list += L'\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size() * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = at;
+    header->fNC = FALSE;
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
 }
 
 std::string PicturePath(const char* name) {
@@ -229,6 +258,22 @@ void EditorTest::Key(HWND target, WPARAM key) {
     PostMessageA(target, WM_KEYDOWN, key, 1);
     PostMessageA(target, WM_KEYUP, key, LPARAM(0xC0000001));
     Pump();
+}
+
+void EditorTest::CtrlKey(HWND target, WPARAM key) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    Key(target, key);
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+}
+
+std::string EditorTest::Title() const {
+    wchar_t text[256] = {};
+    GetWindowTextW(Form->Handle(), text, 256);
+    return Utf8(text);
 }
 
 void EditorTest::Type(HWND target, const std::string& text) {

@@ -4,6 +4,7 @@
 // message boxes and common dialogs are answered through winui's seam.
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "editor/MainUnit.h"
+#include "winui/popupmenu.h"
 #include "winui/seam.h"
 
 namespace edtest {
@@ -47,12 +49,18 @@ class DialogScript {
     std::vector<FileDialogCall> OpenCalls;
     std::vector<FileDialogCall> SaveCalls;
     std::vector<std::string> ShellOpens;
+    std::deque<UINT> MenuAnswers;  // the context menu's chosen command; none: closed unchosen
+    std::vector<std::vector<winui::TMenuItem>> Menus;
 };
 
 // Under Wine the windows of this process go to a desktop of their own, drawn
 // by Wine itself, so that no X window manager is waited for when windows come
 // and go. On Windows nothing changes.
 void UseOwnDesktopUnderWine();
+
+// A drop of files as the shell hands it to a window (DROPFILES with UTF-16
+// paths); at is in the window's client coordinates; the window frees it.
+HDROP MakeDrop(POINT at, const std::vector<std::string>& paths);
 
 // A picture made by make_pictures.sh.
 std::string PicturePath(const char* name);
@@ -73,6 +81,10 @@ class EditorTest : public ::testing::Test {
     // Key down and up, sent to the window that has the focus.
     void Key(HWND target, WPARAM key);
     void Type(HWND target, const std::string& text);
+    // The key with Ctrl held down, sent to the target as Key does.
+    void CtrlKey(HWND target, WPARAM key);
+    // The main window's title, in UTF-8.
+    std::string Title() const;
     // A press (and release) at paint-box coordinates of the grid.
     void GridPress(int x, int y, UINT button = WM_LBUTTONDOWN);
     void GridDoubleClick(int x, int y);

@@ -169,8 +169,9 @@ TEST_F(MainWindowTest, CancelledQuestionsAndDialogsKeepTheDocument) {
     EXPECT_EQ(MemoText(), "kept");
     EXPECT_TRUE(Dialogs.OpenCalls.empty());
 
-    // Confirmed, then the open dialog cancelled: the document stays, and the box
-    // shows the selected picture's caption again.
+    // Confirmed (the unsaved changes not saved), then the open dialog cancelled:
+    // the document stays, and the box shows the selected picture's caption again.
+    Dialogs.BoxAnswers = {IDNO};
     Click(Form->OpenBtn.Handle());
     EXPECT_EQ(Dialogs.OpenCalls.size(), 1u);
     EXPECT_EQ(Form->Doc.Count(), 1);
@@ -218,6 +219,7 @@ TEST_F(MainWindowTest, CaptionBoxShowsPictureOneAfterOpenNewAndAdd) {
          tall},
     };
     for (const auto& c : cases) {
+        Dialogs.BoxAnswers = {Form->Modified() ? IDNO : IDOK};  // go on without saving
         c.Action();
         EXPECT_EQ(Form->Doc.SelectedPic, 1) << c.Name;
         EXPECT_EQ(MemoText(), c.Caption) << c.Name;
@@ -253,6 +255,7 @@ TEST_F(MainWindowTest, AnInvalidProjectFileEmptiesTheDocumentWithAMessage) {
     std::ofstream(file, std::ios::binary) << "not a project file";
     AddPictures({PicturePath("wide.bmp")});
     Dialogs.OpenAnswers = {{file.string()}};
+    Dialogs.BoxAnswers = {IDNO};  // the added picture is not saved
     Click(Form->OpenBtn.Handle());
     ASSERT_EQ(Dialogs.Boxes.size(), 2u);
     EXPECT_EQ(Dialogs.Boxes[1].Text, "This is not an valid Pictavia file...");
