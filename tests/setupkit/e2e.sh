@@ -211,7 +211,7 @@ scenario_close() {
 scenario_apperror() {
   # A key name longer than the registry takes: the uninstall entry cannot be written.
   printf 'u' >"$src/SkE2EErr.exe"
-  write_log "$(printf 'k%.0s' $(seq 300))" "$menu" SkE2EErr.exe 'DEINST!'
+  write_log "$(printf 'k%.0s' $(seq 238))" "$menu" SkE2EErr.exe 'DEINST!'
   play "dest=$(winpath "$dst")\\Product" "click=Next >"
   expect_report \
     "box: Application Error | Failed to set data for 'DisplayName'" \
@@ -243,6 +243,61 @@ scenario_diskfull() {
   [ "$(cat "$work/full/Product/small.txt")" = small ] || fail "file before the full one missing"
   [ ! -e "$work/full/Product/big.bin" ] || fail "a cut-off big.bin was left behind"
   [ "$(cat "$work/full/Product/after.txt")" = after ] || fail "the run did not go on"
+  rm -rf "$(programs_folder)/$menu"
+}
+
+# Descriptions that once were cut, misread or hung the run: each refused before anything
+# changes, with the true reason.
+scenario_refused_log() {
+  local corrupted='box: Installation canceled! | The file Install.log is corrupted! The installation can not be done!\r\n'
+  local long_folder
+  long_folder="$(printf 'a%.0s' $(seq 235))\\..x"
+  printf 'b' >"$src/b"
+  write_log "$long_folder" "$menu" b 'NEIN!'
+  play
+  expect_report "${corrupted}Line 4: the program folder \"$long_folder\" makes the destination folder longer than 255 characters." "exit: 0"
+  [ ! -e "$WINEPREFIX/drive_c/Program Files/b" ] || fail "b was written beside the product folder"
+
+  local device=' names a device of the system (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, CONIN$, CONOUT$), not a file.'
+  local name
+  for name in COM1 COM1.txt 'sub\COM1' AUX CON 'CONIN$' NUL lpt9.log 'nul .txt'; do
+    write_log "$product" "$menu" "$name" 'NEIN!'
+    play
+    expect_report "${corrupted}Line 8: the file name \"$name\"$device" "exit: 0"
+  done
+  write_log "$product" "$menu" b 'COM1'
+  play
+  expect_report "${corrupted}Line 9: the shortcut name \"COM1\"$device" "exit: 0"
+
+  name=$(printf 'n%.0s' $(seq 100))
+  : >"$src/$name"
+  write_log "$product" "$menu" "$name" 'NEIN!'
+  play
+  expect_report "${corrupted}Line 8: the file name is 100 characters long; at most 99 are allowed." "exit: 0"
+
+  for count in -1 0x7FFFFFFF; do
+    sed -i "7s/.*/$count\r/" "$src/Install.log"
+    play
+    case $count in
+      -1) expect_report "${corrupted}Line 7: the entry count -1 is negative." "exit: 0" ;;
+      *) expect_report "${corrupted}Line 7: the entry count 2147483647 is above the limit of 200." "exit: 0" ;;
+    esac
+  done
+  [ -z "$(ls -A "$dst")" ] || fail "a refused description changed the destination: $(ls -A "$dst")"
+  [ ! -e "$(programs_folder)/$menu" ] || fail "a refused description made the menu folder"
+}
+
+# An install record that cannot be written is a failed installation, not a finished one.
+scenario_record_fails() {
+  printf 'a' >"$src/a.txt"
+  write_log "$product" "$menu" a.txt 'NEIN!'
+  mkdir -p "$dst/Product/Uninstall.dat"  # a folder where the record goes
+  local d
+  d="$(winpath "$dst")\\Product\\"
+  play "dest=${d%\\}" "click=Next >"
+  expect_report \
+    "box: Installation failed! | The installation record ${d}Uninstall.dat can not be written, so the uninstall program could not remove this installation. The installation has failed!" \
+    "exit: 1"
   rm -rf "$(programs_folder)/$menu"
 }
 
