@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/resample.h"
+
 namespace pictavia {
 class TSlideshow;
 }
@@ -24,10 +26,8 @@ inline constexpr int32_t kPageHeight = 768;
 // Panoramas and strips beyond 3:1 are shown on a page of 3:1 (or 1:3).
 inline constexpr int32_t kMaxPageAspect = 3;
 
-struct PageSize {
-    int32_t Width;
-    int32_t Height;
-};
+// A page's size in points: the document's one size type.
+using PageSize = pictavia::PictureSize;
 
 // The image object of picture N (object N + 19) as written; width 0 when the
 // picture got no image object.
