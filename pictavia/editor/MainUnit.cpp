@@ -11,7 +11,6 @@
 #include "editor/exportjob.h"
 #include "editor/resource.h"
 #include "editor/pathtext.h"
-#include "editor/thumbmaker.h"
 #include "winui/ansitext.h"
 #include "winui/seam.h"
 
@@ -214,7 +213,7 @@ void TMainForm::Command(int id, int code) {
             // cancel button on the "Pictures" page, while the grid has the keyboard.
             if (Exporting()) {
                 CancelExportBtnClick();
-            } else if (PageControl1.ActivePageIndex() == kPicturesPage && GetFocus() == KeyEdit) {
+            } else if (PageControl1.ActivePageIndex() == kPicturesPage && Grid.HasKeyboard()) {
                 RunCommand(IdDelFotoBtn);
             }
             return;
@@ -278,8 +277,6 @@ void TMainForm::FormCreate() {
     Hints.Create(Wnd);
     DragAcceptFiles(Wnd, TRUE);
     Mailbox.SetWindow(Wnd);
-    Thumbnails =
-        std::make_unique<TThumbnailMaker>([this] { Mailbox.Post([this] { ThumbnailsMade(); }); });
     CreateFrame();
     ShowingSettings = true;  // the controls' first values are no change of the user's
     CreatePages();
@@ -318,7 +315,7 @@ bool TMainForm::FormCloseQuery() {
 
 void TMainForm::FormDestroy() {
     Export.reset();  // stops the export and waits for its thread
-    Thumbnails.reset();
+    Grid.StopThumbnails();
     Mailbox.SetWindow(nullptr);  // the workers have stopped: nothing more comes
     Mailbox.Clear();
     History.Clear();
@@ -392,7 +389,7 @@ void TMainForm::NewBtnClick() {
     ClearCaptionBox();
     ReadSettingsFromControls();  // keeps "Use filename as default text" as it is
     Doc.FreeAllPics();
-    UnreadablePictures.clear();
+    Grid.ForgetUnreadable();
     Doc.ResetSettings();
     WriteSettingsToControls();
     Doc.SelectedPic = 1;
@@ -421,7 +418,7 @@ void TMainForm::OpenBtnClick() {
             History.Clear();
         }
         WriteSettingsToControls();
-        UnreadablePictures.clear();
+        Grid.ForgetUnreadable();
     }
     RepaintGrid();
     ShowSelectedCaption();
@@ -538,7 +535,7 @@ void TMainForm::RestoreFocus() {
     const bool usable = target != nullptr && IsWindow(target) && IsChild(Wnd, target) &&
                         IsWindowVisible(target) && IsWindowEnabled(target);
     if (!usable) {
-        target = PageControl1.ActivePageIndex() == kPicturesPage ? KeyEdit : nullptr;
+        target = PageControl1.ActivePageIndex() == kPicturesPage ? Grid.KeyField() : nullptr;
     }
     if (target != nullptr) {
         SetFocus(target);

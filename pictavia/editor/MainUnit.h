@@ -7,17 +7,16 @@
 #include <shellapi.h>
 
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "document/slideshow.h"
 #include "editor/history.h"
+#include "editor/thumbgrid.h"
 #include "winui/colorcombo.h"
 #include "winui/controls.h"
 #include "winui/mailbox.h"
 #include "winui/pagecontrol.h"
-#include "winui/scrollbox.h"
 #include "winui/spinedit.h"
 #include "winui/window.h"
 #include "winui/windowproc.h"
@@ -26,7 +25,6 @@ namespace pictavia {
 
 class TExportJob;
 class TImageBtn;
-class TThumbnailMaker;
 class TViewPicForm;
 
 enum ControlId : int {
@@ -156,8 +154,8 @@ class TMainForm : public winui::TWindowObject {
     // The caption box shows the selected picture's caption, or is empty without a selection.
     void ShowSelectedCaption();
 
-    // ---- thumbnail grid
-    void PaintBox1Paint(HDC dc, const RECT& visible);
+    // ---- thumbnail grid: the grid's events and the handlers that drive it
+    void PaintBox1Paint();
     void PaintBox1MouseDown(int x, int y);
     void PaintBox1DblClick();
     void KeyEditKeyDown(WPARAM key);
@@ -166,8 +164,8 @@ class TMainForm : public winui::TWindowObject {
     void ScrollImageInView();
     // Sizes the paint box and paints the grid now; the status bar and label follow the selection.
     void RepaintGrid();
-    // Takes the thumbnails made off the window's thread and paints them.
-    void ThumbnailsMade();
+    // Pictures dragged in the grid to stand before picture `before`, as one change.
+    void GridReorder(std::vector<int32_t> pictures, int32_t before);
 
     // ---- find
     void SearchBtnClick();
@@ -185,15 +183,13 @@ class TMainForm : public winui::TWindowObject {
     int ProgressPercent = 0;
     std::vector<std::string> FoundIndexes;
     bool ShownOnce = false;
-    TSlideshow Doc;                               // PicList, CurPic, SelectedPic and the settings
-    TEditHistory History{Doc};                    // every change to Doc, for undo and the title
-    winui::TMailbox Mailbox;                      // the workers' way back to the window
-    TViewPicForm* ViewPicForm = nullptr;          // made at program start; may be null in tests
-    std::unique_ptr<TThumbnailMaker> Thumbnails;  // from creation to destruction of the window
-    std::set<std::string> UnreadablePictures;     // files that gave no thumbnail: a black cell
-    std::unique_ptr<TExportJob> Export;           // while a PDF file is being written
-    bool CloseAfterExport = false;                // the user chose to quit during the export
-    bool QuitOnDestroy = false;                   // the program's main window ends the message loop
+    TSlideshow Doc;                       // PicList, CurPic, SelectedPic and the settings
+    TEditHistory History{Doc};            // every change to Doc, for undo and the title
+    winui::TMailbox Mailbox;              // the workers' way back to the window
+    TViewPicForm* ViewPicForm = nullptr;  // made at program start; may be null in tests
+    std::unique_ptr<TExportJob> Export;   // while a PDF file is being written
+    bool CloseAfterExport = false;        // the user chose to quit during the export
+    bool QuitOnDestroy = false;           // the program's main window ends the message loop
 
     // ---- controls
     winui::THints Hints;
@@ -205,9 +201,8 @@ class TMainForm : public winui::TWindowObject {
     winui::TStatusBar StatusBar1;
     // "Pictures"
     HWND NewFotoBtn = nullptr, DelFotoBtn = nullptr, NachVornBtn = nullptr, NachHintenBtn = nullptr;
-    HWND FilenamesCheck = nullptr, MemoLabel = nullptr, Memo1 = nullptr, Label1 = nullptr,
-         KeyEdit = nullptr;
-    winui::TScrollBox ScrollBox1;
+    HWND FilenamesCheck = nullptr, MemoLabel = nullptr, Memo1 = nullptr, Label1 = nullptr;
+    TThumbGrid Grid{Doc, Mailbox};  // ScrollBox1, PaintBox1 and KeyEdit
     // "Find"
     HWND SearchLabel = nullptr, SearchEdit = nullptr, SearchBtn = nullptr, ListView2 = nullptr;
     // "Settings"
@@ -243,13 +238,6 @@ class TMainForm : public winui::TWindowObject {
     void ShowChanged(const TChanged& changed);
     void SelectPicture(int32_t index);
     void RememberFocus();
-    int32_t InsertionIndex(int x, int y) const;
-    void GridDragPress(int x, int y);
-    void GridDragMove(int x, int y);
-    void GridDragRelease();
-    RECT MarkRect() const;
-    void InvalidateMark();
-    void DrawInsertionMark(HDC dc) const;
     void RestoreFocus();
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void FormCreate();
@@ -258,6 +246,7 @@ class TMainForm : public winui::TWindowObject {
     void CreateFrame();
     void CreatePages();
     void CreatePicturesPage(HWND page);
+    void ConnectGrid();
     void CreateFindPage(HWND page);
     void CreateSettingsPage(HWND page);
     void CreatePdfPage(HWND page);
@@ -267,14 +256,10 @@ class TMainForm : public winui::TWindowObject {
     void LayoutSettings(HWND page);
     void LayoutPdf(HWND page);
     void LoadExportChoicesToControls();
-    void UpdatePaintBoxSize();
     void UpdateSelectionTexts();
-    void DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted);
-    void GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail);
     void RouteWheel(const MSG& msg);
     void EnableDocumentCommands(bool enabled);
     bool IsDocumentCommand(int id) const;
-    bool KeyEditMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool DialogKey(MSG& msg);
 
@@ -285,11 +270,6 @@ class TMainForm : public winui::TWindowObject {
     bool ShowingSettings = false;  // the program fills the settings controls: no change events
     std::string ProjectPath;
     HWND LastFocus = nullptr;  // the control that had the keyboard when the window was left
-    // A picture pressed in the grid (-1: none), becoming a drag once the pointer moves.
-    int32_t DragFrom = -1;
-    POINT DragStart{};
-    bool DraggingPicture = false;
-    int32_t DropBefore = -1;  // where the insertion mark stands while dragging
 };
 
 }  // namespace pictavia

@@ -78,7 +78,7 @@ bool TMainForm::CommandKey(const MSG& msg) {
     }
     for (const CommandInfo& command : Commands()) {
         if (command.Key != 0 && command.Key == msg.wParam &&
-            (!command.GridKey || GetFocus() == KeyEdit)) {
+            (!command.GridKey || Grid.HasKeyboard())) {
             return RunCommand(command.Id);
         }
     }

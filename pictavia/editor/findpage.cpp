@@ -53,7 +53,7 @@ void TMainForm::ListView2DblClick() {
     // The box shows the chosen picture's text, so typing goes where the user looks.
     ShowSelectedCaption();
     RepaintGrid();
-    SetFocus(KeyEdit);
+    Grid.TakeKeyboard();
 }
 
 void TMainForm::ListView2KeyDown(WPARAM key) {

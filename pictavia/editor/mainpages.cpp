@@ -75,34 +75,9 @@ void TMainForm::CreatePicturesPage(HWND page) {
         winui::CreateCheckBox(page, IdFilenamesCheck, "Use filename as default text", font);
     MemoLabel = winui::CreateLabel(page, "Text for this picture", font);
     Memo1 = winui::CreateMemo(page, IdMemo1, font);
-    // The hidden field that takes the keyboard for the grid lies behind the scroll box.
-    KeyEdit = winui::CreateControl("EDIT", "", WS_TABSTOP | ES_READONLY, page, IdKeyEdit, font);
-    ScrollBox1.Create(page, IdScrollBox1, COLOR_APPWORKSPACE, true);
-    ScrollBox1.OnPaint = [this](HDC dc, const RECT& visible) { PaintBox1Paint(dc, visible); };
-    ScrollBox1.OnMouse = [this](UINT msg, int x, int y) {
-        if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
-            PaintBox1MouseDown(x, y);
-            if (msg == WM_LBUTTONDOWN) {
-                GridDragPress(x, y);
-            }
-        } else if (msg == WM_MOUSEMOVE) {
-            GridDragMove(x, y);
-        } else if (msg == WM_LBUTTONUP) {
-            GridDragRelease();
-        } else if (msg == WM_RBUTTONUP && Doc.HasSelection()) {
-            POINT screen{x - ScrollBox1.HorzPosition(), y - ScrollBox1.VertPosition()};
-            ClientToScreen(ScrollBox1.Handle(), &screen);
-            ShowContextMenu(screen);
-        } else if (msg == WM_LBUTTONDBLCLK) {
-            PaintBox1MouseDown(x, y);
-            // Below the last row the scroll box shows, but the paint box ends.
-            if (x < ScrollBox1.PaintBoxWidth() && y < ScrollBox1.PaintBoxHeight()) {
-                PaintBox1DblClick();
-            }
-        }
-    };
+    Grid.Create(page, IdScrollBox1, IdKeyEdit, font);
+    ConnectGrid();
     Label1 = winui::CreateLabel(page, "", font, SS_PATHELLIPSIS);
-    winui::Subclass<&TMainForm::KeyEditMessage>(KeyEdit, this);
 }
 
 void TMainForm::LayoutPictures(HWND page) {
@@ -120,10 +95,7 @@ void TMainForm::LayoutPictures(HWND page) {
     const int gridTop = memoTop + 63 + 6;
     const int labelHeight = 16;
     const int gridHeight = area.bottom - gridTop - labelHeight - 2;
-    ScrollBox1.SetBounds(x, gridTop, width, gridHeight);
-    // No size at all: neither its box nor its caret can show over the grid.
-    winui::SetBounds(KeyEdit, x + 4, gridTop + 4, 0, 0);
-    SetWindowPos(KeyEdit, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Grid.SetBounds(x, gridTop, width, gridHeight);
     winui::SetBounds(Label1, x, gridTop + gridHeight + 2, width, labelHeight);
 }
 

@@ -5,9 +5,11 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/defaulttext.h"
+#include "display/ViewPicFUnit.h"
 #include "editor/MainUnit.h"
 #include "winui/ansitext.h"
 #include "winui/seam.h"
@@ -28,6 +30,7 @@ constexpr DWORD kMultiSelectBuffer = 256 * 1024;
 constexpr const char* kNameNotKept =
     " cannot be used: its name has characters that this program cannot keep";
 constexpr size_t kNamesListed = 10;
+constexpr int kWheelStep = 20;
 
 // The dialog's filter form: "|" becomes NUL, and the list ends with two NULs.
 std::wstring DialogFilter(const char* filter) {
@@ -75,33 +78,6 @@ std::string RefusedNamesText(const std::vector<std::string>& refused) {
 }
 
 }  // namespace
-
-bool TMainForm::KeyEditMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
-    switch (msg) {
-        case WM_GETDLGCODE: {
-            // Arrows and Enter stay here; Esc and Tab go on to the window.
-            const auto* key = reinterpret_cast<const MSG*>(lp);
-            const bool enter =
-                key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
-            result = DLGC_WANTARROWS | (enter ? DLGC_WANTMESSAGE : 0);
-            return true;
-        }
-        case WM_KEYDOWN:
-            KeyEditKeyDown(wp);
-            return true;
-        case WM_CHAR:
-            return true;  // a read-only field: no beep for Enter
-        case WM_SETFOCUS:
-        case WM_KILLFOCUS:
-            ScrollBox1.Repaint();  // the selected cell's focus mark comes or goes
-            return false;
-        case WM_NCDESTROY:
-            KeyEdit = nullptr;
-            return false;
-        default:
-            return false;
-    }
-}
 
 bool TMainForm::ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
     if (msg == WM_GETDLGCODE) {
@@ -152,7 +128,7 @@ void TMainForm::AddPictureFiles(const std::vector<std::wstring>& files, int32_t 
     if (before < countBefore && Doc.Count() > countBefore) {
         Doc.SelectedPic = before + 1;  // inside the show: the first new picture is shown
     }
-    UnreadablePictures.clear();
+    Grid.ForgetUnreadable();
     RepaintGrid();
     ShowSelectedCaption();
     UpdateTitle();
@@ -214,7 +190,7 @@ void TMainForm::Memo1Change() {
         const bool hadCaption = entry.Caption != nullptr && entry.Caption[0] != '\0';
         History.Caption(Doc.SelectedPic - 1, winui::WindowText(Memo1).c_str());
         if (hadCaption != (entry.Caption != nullptr && entry.Caption[0] != '\0')) {
-            InvalidateRect(ScrollBox1.Handle(), nullptr, FALSE);  // the cell's caption mark
+            Grid.InvalidateCells();  // the cell's caption mark
         }
         UpdateTitle();
     }
@@ -249,6 +225,74 @@ void TMainForm::ClearCaptionBox() {
     SuppressMemoChange = true;
     SetWindowTextA(Memo1, "");
     SuppressMemoChange = false;
+}
+
+// ---- the thumbnail grid -------------------------------------------------------------------
+
+void TMainForm::ConnectGrid() {
+    Grid.OnSelectionChanged = [this] { adibchanged(); };
+    Grid.OnShown = [this] { UpdateSelectionTexts(); };
+    Grid.OnOpen = [this] { PaintBox1DblClick(); };
+    Grid.OnDeleteKey = [this] { RunCommand(IdDelFotoBtn); };
+    Grid.OnReorder = [this](std::vector<int32_t> pictures, int32_t before) {
+        GridReorder(std::move(pictures), before);
+    };
+    Grid.OnContextMenu = [this](POINT screen) { ShowContextMenu(screen); };
+    Grid.CanReorder = [this] { return NotExporting(); };
+}
+
+void TMainForm::PaintBox1Paint() {
+    Grid.Repaint();
+}
+
+void TMainForm::PaintBox1MouseDown(int x, int y) {
+    Grid.MouseDown(x, y);
+}
+
+void TMainForm::PaintBox1DblClick() {
+    if (ViewPicForm != nullptr) {
+        ViewPicForm->PaintBox1DblClick(Doc, Wnd);
+    }
+}
+
+void TMainForm::KeyEditKeyDown(WPARAM key) {
+    Grid.KeyDown(key);
+}
+
+void TMainForm::FormMouseWheelDown() {
+    Grid.ScrollBy(kWheelStep);
+}
+
+void TMainForm::FormMouseWheelUp() {
+    Grid.ScrollBy(-kWheelStep);
+}
+
+void TMainForm::ScrollImageInView() {
+    Grid.ScrollSelectedIntoView();
+}
+
+void TMainForm::RepaintGrid() {
+    Grid.Repaint();
+    // The page may be hidden, so the texts cannot wait for the paint.
+    UpdateSelectionTexts();
+}
+
+void TMainForm::GridReorder(std::vector<int32_t> pictures, int32_t before) {
+    if (NotExporting()) {
+        ShowChanged(History.Move(std::move(pictures), before));
+    }
+}
+
+void TMainForm::UpdateSelectionTexts() {
+    if (Doc.HasSelection()) {
+        TPictureEntry* entry = Doc.Entry(Doc.SelectedPic - 1);
+        StatusBar1.SetPanelText(0, "Thumbnail: " + std::to_string(Doc.SelectedPic) + " of " +
+                                       std::to_string(Doc.Count()));
+        SetWindowTextA(Label1, entry->FileName);
+    } else {
+        StatusBar1.SetPanelText(0, "Picture: none   ");
+        SetWindowTextA(Label1, "");
+    }
 }
 
 }  // namespace pictavia

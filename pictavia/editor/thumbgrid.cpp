@@ -1,19 +1,25 @@
-// The thumbnail grid of the "Pictures" page: painting with thumbnails made off
-// the window's thread, selection by mouse and keyboard, the wheel, and
-// scrolling the selected cell into view.
+// The thumbnail grid: painting with thumbnails made off the window's thread,
+// selection by mouse and keyboard, scrolling the selected cell into view, and
+// pictures dragged to a new place with an insertion mark.
+
+#include "editor/thumbgrid.h"
+
+#include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "display/dibpaint.h"
-#include "display/ViewPicFUnit.h"
 #include "document/gridgeometry.h"
-#include "editor/MainUnit.h"
-#include "editor/pathtext.h"
 #include "document/resample.h"
+#include "editor/pathtext.h"
 #include "editor/thumbmaker.h"
+#include "winui/window.h"
+#include "winui/handles.h"
+#include "winui/windowproc.h"
 
 namespace pictavia {
 namespace {
@@ -22,7 +28,11 @@ constexpr COLORREF kFrameLight = 0xFFFFFF;
 constexpr COLORREF kFrameShadow = 0x808080;
 constexpr COLORREF kSelectedCell = 0xFF0000;  // blue
 constexpr COLORREF kCell = 0xC0C0C0;          // silver
-constexpr int kWheelStep = 20;
+constexpr int kDragThreshold = 4;  // pixels the pointer moves before a press becomes a drag
+constexpr int kEdgeBand = 16;      // near the box's top or bottom a drag scrolls
+constexpr int kEdgeStep = 20;
+constexpr int kMarkWidth = 3;
+constexpr COLORREF kMarkColor = 0x000000;
 
 // Where the picture goes while its thumbnail is being made: a light square;
 // for a file that gave none: black, as a blank picture of that size shows.
@@ -67,24 +77,120 @@ void FillCellBackground(HDC dc, int x, int y, int px, int py, PictureSize size, 
 
 }  // namespace
 
-void TMainForm::UpdatePaintBoxSize() {
-    const int columns = grid::Columns(ScrollBox1.ClientWidth());
-    ScrollBox1.SetPaintBoxSize(ScrollBox1.ClientWidth(),
-                               grid::PaintBoxHeight(Doc.Count(), columns));
+TThumbGrid::TThumbGrid(TSlideshow& doc, winui::TMailbox& mailbox) : Doc(doc), Mailbox(mailbox) {}
+
+TThumbGrid::~TThumbGrid() = default;
+
+void TThumbGrid::Create(HWND page, int boxId, int keyId, HFONT font) {
+    Font = font;
+    Maker =
+        std::make_unique<TThumbnailMaker>([this] { Mailbox.Post([this] { ThumbnailsMade(); }); });
+    // The hidden field that takes the keyboard for the grid lies behind the scroll box.
+    KeyEdit = winui::CreateControl("EDIT", "", WS_TABSTOP | ES_READONLY, page, keyId, font);
+    ScrollBox.Create(page, boxId, COLOR_APPWORKSPACE, true);
+    ScrollBox.OnPaint = [this](HDC dc, const RECT&) { Paint(dc); };
+    ScrollBox.OnMouse = [this](UINT msg, int x, int y) { Mouse(msg, x, y); };
+    winui::Subclass<&TThumbGrid::KeyEditMessage>(KeyEdit, this);
 }
 
-void TMainForm::RepaintGrid() {
-    UpdatePaintBoxSize();
-    ScrollBox1.Repaint();
-    // The page may be hidden, so the texts cannot wait for the paint.
-    UpdateSelectionTexts();
+void TThumbGrid::SetBounds(int x, int y, int width, int height) {
+    ScrollBox.SetBounds(x, y, width, height);
+    // No size at all: neither its box nor its caret can show over the grid.
+    winui::SetBounds(KeyEdit, x + 4, y + 4, 0, 0);
+    SetWindowPos(KeyEdit, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TMainForm::PaintBox1Paint(HDC dc, const RECT& visible) {
+void TThumbGrid::StopThumbnails() {
+    Maker.reset();
+}
+
+void TThumbGrid::Mouse(UINT msg, int x, int y) {
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
+        MouseDown(x, y);
+        if (msg == WM_LBUTTONDOWN) {
+            DragPress(x, y);
+        }
+    } else if (msg == WM_MOUSEMOVE) {
+        DragMove(x, y);
+    } else if (msg == WM_LBUTTONUP) {
+        DragRelease();
+    } else if (msg == WM_RBUTTONUP && Doc.HasSelection()) {
+        POINT screen{x - ScrollBox.HorzPosition(), y - ScrollBox.VertPosition()};
+        ClientToScreen(ScrollBox.Handle(), &screen);
+        if (OnContextMenu) {
+            OnContextMenu(screen);
+        }
+    } else if (msg == WM_LBUTTONDBLCLK) {
+        MouseDown(x, y);
+        // Below the last row the scroll box shows, but the paint box ends.
+        if (x < ScrollBox.PaintBoxWidth() && y < ScrollBox.PaintBoxHeight() && OnOpen) {
+            OnOpen();
+        }
+    }
+}
+
+bool TThumbGrid::KeyEditMessage(HWND, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+        case WM_GETDLGCODE: {
+            // Arrows and Enter stay here; Esc and Tab go on to the window.
+            const auto* key = reinterpret_cast<const MSG*>(lp);
+            const bool enter =
+                key != nullptr && key->message == WM_KEYDOWN && key->wParam == VK_RETURN;
+            result = DLGC_WANTARROWS | (enter ? DLGC_WANTMESSAGE : 0);
+            return true;
+        }
+        case WM_KEYDOWN:
+            KeyDown(wp);
+            return true;
+        case WM_CHAR:
+            return true;  // a read-only field: no beep for Enter
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            ScrollBox.Repaint();  // the selected cell's focus mark comes or goes
+            return false;
+        case WM_NCDESTROY:
+            KeyEdit = nullptr;
+            return false;
+        default:
+            return false;
+    }
+}
+
+void TThumbGrid::TakeKeyboard() {
+    SetFocus(KeyEdit);
+}
+
+bool TThumbGrid::HasKeyboard() const {
+    return KeyEdit != nullptr && GetFocus() == KeyEdit;
+}
+
+void TThumbGrid::ForgetUnreadable() {
+    UnreadablePictures.clear();
+}
+
+int TThumbGrid::Columns() const {
+    return grid::Columns(ScrollBox.PaintBoxWidth());
+}
+
+void TThumbGrid::UpdatePaintBoxSize() {
+    const int columns = grid::Columns(ScrollBox.ClientWidth());
+    ScrollBox.SetPaintBoxSize(ScrollBox.ClientWidth(), grid::PaintBoxHeight(Doc.Count(), columns));
+}
+
+void TThumbGrid::Repaint() {
     UpdatePaintBoxSize();
-    const int columns = grid::Columns(ScrollBox1.PaintBoxWidth());
-    const int position = ScrollBox1.VertPosition();
-    const int clientHeight = ScrollBox1.ClientHeight();
+    ScrollBox.Repaint();
+}
+
+void TThumbGrid::InvalidateCells() {
+    InvalidateRect(ScrollBox.Handle(), nullptr, FALSE);
+}
+
+void TThumbGrid::Paint(HDC dc) {
+    UpdatePaintBoxSize();
+    const int columns = Columns();
+    const int position = ScrollBox.VertPosition();
+    const int clientHeight = ScrollBox.ClientHeight();
     std::vector<std::string> wanted;
     // Only the rows that can be visible are visited at all.
     const int32_t first = std::max(0, (position - grid::kCellHeight) / grid::kCellHeight) * columns;
@@ -98,15 +204,16 @@ void TMainForm::PaintBox1Paint(HDC dc, const RECT& visible) {
         }
     }
     DrawInsertionMark(dc);
-    if (Thumbnails != nullptr) {
-        Thumbnails->Request(wanted);
+    if (Maker != nullptr) {
+        Maker->Request(wanted);
     }
-    UpdateSelectionTexts();
-    (void)visible;
+    if (OnShown) {
+        OnShown();
+    }
 }
 
-void TMainForm::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted) {
-    const grid::Point cell = grid::CellOrigin(index, grid::Columns(ScrollBox1.PaintBoxWidth()));
+void TThumbGrid::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted) {
+    const grid::Point cell = grid::CellOrigin(index, Columns());
     const int x = cell.X;
     const int y = cell.Y;
     const TPictureEntry& entry = *Doc.Entry(index);
@@ -131,7 +238,7 @@ void TMainForm::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted
     }
     const bool captioned = entry.Caption != nullptr && entry.Caption[0] != '\0';
     RECT nameArea{x + 3, y + 90, captioned ? x + kCaptionMarkPlace.left - 1 : x + 87, y + 110};
-    winui::SelectIn font(dc, Font.Get());
+    winui::SelectIn font(dc, Font);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, background);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -143,30 +250,30 @@ void TMainForm::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted
         winui::BrushHandle markBrush(CreateSolidBrush(kCaptionMark));
         FillRect(dc, &mark, markBrush.Get());
     }
-    if (index + 1 == Doc.SelectedPic && KeyEdit != nullptr && GetFocus() == KeyEdit) {
+    if (index + 1 == Doc.SelectedPic && HasKeyboard()) {
         // The grid has the keyboard: the usual dotted mark, on the cell's outer ring.
         const RECT mark{x + 3, y + 3, x + 87, y + 107};
         DrawFocusRect(dc, &mark);
     }
 }
 
-void TMainForm::ThumbnailsMade() {
-    if (Thumbnails == nullptr) {
+void TThumbGrid::ThumbnailsMade() {
+    if (Maker == nullptr) {
         return;
     }
-    for (MadeThumbnail& made : Thumbnails->Take()) {
+    for (MadeThumbnail& made : Maker->Take()) {
         if (!made.Dib.HasPicture()) {
             UnreadablePictures.insert(made.FileName);
         } else {
             GiveThumbnail(made.FileName, std::move(made.Dib));
         }
     }
-    InvalidateRect(ScrollBox1.Handle(), nullptr, FALSE);
+    InvalidateCells();
 }
 
 // Every entry of the file that still lacks a thumbnail gets one: the first the
 // made one, the others copies, so that each entry owns its own.
-void TMainForm::GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail) {
+void TThumbGrid::GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail) {
     for (int32_t i = 0; i < Doc.Count() && thumbnail.HasPicture(); ++i) {
         TPictureEntry& entry = *Doc.Entry(i);
         if (entry.Thumbnail.Bits == nullptr && fileName == entry.FileName) {
@@ -177,48 +284,34 @@ void TMainForm::GiveThumbnail(const std::string& fileName, bildkit::DibOwner thu
     }
 }
 
-void TMainForm::UpdateSelectionTexts() {
-    if (Doc.HasSelection()) {
-        TPictureEntry* entry = Doc.Entry(Doc.SelectedPic - 1);
-        StatusBar1.SetPanelText(0, "Thumbnail: " + std::to_string(Doc.SelectedPic) + " of " +
-                                       std::to_string(Doc.Count()));
-        SetWindowTextA(Label1, entry->FileName);
-    } else {
-        StatusBar1.SetPanelText(0, "Picture: none   ");
-        SetWindowTextA(Label1, "");
-    }
-}
-
-void TMainForm::ScrollImageInView() {
+void TThumbGrid::ScrollSelectedIntoView() {
     UpdatePaintBoxSize();
-    const int columns = grid::Columns(ScrollBox1.PaintBoxWidth());
-    ScrollBox1.SetVertPosition(grid::ScrollPositionFor(
-        Doc.SelectedPic - 1, columns, ScrollBox1.VertPosition(), ScrollBox1.ClientHeight()));
+    ScrollBox.SetVertPosition(grid::ScrollPositionFor(
+        Doc.SelectedPic - 1, Columns(), ScrollBox.VertPosition(), ScrollBox.ClientHeight()));
 }
 
-void TMainForm::PaintBox1MouseDown(int x, int y) {
-    SetFocus(KeyEdit);
-    const int columns = grid::Columns(ScrollBox1.PaintBoxWidth());
-    const int32_t index = grid::HitTest(x, y, Doc.Count(), columns);
+void TThumbGrid::ScrollBy(int pixels) {
+    ScrollBox.SetVertPosition(ScrollBox.VertPosition() + pixels);
+}
+
+void TThumbGrid::MouseDown(int x, int y) {
+    TakeKeyboard();
+    const int32_t index = grid::HitTest(x, y, Doc.Count(), Columns());
     if (index < 0) {
         return;
     }
     Doc.SelectedPic = index + 1;
-    adibchanged();
-    ScrollImageInView();
-    RepaintGrid();
-}
-
-void TMainForm::PaintBox1DblClick() {
-    if (ViewPicForm != nullptr) {
-        ViewPicForm->PaintBox1DblClick(Doc, Wnd);
+    if (OnSelectionChanged) {
+        OnSelectionChanged();
     }
+    ScrollSelectedIntoView();
+    Repaint();
 }
 
-void TMainForm::KeyEditKeyDown(WPARAM key) {
-    const int32_t columns = grid::Columns(ScrollBox1.PaintBoxWidth());
+void TThumbGrid::KeyDown(WPARAM key) {
+    const int32_t columns = Columns();
     const int32_t selected = Doc.SelectedPic;
-    const int32_t pageRows = std::max(1, ScrollBox1.ClientHeight() / grid::kCellHeight);
+    const int32_t pageRows = std::max(1, ScrollBox.ClientHeight() / grid::kCellHeight);
     int32_t target = selected;
     switch (key) {
         case VK_HOME:
@@ -234,7 +327,9 @@ void TMainForm::KeyEditKeyDown(WPARAM key) {
             target = grid::PageDownTarget(selected, columns, pageRows, Doc.Count());
             break;
         case VK_DELETE:
-            RunCommand(IdDelFotoBtn);
+            if (OnDeleteKey) {
+                OnDeleteKey();
+            }
             return;
         case VK_UP:
             target = selected - columns >= 1 ? selected - columns : selected;
@@ -249,8 +344,8 @@ void TMainForm::KeyEditKeyDown(WPARAM key) {
             target = int64_t(selected) + 1 <= Doc.Count() ? selected + 1 : selected;
             break;
         case VK_RETURN:
-            if (Doc.HasSelection()) {
-                PaintBox1DblClick();
+            if (Doc.HasSelection() && OnOpen) {
+                OnOpen();
             }
             return;
         default:
@@ -258,18 +353,111 @@ void TMainForm::KeyEditKeyDown(WPARAM key) {
     }
     if (target != selected) {
         Doc.SelectedPic = target;
-        adibchanged();
+        if (OnSelectionChanged) {
+            OnSelectionChanged();
+        }
     }
-    ScrollImageInView();
-    RepaintGrid();
+    ScrollSelectedIntoView();
+    Repaint();
 }
 
-void TMainForm::FormMouseWheelDown() {
-    ScrollBox1.SetVertPosition(ScrollBox1.VertPosition() + kWheelStep);
+// Before which picture (0-based) something put at the paint-box point goes:
+// the right half of a cell means after it; below the last one, the end.
+int32_t TThumbGrid::InsertionIndex(int x, int y) const {
+    const int columns = Columns();
+    const int column = std::clamp(x / grid::kCellWidth, 0, columns - 1);
+    const int64_t row = std::max(0, y) / grid::kCellHeight;
+    const bool after = x - column * grid::kCellWidth >= grid::kCellWidth / 2;
+    const int64_t index = row * columns + column + (after ? 1 : 0);
+    return int32_t(std::clamp<int64_t>(index, 0, Doc.Count()));
 }
 
-void TMainForm::FormMouseWheelUp() {
-    ScrollBox1.SetVertPosition(ScrollBox1.VertPosition() - kWheelStep);
+int32_t TThumbGrid::DropIndexAt(HWND from, POINT at) const {
+    MapWindowPoints(from, ScrollBox.Handle(), &at, 1);
+    RECT box{};
+    GetClientRect(ScrollBox.Handle(), &box);
+    if (!IsWindowVisible(ScrollBox.Handle()) || !PtInRect(&box, at)) {
+        return -1;
+    }
+    return InsertionIndex(at.x + ScrollBox.HorzPosition(), at.y + ScrollBox.VertPosition());
+}
+
+void TThumbGrid::DragPress(int x, int y) {
+    const int32_t index = grid::HitTest(x, y, Doc.Count(), Columns());
+    DragFrom = index;
+    DragStart = POINT{x, y};
+    DraggingPicture = false;
+}
+
+void TThumbGrid::DragMove(int x, int y) {
+    if (DragFrom < 0 || (CanReorder && !CanReorder())) {
+        return;
+    }
+    if (!DraggingPicture) {
+        if (std::abs(x - DragStart.x) <= kDragThreshold &&
+            std::abs(y - DragStart.y) <= kDragThreshold) {
+            return;
+        }
+        DraggingPicture = true;
+        SetCapture(ScrollBox.Handle());
+    }
+    const int boxY = y - ScrollBox.VertPosition();
+    if (boxY < kEdgeBand) {
+        ScrollBox.SetVertPosition(ScrollBox.VertPosition() - kEdgeStep);
+    } else if (boxY > ScrollBox.ClientHeight() - kEdgeBand) {
+        ScrollBox.SetVertPosition(ScrollBox.VertPosition() + kEdgeStep);
+    }
+    const int32_t before = InsertionIndex(x, y);
+    if (before != DropBefore) {
+        InvalidateMark();
+        DropBefore = before;
+        InvalidateMark();
+    }
+}
+
+void TThumbGrid::DragRelease() {
+    const bool moved = DraggingPicture && DropBefore >= 0;
+    const int32_t from = DragFrom;
+    const int32_t before = DropBefore;
+    InvalidateMark();
+    DragFrom = -1;
+    DropBefore = -1;
+    DraggingPicture = false;
+    if (GetCapture() == ScrollBox.Handle()) {
+        ReleaseCapture();
+    }
+    if (moved && from < Doc.Count() && OnReorder) {
+        OnReorder({from}, before);
+    }
+}
+
+// The mark's place: the left edge of the cell it stands before (or, at a
+// row's end, the right edge of the row's last cell).
+RECT TThumbGrid::MarkRect() const {
+    const int columns = Columns();
+    const bool rowEnd = DropBefore > 0 && DropBefore % columns == 0;
+    const grid::Point cell = grid::CellOrigin(rowEnd ? DropBefore - 1 : DropBefore, columns);
+    const int x = rowEnd ? cell.X + grid::kCellWidth - kMarkWidth : std::max(0, cell.X - 1);
+    const int left = x - ScrollBox.HorzPosition();
+    const int top = cell.Y - ScrollBox.VertPosition();
+    return RECT{left, top, left + kMarkWidth, top + grid::kCellHeight};
+}
+
+void TThumbGrid::InvalidateMark() {
+    if (DropBefore >= 0) {
+        const RECT mark = MarkRect();
+        InvalidateRect(ScrollBox.Handle(), &mark, FALSE);
+    }
+}
+
+void TThumbGrid::DrawInsertionMark(HDC dc) const {
+    if (DropBefore < 0) {
+        return;
+    }
+    RECT mark = MarkRect();
+    OffsetRect(&mark, ScrollBox.HorzPosition(), ScrollBox.VertPosition());
+    winui::BrushHandle brush(CreateSolidBrush(kMarkColor));
+    FillRect(dc, &mark, brush.Get());
 }
 
 }  // namespace pictavia

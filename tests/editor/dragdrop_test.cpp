@@ -26,16 +26,17 @@ class DragDropTest : public EditorTest {
     }
     // A drop at paint-box coordinates of the grid.
     void DropOnGrid(int x, int y, const std::vector<std::string>& paths) {
-        POINT at{x - Form->ScrollBox1.HorzPosition(), y - Form->ScrollBox1.VertPosition()};
-        MapWindowPoints(Form->ScrollBox1.Handle(), Form->Handle(), &at, 1);
+        POINT at{x - Form->Grid.Scroller().HorzPosition(),
+                 y - Form->Grid.Scroller().VertPosition()};
+        MapWindowPoints(Form->Grid.Box(), Form->Handle(), &at, 1);
         PostMessageA(Form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(at, paths)),
                      0);
         Pump();
     }
     void MouseInGrid(UINT msg, int x, int y) {
-        PostMessageA(
-            Form->ScrollBox1.Handle(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON,
-            MAKELPARAM(x - Form->ScrollBox1.HorzPosition(), y - Form->ScrollBox1.VertPosition()));
+        PostMessageA(Form->Grid.Box(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                     MAKELPARAM(x - Form->Grid.Scroller().HorzPosition(),
+                                y - Form->Grid.Scroller().VertPosition()));
         Pump();
     }
     void AddThree() {
@@ -59,9 +60,9 @@ TEST_F(DragDropTest, DroppedFilesGoWhereTheyAreDroppedOnceEach) {
     EXPECT_TRUE(Dialogs.Boxes.empty());
 
     // The whole drop is one change.
-    CtrlKey(Form->KeyEdit, 'Z');
-    CtrlKey(Form->KeyEdit, 'Z');
-    CtrlKey(Form->KeyEdit, 'Z');
+    CtrlKey(Form->Grid.KeyField(), 'Z');
+    CtrlKey(Form->Grid.KeyField(), 'Z');
+    CtrlKey(Form->Grid.KeyField(), 'Z');
     EXPECT_EQ(Order(), (Names{"wide", "tall", "small"}));
 }
 
@@ -97,7 +98,7 @@ TEST_F(DragDropTest, APictureDraggedInTheGridMovesWhereItIsDropped) {
     MouseInGrid(WM_MOUSEMOVE, 200, 55);
     MouseInGrid(WM_MOUSEMOVE, 250, 55);  // the right half of cell 3
     // The insertion mark stands between cells 3 and 4.
-    UpdateWindow(Form->ScrollBox1.Handle());
+    UpdateWindow(Form->Grid.Box());
     EXPECT_EQ(GridPixel(270, 55), RGB(0, 0, 0));
     MouseInGrid(WM_LBUTTONUP, 250, 55);
     EXPECT_EQ(Order(), (Names{"tall", "small", "wide", "square"}));
@@ -109,21 +110,21 @@ TEST_F(DragDropTest, APictureDraggedInTheGridMovesWhereItIsDropped) {
     MouseInGrid(WM_MOUSEMOVE, 47, 57);
     MouseInGrid(WM_LBUTTONUP, 47, 57);
     EXPECT_EQ(Order(), (Names{"tall", "small", "wide", "square"}));
-    CtrlKey(Form->KeyEdit, 'Z');
+    CtrlKey(Form->Grid.KeyField(), 'Z');
     EXPECT_EQ(Order(), (Names{"wide", "tall", "small", "square"}));
 }
 
 TEST_F(DragDropTest, DraggingNearTheEdgeScrollsTheGrid) {
     std::vector<std::string> many(60, PicturePath("small.bmp"));
     AddEntries(many);
-    ASSERT_EQ(Form->ScrollBox1.VertPosition(), 0);
+    ASSERT_EQ(Form->Grid.Scroller().VertPosition(), 0);
     MouseInGrid(WM_LBUTTONDOWN, 45, 55);
     MouseInGrid(WM_MOUSEMOVE, 45, 80);
-    const int bottom = Form->ScrollBox1.ClientHeight() - 4;
+    const int bottom = Form->Grid.Scroller().ClientHeight() - 4;
     MouseInGrid(WM_MOUSEMOVE, 45, bottom);
-    MouseInGrid(WM_MOUSEMOVE, 45, Form->ScrollBox1.VertPosition() + bottom);
-    EXPECT_GT(Form->ScrollBox1.VertPosition(), 0);
-    MouseInGrid(WM_LBUTTONUP, 45, Form->ScrollBox1.VertPosition() + bottom);
+    MouseInGrid(WM_MOUSEMOVE, 45, Form->Grid.Scroller().VertPosition() + bottom);
+    EXPECT_GT(Form->Grid.Scroller().VertPosition(), 0);
+    MouseInGrid(WM_LBUTTONUP, 45, Form->Grid.Scroller().VertPosition() + bottom);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     edtest::PumpMessages(form);
 
     // The drop: in the middle of the grid, handled as the shell's message.
-    HWND box = form.ScrollBox1.Handle();
+    HWND box = form.Grid.Box();
     POINT at{40, 40};
     MapWindowPoints(box, form.Handle(), &at, 1);
     const double dropMs =
@@ -92,9 +92,9 @@ int main(int argc, char** argv) {
     // insertion mark, and near the bottom edge the grid scrolls.
     std::vector<double> frames;
     SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
-    const int height = form.ScrollBox1.ClientHeight();
+    const int height = form.Grid.Scroller().ClientHeight();
     for (int i = 0; i < 600; ++i) {
-        const int x = 10 + (i * 37) % std::max(1, form.ScrollBox1.ClientWidth() - 20);
+        const int x = 10 + (i * 37) % std::max(1, form.Grid.Scroller().ClientWidth() - 20);
         const int y = i < 300 ? 20 + (i * 7) % std::max(1, height - 40) : height - 4;
         frames.push_back(HandleNow(form, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y), box));
     }

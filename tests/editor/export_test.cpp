@@ -126,7 +126,7 @@ TEST_F(ExportTest, WindowAnswersAndProgressRisesWhileDocumentCommandsWait) {
     // The document cannot be changed meanwhile, not even by keys.
     ClickTab(pictavia::kPicturesPage);
     GridPress(45, 55);
-    Key(Form->KeyEdit, VK_DELETE);
+    Key(Form->Grid.KeyField(), VK_DELETE);
     Type(Form->Memo1, "typed");
     EXPECT_EQ(Form->Doc.Count(), kLarge);
     EXPECT_EQ(Captions()[0], "");

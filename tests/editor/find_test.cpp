@@ -156,10 +156,11 @@ TEST_F(FindTest, ChoosingAResultScrollsItIntoView) {
     SelectRow(0);
     Key(Form->ListView2, VK_RETURN);
     EXPECT_EQ(Form->Doc.SelectedPic, 48);
-    const int columns = pictavia::grid::Columns(Form->ScrollBox1.PaintBoxWidth());
+    const int columns = pictavia::grid::Columns(Form->Grid.Scroller().PaintBoxWidth());
     const auto frame = pictavia::grid::FrameRect(47, columns);
-    EXPECT_GE(frame.Top, Form->ScrollBox1.VertPosition());
-    EXPECT_LE(frame.Bottom, Form->ScrollBox1.VertPosition() + Form->ScrollBox1.ClientHeight());
+    EXPECT_GE(frame.Top, Form->Grid.Scroller().VertPosition());
+    EXPECT_LE(frame.Bottom,
+              Form->Grid.Scroller().VertPosition() + Form->Grid.Scroller().ClientHeight());
 }
 
 }  // namespace

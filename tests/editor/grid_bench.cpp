@@ -62,8 +62,8 @@ Cache CachedThumbnails(pictavia::TSlideshow& doc) {
 
 double PaintOnce(pictavia::TMainForm& form) {
     const double start = Now();
-    InvalidateRect(form.ScrollBox1.Handle(), nullptr, FALSE);
-    UpdateWindow(form.ScrollBox1.Handle());
+    InvalidateRect(form.Grid.Box(), nullptr, FALSE);
+    UpdateWindow(form.Grid.Box());
     return Now() - start;
 }
 
@@ -89,8 +89,8 @@ int main(int argc, char** argv) {
     edtest::PumpMessages(form);
     const double openMs = Now() - openStart;
     const Cache afterOpen = CachedThumbnails(form.Doc);
-    const int columns = std::max(1, form.ScrollBox1.PaintBoxWidth() / 90);
-    const int visibleRows = form.ScrollBox1.ClientHeight() / 110 + 2;
+    const int columns = std::max(1, form.Grid.Scroller().PaintBoxWidth() / 90);
+    const int visibleRows = form.Grid.Scroller().ClientHeight() / 110 + 2;
 
     std::vector<double> cached;
     for (int i = 0; i < 200; ++i) {

@@ -22,13 +22,13 @@ class GridTest : public EditorTest {
         }
         AddEntries(names);
     }
-    int Columns() const { return grid::Columns(Form->ScrollBox1.PaintBoxWidth()); }
+    int Columns() const { return grid::Columns(Form->Grid.Scroller().PaintBoxWidth()); }
 };
 
 TEST_F(GridTest, PaintBoxFollowsTheScrollBoxAndTheCount) {
     AddMany(9);
-    EXPECT_EQ(Form->ScrollBox1.PaintBoxWidth(), Form->ScrollBox1.ClientWidth());
-    EXPECT_EQ(Form->ScrollBox1.PaintBoxHeight(), grid::PaintBoxHeight(9, Columns()));
+    EXPECT_EQ(Form->Grid.Scroller().PaintBoxWidth(), Form->Grid.Scroller().ClientWidth());
+    EXPECT_EQ(Form->Grid.Scroller().PaintBoxHeight(), grid::PaintBoxHeight(9, Columns()));
     EXPECT_GE(Columns(), 3) << "the grid is laid out for at least three columns";
 }
 
@@ -49,7 +49,7 @@ TEST_F(GridTest, KeyboardMovesTheSelectionWithinTheList) {
     };
     for (const Step& s : steps) {
         Form->Doc.SelectedPic = s.Start;
-        Key(Form->KeyEdit, s.Key);
+        Key(Form->Grid.KeyField(), s.Key);
         EXPECT_EQ(Form->Doc.SelectedPic, s.Expected) << "key " << s.Key << " from " << s.Start;
     }
     EXPECT_EQ(StatusText(), "Thumbnail: " + std::to_string(c) + " of 10");
@@ -57,17 +57,18 @@ TEST_F(GridTest, KeyboardMovesTheSelectionWithinTheList) {
 
 TEST_F(GridTest, PageKeysMoveByTheRowsTheBoxShowsAndDelDeletes) {
     AddMany(60);
-    const int rows = std::max(1, Form->ScrollBox1.ClientHeight() / grid::kCellHeight);
+    const int rows = std::max(1, Form->Grid.Scroller().ClientHeight() / grid::kCellHeight);
     Form->Doc.SelectedPic = 2;
-    Key(Form->KeyEdit, VK_NEXT);
+    Key(Form->Grid.KeyField(), VK_NEXT);
     EXPECT_EQ(Form->Doc.SelectedPic, grid::PageDownTarget(2, Columns(), rows, 60));
     EXPECT_GT(Form->Doc.SelectedPic, 2);
     const grid::Rect frame = grid::FrameRect(Form->Doc.SelectedPic - 1, Columns());
-    EXPECT_LE(frame.Bottom, Form->ScrollBox1.VertPosition() + Form->ScrollBox1.ClientHeight());
-    Key(Form->KeyEdit, VK_PRIOR);
+    EXPECT_LE(frame.Bottom,
+              Form->Grid.Scroller().VertPosition() + Form->Grid.Scroller().ClientHeight());
+    Key(Form->Grid.KeyField(), VK_PRIOR);
     EXPECT_EQ(Form->Doc.SelectedPic, 2);
 
-    Key(Form->KeyEdit, VK_DELETE);
+    Key(Form->Grid.KeyField(), VK_DELETE);
     EXPECT_EQ(Form->Doc.Count(), 59);
     EXPECT_EQ(Form->Doc.Entry(1)->FileName, std::string("C:\\none\\missing2.jpg"));
     EXPECT_TRUE(Dialogs.Boxes.empty());
@@ -76,14 +77,15 @@ TEST_F(GridTest, PageKeysMoveByTheRowsTheBoxShowsAndDelDeletes) {
 TEST_F(GridTest, TabReachesTheGridFromTheButtons) {
     AddMany(3);
     SetFocus(Form->NewFotoBtn);
-    for (int i = 0; i < 20 && GetFocus() != Form->KeyEdit; ++i) {
+    for (int i = 0; i < 20 && GetFocus() != Form->Grid.KeyField(); ++i) {
         HWND focus = GetFocus();
         PostMessageA(focus, WM_KEYDOWN, VK_TAB, 1);
         PostMessageA(focus, WM_KEYUP, VK_TAB, LPARAM(0xC0000001));
         Pump();
     }
-    ASSERT_EQ(GetFocus(), Form->KeyEdit) << "Tab passes the caption box and reaches the grid";
-    PostMessageA(Form->KeyEdit, WM_KEYDOWN, VK_RIGHT, 1);
+    ASSERT_EQ(GetFocus(), Form->Grid.KeyField())
+        << "Tab passes the caption box and reaches the grid";
+    PostMessageA(Form->Grid.KeyField(), WM_KEYDOWN, VK_RIGHT, 1);
     Pump();
     EXPECT_EQ(Form->Doc.SelectedPic, 2) << "the grid then takes the arrows";
 }
@@ -95,10 +97,10 @@ TEST_F(GridTest, TheHiddenKeyFieldNeverShowsOverTheGrid) {
     WaitForThumbnails();
     ClickTab(pictavia::kFindPage);
     ClickTab(pictavia::kPicturesPage);
-    SetFocus(Form->KeyEdit);
+    SetFocus(Form->Grid.KeyField());
     Pump();
     RECT box;
-    GetWindowRect(Form->KeyEdit, &box);
+    GetWindowRect(Form->Grid.KeyField(), &box);
     EXPECT_TRUE(IsRectEmpty(&box));
     for (int at : {4, 10, 20}) {
         EXPECT_EQ(GridPixel(at, at), 0xFF0000u) << "the selected cell's blue at " << at;
@@ -118,7 +120,7 @@ TEST_F(GridTest, TheSelectedCellShowsWhenTheGridHasTheKeyboard) {
         }
         return count;
     };
-    SetFocus(Form->KeyEdit);
+    SetFocus(Form->Grid.KeyField());
     Pump();
     EXPECT_GT(ringPixelsNotBlue(), 20) << "the dotted mark down the cell's left edge";
     EXPECT_EQ(GridPixel(10, 10), 0xFF0000u) << "inside the ring the cell stays blue";
@@ -131,18 +133,18 @@ TEST_F(GridTest, KeyboardScrollsTheSelectionIntoView) {
     AddMany(30);
     Form->Doc.SelectedPic = 1;
     for (int i = 0; i < 29; ++i) {
-        Key(Form->KeyEdit, VK_RIGHT);
+        Key(Form->Grid.KeyField(), VK_RIGHT);
     }
     EXPECT_EQ(Form->Doc.SelectedPic, 30);
     const grid::Rect frame = grid::FrameRect(29, Columns());
-    const int position = Form->ScrollBox1.VertPosition();
+    const int position = Form->Grid.Scroller().VertPosition();
     EXPECT_GT(position, 0);
-    EXPECT_EQ(frame.Bottom, position + Form->ScrollBox1.ClientHeight());
+    EXPECT_EQ(frame.Bottom, position + Form->Grid.Scroller().ClientHeight());
     // Up on the first row still scrolls the selection back into view.
     Form->Doc.SelectedPic = 2;
-    Key(Form->KeyEdit, VK_UP);
+    Key(Form->Grid.KeyField(), VK_UP);
     EXPECT_EQ(Form->Doc.SelectedPic, 2);
-    EXPECT_EQ(Form->ScrollBox1.VertPosition(), 2);
+    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 2);
 }
 
 TEST_F(GridTest, AnyMouseButtonSelectsTheCellUnderThePointer) {
@@ -151,7 +153,7 @@ TEST_F(GridTest, AnyMouseButtonSelectsTheCellUnderThePointer) {
     EXPECT_EQ(Form->Doc.SelectedPic, 2);
     EXPECT_EQ(StatusText(), "Thumbnail: 2 of 5");
     EXPECT_EQ(LabelText(), "C:\\none\\missing1.jpg");
-    EXPECT_EQ(GetFocus(), Form->KeyEdit);
+    EXPECT_EQ(GetFocus(), Form->Grid.KeyField());
     GridPress(89, 60);  // the gap between two frames
     EXPECT_EQ(Form->Doc.SelectedPic, 2);
     GridPress(2, 2, WM_MBUTTONDOWN);
@@ -163,20 +165,21 @@ TEST_F(GridTest, AnyMouseButtonSelectsTheCellUnderThePointer) {
 TEST_F(GridTest, WheelScrollsTwentyPixelsOnlyOnThePicturesPage) {
     AddMany(40);
     GridPress(45, 55);
-    HWND grid = Form->ScrollBox1.Handle();
+    HWND grid = Form->Grid.Box();
     Wheel(grid, -120);
-    EXPECT_EQ(Form->ScrollBox1.VertPosition(), 20);
+    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 20);
     Wheel(grid, -240);  // one event, one step
-    EXPECT_EQ(Form->ScrollBox1.VertPosition(), 40);
+    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 40);
     Wheel(Form->NachVornBtn, 120);  // a control that does not scroll hands it on
-    EXPECT_EQ(Form->ScrollBox1.VertPosition(), 20);
+    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 20);
     Wheel(grid, 120);
     Wheel(grid, 120);
-    EXPECT_EQ(Form->ScrollBox1.VertPosition(), 0) << "the scroll bar keeps the position in range";
+    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 0)
+        << "the scroll bar keeps the position in range";
 
     ClickTab(pictavia::kFindPage);
     Wheel(Form->SearchEdit, -120);
-    EXPECT_EQ(Form->ScrollBox1.VertPosition(), 0);
+    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 0);
 }
 
 // The wheel goes to the control under the pointer, wherever the focus is.
@@ -187,10 +190,10 @@ TEST_F(GridTest, WheelScrollsTheControlUnderThePointer) {
         lines += "line " + std::to_string(i) + "\r\n";
     }
     SetWindowTextA(Form->Memo1, lines.c_str());
-    SetFocus(Form->KeyEdit);
+    SetFocus(Form->Grid.KeyField());
     Wheel(Form->Memo1, -120);
     EXPECT_GT(SendMessageA(Form->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    EXPECT_EQ(Form->ScrollBox1.VertPosition(), 0) << "the grid stays where it was";
+    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 0) << "the grid stays where it was";
 
     ClickTab(pictavia::kFindPage);
     SetWindowTextA(Form->SearchEdit, "missing");

@@ -285,18 +285,18 @@ void EditorTest::Type(HWND target, const std::string& text) {
 }
 
 void EditorTest::GridPress(int x, int y, UINT button) {
-    HWND box = Form->ScrollBox1.Handle();
-    const LPARAM at =
-        MAKELPARAM(x - Form->ScrollBox1.HorzPosition(), y - Form->ScrollBox1.VertPosition());
+    HWND box = Form->Grid.Box();
+    const LPARAM at = MAKELPARAM(x - Form->Grid.Scroller().HorzPosition(),
+                                 y - Form->Grid.Scroller().VertPosition());
     PostMessageA(box, button, 0, at);
     PostMessageA(box, button + 1, 0, at);  // the matching button-up message
     Pump();
 }
 
 void EditorTest::GridDoubleClick(int x, int y) {
-    HWND box = Form->ScrollBox1.Handle();
-    const LPARAM at =
-        MAKELPARAM(x - Form->ScrollBox1.HorzPosition(), y - Form->ScrollBox1.VertPosition());
+    HWND box = Form->Grid.Box();
+    const LPARAM at = MAKELPARAM(x - Form->Grid.Scroller().HorzPosition(),
+                                 y - Form->Grid.Scroller().VertPosition());
     PostMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(box, WM_LBUTTONUP, 0, at);
     PostMessageA(box, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
@@ -326,9 +326,9 @@ void EditorTest::WaitForExport() {
 void EditorTest::WaitForThumbnails() {
     for (int round = 0; round < 2000; ++round) {
         Pump();
-        if (Form->Thumbnails == nullptr || !Form->Thumbnails->Busy()) {
+        if (Form->Grid.Thumbnails() == nullptr || !Form->Grid.Thumbnails()->Busy()) {
             Pump();  // the paint that follows the last thumbnail
-            if (Form->Thumbnails == nullptr || !Form->Thumbnails->Busy()) {
+            if (Form->Grid.Thumbnails() == nullptr || !Form->Grid.Thumbnails()->Busy()) {
                 return;
             }
         }
@@ -378,10 +378,10 @@ std::string EditorTest::MemoText() const {
 }
 
 COLORREF EditorTest::GridPixel(int x, int y) const {
-    HWND box = Form->ScrollBox1.Handle();
+    HWND box = Form->Grid.Box();
     HDC dc = GetDC(box);
-    const COLORREF pixel =
-        GetPixel(dc, x - Form->ScrollBox1.HorzPosition(), y - Form->ScrollBox1.VertPosition());
+    const COLORREF pixel = GetPixel(dc, x - Form->Grid.Scroller().HorzPosition(),
+                                    y - Form->Grid.Scroller().VertPosition());
     ReleaseDC(box, dc);
     return pixel;
 }

@@ -85,7 +85,7 @@ TEST_F(HistoryTest, EachKindOfChangeIsUndoneAndRedoneExactly) {
         {"move to the last",
          [&] {
              GridPress(45, 55);
-             CtrlKey(Form->KeyEdit, VK_END);
+             CtrlKey(Form->Grid.KeyField(), VK_END);
          }},
         {"caption",
          [&] {
@@ -131,7 +131,7 @@ TEST_F(HistoryTest, UndoSelectsWhatChangedAndTypingIsOneStep) {
     Click(Form->DelFotoBtn);
     GridPress(45, 55);
     EXPECT_EQ(Order(), (Names{"wide", "tall", "square"}));
-    CtrlKey(Form->KeyEdit, 'Z');
+    CtrlKey(Form->Grid.KeyField(), 'Z');
     EXPECT_EQ(Order(), (Names{"wide", "tall", "small", "square"}));
     EXPECT_EQ(Form->Doc.SelectedPic, 3);
     EXPECT_EQ(StatusText(), "Thumbnail: 3 of 4");
@@ -140,15 +140,15 @@ TEST_F(HistoryTest, UndoSelectsWhatChangedAndTypingIsOneStep) {
     Type(Form->Memo1, "abc");
     EXPECT_EQ(Captions()[1], "abc");
     GridPress(45, 55);
-    CtrlKey(Form->KeyEdit, 'Z');
+    CtrlKey(Form->Grid.KeyField(), 'Z');
     EXPECT_EQ(Captions()[1], "") << "the three letters are one step";
     EXPECT_EQ(Form->Doc.SelectedPic, 2);
     EXPECT_EQ(MemoText(), "");
-    CtrlKey(Form->KeyEdit, 'Z');  // the add (the undone delete went with the new step)
+    CtrlKey(Form->Grid.KeyField(), 'Z');  // the add (the undone delete went with the new step)
     EXPECT_EQ(Form->Doc.Count(), 0);
-    CtrlKey(Form->KeyEdit, 'Z');  // nothing left to undo
+    CtrlKey(Form->Grid.KeyField(), 'Z');  // nothing left to undo
     EXPECT_EQ(Form->Doc.Count(), 0);
-    CtrlKey(Form->KeyEdit, 'Y');
+    CtrlKey(Form->Grid.KeyField(), 'Y');
     EXPECT_EQ(Order(), (Names{"wide", "tall", "small", "square"}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(HistoryTest, TitleShowsTheProjectAndItsUnsavedMark) {
     EXPECT_EQ(Title(), "Untitled* " + kDash + " Lumaro Pictavia 1.0");
     const std::string project = (Folder / "Holiday 2026.pdi").string();
     Dialogs.SaveAnswers = {project};
-    CtrlKey(Form->KeyEdit, 'S');  // no file yet: "Save as..."
+    CtrlKey(Form->Grid.KeyField(), 'S');  // no file yet: "Save as..."
     ASSERT_EQ(Dialogs.SaveCalls.size(), 1u);
     EXPECT_EQ(Title(), "Holiday 2026.pdi " + kDash + " Lumaro Pictavia 1.0");
     const std::string first = FileBytes(project);
@@ -249,7 +249,7 @@ TEST_F(HistoryTest, UnsavedChangesAreOfferedForSavingBeforeNewOpenAndQuit) {
 
 TEST_F(HistoryTest, QuitWithNothingUnsavedAsksTheProgramsOwnQuestion) {
     AddFour();
-    CtrlKey(Form->KeyEdit, 'Z');
+    CtrlKey(Form->Grid.KeyField(), 'Z');
     Dialogs.BoxAnswers = {IDCANCEL};
     PostMessageA(Form->Handle(), WM_CLOSE, 0, 0);
     Pump();
@@ -261,10 +261,10 @@ TEST_F(HistoryTest, QuitWithNothingUnsavedAsksTheProgramsOwnQuestion) {
 TEST_F(HistoryTest, CtrlHomeAndEndMoveTheSelectedPictureToTheEnds) {
     AddFour();
     GridPress(225, 55);  // "small"
-    CtrlKey(Form->KeyEdit, VK_HOME);
+    CtrlKey(Form->Grid.KeyField(), VK_HOME);
     EXPECT_EQ(Order(), (Names{"small", "wide", "tall", "square"}));
     EXPECT_EQ(Form->Doc.SelectedPic, 1);
-    CtrlKey(Form->KeyEdit, VK_END);
+    CtrlKey(Form->Grid.KeyField(), VK_END);
     EXPECT_EQ(Order(), (Names{"wide", "tall", "square", "small"}));
     EXPECT_EQ(Form->Doc.SelectedPic, 4);
     // In the caption box the keys stay the box's own.
@@ -305,7 +305,7 @@ TEST_F(HistoryTest, ContextMenuOffersTheCommandsAndRunsTheChosenOne) {
 TEST_F(HistoryTest, TheGridKeepsTheKeyboardAfterAnotherWindowAndEscNeedsIt) {
     AddFour();
     GridPress(45, 55);
-    ASSERT_EQ(GetFocus(), Form->KeyEdit);
+    ASSERT_EQ(GetFocus(), Form->Grid.KeyField());
     HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
                                  Form->Handle(), nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
@@ -314,14 +314,14 @@ TEST_F(HistoryTest, TheGridKeepsTheKeyboardAfterAnotherWindowAndEscNeedsIt) {
     DestroyWindow(other);
     SetActiveWindow(Form->Handle());
     Pump();
-    EXPECT_EQ(GetFocus(), Form->KeyEdit);
+    EXPECT_EQ(GetFocus(), Form->Grid.KeyField());
     PostMessageA(GetFocus(), WM_KEYDOWN, VK_RIGHT, 1);
     Pump();
     EXPECT_EQ(StatusText(), "Thumbnail: 2 of 4");
 
     SetFocus(Form->Handle());  // the window itself, as after a box closed by Windows
     Pump();
-    EXPECT_EQ(GetFocus(), Form->KeyEdit);
+    EXPECT_EQ(GetFocus(), Form->Grid.KeyField());
     SetFocus(Form->NewFotoBtn);
     PostMessageA(Form->NewFotoBtn, WM_KEYDOWN, VK_ESCAPE, 1);
     Pump();

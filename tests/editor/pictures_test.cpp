@@ -134,8 +134,8 @@ TEST_F(PicturesTest, DeleteKeepsTheNumberSoTheNextPictureBecomesSelected) {
 TEST_F(PicturesTest, EscOnTheGridDeletesButNotOnOtherPages) {
     AddThree();
     GridPress(45, 55);  // the press gives the hidden key field the focus
-    ASSERT_EQ(GetFocus(), Form->KeyEdit);
-    Key(Form->KeyEdit, VK_ESCAPE);
+    ASSERT_EQ(GetFocus(), Form->Grid.KeyField());
+    Key(Form->Grid.KeyField(), VK_ESCAPE);
     EXPECT_EQ(Order(), (Names{"B", "C"}));
     EXPECT_TRUE(Dialogs.Boxes.empty());
 
@@ -144,8 +144,8 @@ TEST_F(PicturesTest, EscOnTheGridDeletesButNotOnOtherPages) {
     Key(Form->Memo1, VK_ESCAPE);
     EXPECT_EQ(Form->Doc.Count(), 2);
     HWND page = Form->PageControl1.Page(pictavia::kPicturesPage);
-    for (HWND control : {page, Form->Memo1, Form->NewFotoBtn, Form->DelFotoBtn,
-                         Form->ScrollBox1.Handle(), Form->KeyEdit, Form->Label1}) {
+    for (HWND control : {page, Form->Memo1, Form->NewFotoBtn, Form->DelFotoBtn, Form->Grid.Box(),
+                         Form->Grid.KeyField(), Form->Label1}) {
         EXPECT_TRUE(IsWindow(control) && IsWindowVisible(control));
     }
     Type(Form->Memo1, "still here");

@@ -42,7 +42,7 @@ TEST_F(SoundnessTest, DestroyingTheWindowWithButtonsAndHintsAliveTouchesNoDeadHa
     EXPECT_EQ(Form->ueberbtn->Handle(), nullptr);
     EXPECT_EQ(Form->endebtn->Handle(), nullptr);
     EXPECT_EQ(Form->Hints.Handle(), nullptr);
-    EXPECT_EQ(Form->ScrollBox1.Handle(), nullptr);
+    EXPECT_EQ(Form->Grid.Box(), nullptr);
     EXPECT_EQ(Form->NewBtn.Handle(), nullptr);
     EXPECT_EQ(Form->PageControl1.Handle(), nullptr);
     EXPECT_EQ(Form->StatusBar1.Handle(), nullptr);

@@ -50,7 +50,7 @@ TEST_F(ThumbnailGridTest, PaintingMakesThumbnailsOfTheVisibleCellsOnly) {
 // Painting never waits for a picture file: a cell shows a placeholder until its
 // thumbnail, made off the window's thread, is ready.
 TEST_F(ThumbnailGridTest, CellsShowAPlaceholderUntilTheirThumbnailIsReady) {
-    Form->Thumbnails->Hold(true);
+    Form->Grid.Thumbnails()->Hold(true);
     AddPictures({PicturePath("wide.bmp"), PicturePath("broken.jpg"), PicturePath("wide.bmp")});
     EXPECT_EQ(Form->Doc.Entry(0)->Thumbnail.Bits, nullptr);
     for (int cell : {0, 1, 2}) {
@@ -58,9 +58,9 @@ TEST_F(ThumbnailGridTest, CellsShowAPlaceholderUntilTheirThumbnailIsReady) {
         const COLORREF background = cell == 0 ? 0xFF0000u : 0xC0C0C0u;
         EXPECT_EQ(GridPixel(cell * 90 + 4, 45), background) << "the cell around it, cell " << cell;
     }
-    EXPECT_TRUE(Form->Thumbnails->Busy());
+    EXPECT_TRUE(Form->Grid.Thumbnails()->Busy());
 
-    Form->Thumbnails->Hold(false);
+    Form->Grid.Thumbnails()->Hold(false);
     WaitForThumbnails();
     EXPECT_EQ(GridPixel(45, 45), RGB(255, 0, 0));
     EXPECT_EQ(GridPixel(90 + 45, 45), RGB(0, 0, 0)) << "an unreadable file: a black square";

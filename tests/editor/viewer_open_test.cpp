@@ -98,8 +98,8 @@ TEST_F(ViewerOpenTest, DoubleClickSelectsThePictureAndShowsItUntilBack) {
 TEST_F(ViewerOpenTest, DoubleClickBelowTheLastRowOpensNothing) {
     GridPress(90 + 45, 55);
     ASSERT_EQ(Form->Doc.SelectedPic, 2);
-    const int below = Form->ScrollBox1.PaintBoxHeight() + 10;
-    ASSERT_LT(below, Form->ScrollBox1.ClientHeight()) << "the box shows room below the grid";
+    const int below = Form->Grid.Scroller().PaintBoxHeight() + 10;
+    ASSERT_LT(below, Form->Grid.Scroller().ClientHeight()) << "the box shows room below the grid";
     ViewerSeen seen;
     seen.Viewer = Viewer.get();
     gSeen = &seen;
@@ -114,7 +114,7 @@ TEST_F(ViewerOpenTest, DoubleClickBelowTheLastRowOpensNothing) {
 
 TEST_F(ViewerOpenTest, EnterOnAnUnreadablePictureSaysSoAndOpensNothing) {
     GridPress(45, 55);
-    Key(Form->KeyEdit, VK_RETURN);
+    Key(Form->Grid.KeyField(), VK_RETURN);
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, "Can not open the file!");
     EXPECT_EQ(Dialogs.Boxes[0].Caption, "Error");
@@ -122,7 +122,7 @@ TEST_F(ViewerOpenTest, EnterOnAnUnreadablePictureSaysSoAndOpensNothing) {
 
     // Without a selection Enter does nothing.
     Form->Doc.SelectedPic = 3;
-    Key(Form->KeyEdit, VK_RETURN);
+    Key(Form->Grid.KeyField(), VK_RETURN);
     EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 

@@ -67,8 +67,8 @@ void AnswerAddDialog(const std::vector<std::string>& files) {
 }
 
 int VisibleCells(pictavia::TMainForm& form) {
-    const int columns = pictavia::grid::Columns(form.ScrollBox1.PaintBoxWidth());
-    const int rows = form.ScrollBox1.ClientHeight() / pictavia::grid::kCellHeight + 1;
+    const int columns = pictavia::grid::Columns(form.Grid.Scroller().PaintBoxWidth());
+    const int rows = form.Grid.Scroller().ClientHeight() / pictavia::grid::kCellHeight + 1;
     return std::min(form.Doc.Count(), columns * rows);
 }
 

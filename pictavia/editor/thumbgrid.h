@@ -1,0 +1,103 @@
+#pragma once
+// The thumbnail grid of the "Pictures" page: a scroll box of cells, the hidden
+// field that takes the keyboard for it, thumbnails made off the window's thread,
+// and pictures dragged to a new place. It changes the document's selection and
+// tells its owner what the user did; every other change is the owner's.
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bildkit/bildkit.h"
+#include "document/slideshow.h"
+#include "winui/mailbox.h"
+#include "winui/scrollbox.h"
+
+namespace pictavia {
+
+class TThumbnailMaker;
+
+class TThumbGrid {
+  public:
+    // doc: the pictures shown and their selection; mailbox: the thumbnails' way back.
+    TThumbGrid(TSlideshow& doc, winui::TMailbox& mailbox);
+    ~TThumbGrid();
+    TThumbGrid(const TThumbGrid&) = delete;
+    TThumbGrid& operator=(const TThumbGrid&) = delete;
+
+    // The scroll box and the key field as children of page, with these ids.
+    void Create(HWND page, int boxId, int keyId, HFONT font);
+    void SetBounds(int x, int y, int width, int height);
+    // The thumbnail maker stops and waits for its thread (the window is going).
+    void StopThumbnails();
+
+    // Sizes the paint box and paints what is invalid now.
+    void Repaint();
+    // Every cell painted again at the next paint (a caption mark changed, ...).
+    void InvalidateCells();
+    void ScrollSelectedIntoView();
+    void ScrollBy(int pixels);
+    // Selects the picture at the paint-box point and takes the keyboard.
+    void MouseDown(int x, int y);
+    void KeyDown(WPARAM key);
+    void TakeKeyboard();
+    bool HasKeyboard() const;
+    // Files that gave no thumbnail are tried again (the pictures were replaced).
+    void ForgetUnreadable();
+
+    // Before which picture (0-based) something dropped at the point (client
+    // coordinates of window `from`) goes; -1 when the point is not over the grid.
+    int32_t DropIndexAt(HWND from, POINT at) const;
+
+    HWND Box() const { return ScrollBox.Handle(); }
+    HWND KeyField() const { return KeyEdit; }
+    const winui::TScrollBox& Scroller() const { return ScrollBox; }
+    TThumbnailMaker* Thumbnails() const { return Maker.get(); }
+
+    // ---- what the user did, for the owner
+    std::function<void()> OnSelectionChanged;  // SelectedPic changed by mouse or key
+    std::function<void()> OnShown;             // painted: the selection's texts may follow
+    std::function<void()> OnOpen;              // double click or Enter on the selection
+    std::function<void()> OnDeleteKey;
+    // The pictures (0-based) dragged to stand before picture `before`.
+    std::function<void(std::vector<int32_t> pictures, int32_t before)> OnReorder;
+    std::function<void(POINT screen)> OnContextMenu;
+    // Whether a picture may be dragged now; unset: always.
+    std::function<bool()> CanReorder;
+
+  private:
+    void Paint(HDC dc);
+    void Mouse(UINT msg, int x, int y);
+    void UpdatePaintBoxSize();
+    int Columns() const;
+    void DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted);
+    void ThumbnailsMade();
+    void GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail);
+    bool KeyEditMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+    int32_t InsertionIndex(int x, int y) const;
+    void DragPress(int x, int y);
+    void DragMove(int x, int y);
+    void DragRelease();
+    RECT MarkRect() const;
+    void InvalidateMark();
+    void DrawInsertionMark(HDC dc) const;
+
+    TSlideshow& Doc;
+    winui::TMailbox& Mailbox;
+    HFONT Font = nullptr;
+    winui::TScrollBox ScrollBox;
+    HWND KeyEdit = nullptr;
+    std::unique_ptr<TThumbnailMaker> Maker;
+    std::set<std::string> UnreadablePictures;  // files that gave no thumbnail: a black cell
+    // A picture pressed (-1: none), becoming a drag once the pointer moves.
+    int32_t DragFrom = -1;
+    POINT DragStart{};
+    bool DraggingPicture = false;
+    int32_t DropBefore = -1;  // where the insertion mark stands while dragging
+};
+
+}  // namespace pictavia
