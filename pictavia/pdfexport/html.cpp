@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/captionwrap.h"
 #include "document/projecttext.h"
 #include "document/slideshow.h"
 #include "pdfexport/export.h"
@@ -131,12 +132,13 @@ std::string CaptionSvg(const char* caption, const pictavia::TShowSettings& s) {
     if (caption == nullptr || *caption == '\0') {
         return {};
     }
-    const std::vector<std::string_view> lines = CaptionLines(caption);
+    const std::vector<std::string_view> lines = pictavia::CaptionLines(caption);
     const std::string x = std::to_string(s.TextPosX) + "%";
     std::string svg = "<svg><text x=\"" + x + "\" y=\"" + std::to_string(s.TextPosY) + "%\">";
-    const size_t above = CaptionLinesAbove(lines.size(), s.TextPosY);
+    const size_t above = pictavia::CaptionLinesAbove(lines.size(), s.TextPosY);
     for (size_t i = 0; i < lines.size(); ++i) {
-        const double dy = i == 0 ? -double(above) * kCaptionLeading : kCaptionLeading;
+        const double dy =
+            i == 0 ? -double(above) * pictavia::kCaptionLeading : pictavia::kCaptionLeading;
         svg += "<tspan x=\"" + x + "\" dy=\"" + DecimalText(dy, 3) + "em\">" + HtmlText(lines[i]) +
                "</tspan>";
     }

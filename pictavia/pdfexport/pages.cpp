@@ -1,12 +1,9 @@
 #include "pdfexport/pages.h"
 
-#include <algorithm>
-#include <map>
 #include <string>
-#include <utility>
 
+#include "document/slidelayout.h"
 #include "document/slideshow.h"
-#include "pdfexport/captionwrap.h"
 #include "pdfexport/output.h"
 #include "pdfexport/textformat.h"
 #include "pdfexport/xref.h"
@@ -14,10 +11,6 @@
 namespace pdfexport {
 
 namespace {
-
-// A background page between two pictures in "Bleeding" mode only carries the
-// fade out; it advances at once. Not 0, which a viewer may read as "never".
-constexpr double kBetweenPicturesSeconds = 0.01;
 
 std::string Num(double value) {
     return DecimalText(value, 3);
@@ -56,21 +49,7 @@ std::string BackgroundOperators(uint32_t color, const PageSize& page) {
 }
 
 // Where a picture is drawn, in page units from the bottom left.
-struct Box {
-    double X, Y, Width, Height;
-};
-
-// As large as it fits, aspect kept, centred; the whole page without a picture.
-Box PictureBox(const PictureImage* image, const PageSize& page) {
-    if (image == nullptr || image->Width <= 0 || image->Height <= 0) {
-        return {0, 0, double(page.Width), double(page.Height)};
-    }
-    const double scale =
-        std::min(double(page.Width) / image->Width, double(page.Height) / image->Height);
-    const double width = image->Width * scale;
-    const double height = image->Height * scale;
-    return {(page.Width - width) / 2, (page.Height - height) / 2, width, height};
-}
+using Box = pictavia::SlideBox;
 
 std::string PictureOperators(const Box& box, int32_t n) {
     return "q " + Num(box.Width) + " 0 0 " + Num(box.Height) + " " + Num(box.X) + " " + Num(box.Y) +
@@ -78,56 +57,29 @@ std::string PictureOperators(const Box& box, int32_t n) {
 }
 
 // The caption filled in the text colour and outlined in the border colour
-// (rendering mode 2, a line of one unit as in the animation). The first
-// baseline lies at the X/Y percentages; a caption of several lines in the
-// lower half grows upwards so that its last line keeps that place. The
-// percentages are of the picture's box, so the caption stays on the picture
-// whatever its shape; lines are broken where they would leave the box.
+// (rendering mode 2, a line of one unit as in the animation), placed and
+// broken into lines as Play shows it.
 std::string CaptionOperators(const char* caption, const pictavia::TShowSettings& s,
                              const Box& box) {
-    if (caption == nullptr || *caption == '\0') {
+    const pictavia::CaptionPlace place = pictavia::PlaceCaption(caption, s, box);
+    if (place.Lines.empty()) {
         return {};
     }
-    const double size = std::max<int32_t>(s.FontSize, 1);
-    const double x = box.X + box.Width * (s.TextPosX / 100.0);
-    const double outline = 1;  // half the outline on either side
-    const std::vector<std::string> lines =
-        WrappedCaptionLines(caption, size, box.X + box.Width - x - outline);
-    const double leading = size * kCaptionLeading;
-    const double baseline = box.Y + box.Height * (1.0 - s.TextPosY / 100.0) +
-                            leading * double(CaptionLinesAbove(lines.size(), s.TextPosY));
-    std::string ops = "q 1 w " + RgbOperands(s.TextColor) + " rg " +
-                      RgbOperands(s.TextBorderColor) + " RG\nBT /F1 " + Num(size) + " Tf 2 Tr " +
-                      Num(x) + " " + Num(baseline) + " Td\n";
-    for (size_t i = 0; i < lines.size(); ++i) {
+    std::string ops = "q " + Num(pictavia::kCaptionOutline) + " w " + RgbOperands(s.TextColor) +
+                      " rg " + RgbOperands(s.TextBorderColor) + " RG\nBT /F1 " +
+                      Num(place.FontSize) + " Tf 2 Tr " + Num(place.X) + " " +
+                      Num(place.FirstBaseline) + " Td\n";
+    for (size_t i = 0; i < place.Lines.size(); ++i) {
         if (i > 0) {
-            ops += "0 " + Num(-leading) + " Td ";
+            ops += "0 " + Num(-place.Leading) + " Td ";
         }
-        ops += LiteralString(lines[i]) + " Tj\n";
+        ops += LiteralString(place.Lines[i]) + " Tj\n";
     }
     return ops + "ET Q\n";
 }
 
-// One page of the new tree, as planned before anything is written.
-struct PlannedPage {
-    int32_t Picture = 0;   // 1-based; 0 for a background page
-    double Duration = -1;  // /Dur in seconds; negative: none (the last page stays)
-};
-
-// "Bleeding": every picture fades out to a background page before the next
-// fades in. "Cross fadeing": each picture fades straight into the next. Both
-// end on the background, as the animation does.
-std::vector<PlannedPage> PlanPages(int32_t count, const pictavia::TShowSettings& s) {
-    std::vector<PlannedPage> pages;
-    for (int32_t n = 1; n <= count; ++n) {
-        pages.push_back({n, s.StopTime / 1000.0});
-        if (s.Bleeding && n < count) {
-            pages.push_back({0, kBetweenPicturesSeconds});
-        }
-    }
-    pages.push_back({0, -1});
-    return pages;
-}
+// One page of the new tree: a step of the show, as Play runs it too.
+using PlannedPage = pictavia::ShowStep;
 
 class UpdateWriter {
   public:
@@ -185,31 +137,16 @@ std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t fo
     return dict + " >>";
 }
 
-}  // namespace
-
+// The pages' size: the shape most of the show's pictures have.
 PageSize PageSizeFor(const std::vector<PictureImage>& images) {
-    // Shapes are told apart to a thousandth of the width (4000 x 3000 and
-    // 4032 x 3024 are one shape); on a tie the shape seen first wins.
-    std::map<int64_t, int32_t> counts;
-    int64_t best = 0;
-    int32_t bestCount = 0;
+    std::vector<pictavia::PictureSize> sizes;
     for (const PictureImage& image : images) {
-        if (image.Width <= 0 || image.Height <= 0) {
-            continue;
-        }
-        const int64_t shape = (int64_t(image.Height) * 1000 + image.Width / 2) / image.Width;
-        if (++counts[shape] > bestCount) {
-            best = shape;
-            bestCount = counts[shape];
-        }
+        sizes.push_back({image.Width, image.Height});
     }
-    if (bestCount == 0) {
-        return {kPageWidth, kPageHeight};
-    }
-    const int64_t height = (best * kPageWidth + 500) / 1000;
-    return {kPageWidth, int32_t(std::clamp<int64_t>(height, kPageWidth / kMaxPageAspect,
-                                                    int64_t(kPageWidth) * kMaxPageAspect))};
+    return pictavia::SlidePageSize(sizes);
 }
+
+}  // namespace
 
 void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
                          const std::vector<PictureImage>& images, const PreviousTable& previous) {
@@ -226,7 +163,7 @@ void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
     update.StreamObject(background, BackgroundOperators(s.BackgroundColor, size));
 
     std::string kids;
-    const auto pages = PlanPages(int32_t(pictures.size()), s);
+    const auto pages = pictavia::PlanShowSteps(int32_t(pictures.size()), s);
     for (const PlannedPage& page : pages) {
         const int32_t pageNumber = update.Allocate();
         kids += (kids.empty() ? "" : " ") + std::to_string(pageNumber) + " 0 R";
@@ -237,7 +174,10 @@ void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
         update.Object(pageNumber, PageDictionary(page, contents, font, image, s, size));
         if (page.Picture > 0) {
             const bool drawn = image != nullptr && image->Width > 0 && image->Height > 0;
-            const Box box = PictureBox(drawn ? image : nullptr, size);
+            const Box box = pictavia::PictureBoxOnPage(
+                drawn ? pictavia::PictureSize{image->Width, image->Height}
+                      : pictavia::PictureSize{0, 0},
+                size);
             update.StreamObject(
                 contents, BackgroundOperators(s.BackgroundColor, size) +
                               (drawn ? PictureOperators(box, page.Picture) : std::string()) +

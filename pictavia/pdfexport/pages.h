@@ -18,15 +18,7 @@ namespace pdfexport {
 
 class CountedOutput;
 
-// The pages are 1024 units wide like the screens the presentation was made
-// for, so the caption's font size keeps its proportion to a picture as wide as
-// the page. Their height follows the show (PageSizeFor); 4:3 without pictures.
-inline constexpr int32_t kPageWidth = 1024;
-inline constexpr int32_t kPageHeight = 768;
-// Panoramas and strips beyond 3:1 are shown on a page of 3:1 (or 1:3).
-inline constexpr int32_t kMaxPageAspect = 3;
-
-// A page's size in points: the document's one size type.
+// The page's size in points: the document's one size type.
 using PageSize = pictavia::PictureSize;
 
 // The image object of picture N (object N + 19) as written; width 0 when the
@@ -35,11 +27,6 @@ struct PictureImage {
     int32_t Width = 0;
     int32_t Height = 0;
 };
-
-// The pages' size: the most common picture shape of the show, so that most
-// pictures fill their page whole (a show of portraits gets portrait pages)
-// and the rest are centred on the background.
-PageSize PageSizeFor(const std::vector<PictureImage>& images);
 
 // What the update needs of the table it follows.
 struct PreviousTable {

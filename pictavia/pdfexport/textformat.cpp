@@ -118,23 +118,3 @@ std::string DecimalText(double value, int decimals) {
 }
 
 }  // namespace pdfexport
-
-namespace pdfexport {
-
-std::vector<std::string_view> CaptionLines(std::string_view caption) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < caption.size(); ++i) {
-        if (caption[i] == '\r' || caption[i] == '\n') {
-            lines.push_back(caption.substr(start, i - start));
-            if (caption[i] == '\r' && i + 1 < caption.size() && caption[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    lines.push_back(caption.substr(start));
-    return lines;
-}
-
-}  // namespace pdfexport

@@ -33,17 +33,4 @@ namespace pdfexport {
 // digits, trailing zeros dropped, "." whatever the locale; -0 is written as 0.
 std::string DecimalText(double value, int decimals);
 
-// The lines of a caption: CR LF, CR and LF each end a line.
-std::vector<std::string_view> CaptionLines(std::string_view caption);
-
-// How many lines a caption block starts above the X/Y place: none when the
-// place lies in the upper half (the block grows downwards), all but the last
-// in the lower half, so that a caption at the bottom stays on the page.
-inline size_t CaptionLinesAbove(size_t lineCount, int32_t textPosY) {
-    return textPosY > 50 && lineCount > 0 ? lineCount - 1 : 0;
-}
-
-// Line distance of captions, in font sizes.
-inline constexpr double kCaptionLeading = 1.2;
-
 }  // namespace pdfexport

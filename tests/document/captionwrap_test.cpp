@@ -1,6 +1,6 @@
 // Captions laid out for the pages: own line breaks kept, long lines broken at
 // spaces within the room they have, control characters as spaces.
-#include "pdfexport/captionwrap.h"
+#include "document/captionwrap.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using pdfexport::HelveticaWidth;
-using pdfexport::WrappedCaptionLines;
+using pictavia::HelveticaWidth;
+using pictavia::WrappedCaptionLines;
 using Lines = std::vector<std::string>;
 
 // Helvetica's published advance widths: H 722, e 556, l 222, o 556; W 944, i 222.

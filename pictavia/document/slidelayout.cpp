@@ -1,0 +1,73 @@
+#include "document/slidelayout.h"
+
+#include <algorithm>
+#include <map>
+
+#include "document/captionwrap.h"
+#include "document/slideshow.h"
+
+namespace pictavia {
+
+PictureSize SlidePageSize(std::span<const PictureSize> pictures) {
+    // Shapes are told apart to a thousandth of the width (4000 x 3000 and
+    // 4032 x 3024 are one shape); on a tie the shape seen first wins.
+    std::map<int64_t, int32_t> counts;
+    int64_t best = 0;
+    int32_t bestCount = 0;
+    for (const PictureSize& picture : pictures) {
+        if (picture.Width <= 0 || picture.Height <= 0) {
+            continue;
+        }
+        const int64_t shape = (int64_t(picture.Height) * 1000 + picture.Width / 2) / picture.Width;
+        if (++counts[shape] > bestCount) {
+            best = shape;
+            bestCount = counts[shape];
+        }
+    }
+    if (bestCount == 0) {
+        return {kPageWidth, kPageHeight};
+    }
+    const int64_t height = (best * kPageWidth + 500) / 1000;
+    return {kPageWidth, int32_t(std::clamp<int64_t>(height, kPageWidth / kMaxPageAspect,
+                                                    int64_t(kPageWidth) * kMaxPageAspect))};
+}
+
+SlideBox PictureBoxOnPage(PictureSize picture, PictureSize page) {
+    if (picture.Width <= 0 || picture.Height <= 0) {
+        return {0, 0, double(page.Width), double(page.Height)};
+    }
+    const double scale =
+        std::min(double(page.Width) / picture.Width, double(page.Height) / picture.Height);
+    const double width = picture.Width * scale;
+    const double height = picture.Height * scale;
+    return {(page.Width - width) / 2, (page.Height - height) / 2, width, height};
+}
+
+CaptionPlace PlaceCaption(const char* caption, const TShowSettings& s, const SlideBox& box) {
+    CaptionPlace place;
+    if (caption == nullptr || *caption == '\0') {
+        return place;
+    }
+    place.FontSize = std::max<int32_t>(s.FontSize, 1);
+    place.X = box.X + box.Width * (s.TextPosX / 100.0);
+    place.Lines =
+        WrappedCaptionLines(caption, place.FontSize, box.X + box.Width - place.X - kCaptionOutline);
+    place.Leading = place.FontSize * kCaptionLeading;
+    place.FirstBaseline = box.Y + box.Height * (1.0 - s.TextPosY / 100.0) +
+                          place.Leading * double(CaptionLinesAbove(place.Lines.size(), s.TextPosY));
+    return place;
+}
+
+std::vector<ShowStep> PlanShowSteps(int32_t count, const TShowSettings& s, int32_t first) {
+    std::vector<ShowStep> steps;
+    for (int32_t n = std::max(first, 1); n <= count; ++n) {
+        steps.push_back({n, s.StopTime / 1000.0});
+        if (s.Bleeding && n < count) {
+            steps.push_back({0, kBetweenPicturesSeconds});
+        }
+    }
+    steps.push_back({0, -1});
+    return steps;
+}
+
+}  // namespace pictavia
