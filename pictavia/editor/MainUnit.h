@@ -24,6 +24,7 @@
 namespace pictavia {
 
 class TExportJob;
+class TMainFormTestAccess;
 class TImageBtn;
 class TViewPicForm;
 
@@ -178,6 +179,19 @@ class TMainForm : public winui::TWindowObject {
     // The caption box emptied by program: no change event, no caption touched.
     void ClearCaptionBox();
 
+    // A row of the command table and of the settings table (commands.cpp, mainpages.cpp).
+    struct CommandInfo;
+    struct SettingBinding;
+
+    // The viewer that opens pictures (made at program start; tests may go without).
+    void UseViewer(TViewPicForm* viewer) { ViewPicForm = viewer; }
+    // The program's main window: when it is destroyed the message loop ends.
+    void EndLoopOnDestroy() { QuitOnDestroy = true; }
+
+  private:
+    friend struct winui::WindowLink;
+    friend class TMainFormTestAccess;  // the tests' one way in
+
     // ---- fields
     RECT ProgressRect{};
     int ProgressPercent = 0;
@@ -216,12 +230,6 @@ class TMainForm : public winui::TWindowObject {
     HWND PagesCheck = nullptr, MaxSizeLabel = nullptr, MaxSizeCombo = nullptr;
     HWND CancelExportBtn = nullptr;  // shown while a PDF file is being written
 
-    // A row of the command table and of the settings table (commands.cpp, mainpages.cpp).
-    struct CommandInfo;
-    struct SettingBinding;
-
-  private:
-    friend struct winui::WindowLink;
     static const std::vector<CommandInfo>& Commands();
     static const std::vector<SettingBinding>& SettingBindings();
     const CommandInfo* FindCommand(int id) const;

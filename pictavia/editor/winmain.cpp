@@ -19,9 +19,9 @@ int RunProgram(int show) {
         args.emplace_back(__argv[i]);
     }
     pictavia::TMainForm form(args);
-    form.QuitOnDestroy = true;
+    form.EndLoopOnDestroy();
     pictavia::TViewPicForm viewer;
-    form.ViewPicForm = &viewer;
+    form.UseViewer(&viewer);
     ShowWindow(form.Handle(), show);
     UpdateWindow(form.Handle());
     MSG msg{};

@@ -26,17 +26,17 @@ class DragDropTest : public EditorTest {
     }
     // A drop at paint-box coordinates of the grid.
     void DropOnGrid(int x, int y, const std::vector<std::string>& paths) {
-        POINT at{x - Form->Grid.Scroller().HorzPosition(),
-                 y - Form->Grid.Scroller().VertPosition()};
-        MapWindowPoints(Form->Grid.Box(), Form->Handle(), &at, 1);
+        POINT at{x - View().Grid().Scroller().HorzPosition(),
+                 y - View().Grid().Scroller().VertPosition()};
+        MapWindowPoints(View().Grid().Box(), Form->Handle(), &at, 1);
         PostMessageA(Form->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop(at, paths)),
                      0);
         Pump();
     }
     void MouseInGrid(UINT msg, int x, int y) {
-        PostMessageA(Form->Grid.Box(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON,
-                     MAKELPARAM(x - Form->Grid.Scroller().HorzPosition(),
-                                y - Form->Grid.Scroller().VertPosition()));
+        PostMessageA(View().Grid().Box(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                     MAKELPARAM(x - View().Grid().Scroller().HorzPosition(),
+                                y - View().Grid().Scroller().VertPosition()));
         Pump();
     }
     void AddThree() {
@@ -50,7 +50,7 @@ TEST_F(DragDropTest, DroppedFilesGoWhereTheyAreDroppedOnceEach) {
     DropOnGrid(70, 55,
                {PicturePath("square.bmp"), PicturePath("strip.bmp"), PicturePath("square.bmp")});
     EXPECT_EQ(Order(), (Names{"wide", "square", "strip", "tall", "small"}));
-    EXPECT_EQ(Form->Doc.SelectedPic, 2) << "the first new picture is shown";
+    EXPECT_EQ(View().Doc().SelectedPic, 2) << "the first new picture is shown";
     // The left half of cell 1: before everything.
     DropOnGrid(10, 55, {PicturePath("photo.jpg")});
     EXPECT_EQ(Order()[0], "photo");
@@ -60,9 +60,9 @@ TEST_F(DragDropTest, DroppedFilesGoWhereTheyAreDroppedOnceEach) {
     EXPECT_TRUE(Dialogs.Boxes.empty());
 
     // The whole drop is one change.
-    CtrlKey(Form->Grid.KeyField(), 'Z');
-    CtrlKey(Form->Grid.KeyField(), 'Z');
-    CtrlKey(Form->Grid.KeyField(), 'Z');
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    CtrlKey(View().Grid().KeyField(), 'Z');
     EXPECT_EQ(Order(), (Names{"wide", "tall", "small"}));
 }
 
@@ -72,7 +72,7 @@ TEST_F(DragDropTest, ADroppedFolderGivesItsPicturesInNameOrder) {
     EXPECT_EQ(Order(), (Names{"big", "broken", "large", "photo", "small", "square", "strip", "tall",
                               "wide", "wide"}));
     // The unreadable file shows as "Add pictures.." shows it: a black square.
-    Form->Doc.SelectedPic = 0;
+    View().Doc().SelectedPic = 0;
     WaitForThumbnails();
     EXPECT_EQ(GridPixel(90 + 45, 45), RGB(0, 0, 0));
 }
@@ -98,11 +98,11 @@ TEST_F(DragDropTest, APictureDraggedInTheGridMovesWhereItIsDropped) {
     MouseInGrid(WM_MOUSEMOVE, 200, 55);
     MouseInGrid(WM_MOUSEMOVE, 250, 55);  // the right half of cell 3
     // The insertion mark stands between cells 3 and 4.
-    UpdateWindow(Form->Grid.Box());
+    UpdateWindow(View().Grid().Box());
     EXPECT_EQ(GridPixel(270, 55), RGB(0, 0, 0));
     MouseInGrid(WM_LBUTTONUP, 250, 55);
     EXPECT_EQ(Order(), (Names{"tall", "small", "wide", "square"}));
-    EXPECT_EQ(Form->Doc.SelectedPic, 3);
+    EXPECT_EQ(View().Doc().SelectedPic, 3);
     EXPECT_NE(GridPixel(270, 55), RGB(0, 0, 0)) << "the mark goes with the drop";
 
     // A press that does not move is a click, no move.
@@ -110,21 +110,21 @@ TEST_F(DragDropTest, APictureDraggedInTheGridMovesWhereItIsDropped) {
     MouseInGrid(WM_MOUSEMOVE, 47, 57);
     MouseInGrid(WM_LBUTTONUP, 47, 57);
     EXPECT_EQ(Order(), (Names{"tall", "small", "wide", "square"}));
-    CtrlKey(Form->Grid.KeyField(), 'Z');
+    CtrlKey(View().Grid().KeyField(), 'Z');
     EXPECT_EQ(Order(), (Names{"wide", "tall", "small", "square"}));
 }
 
 TEST_F(DragDropTest, DraggingNearTheEdgeScrollsTheGrid) {
     std::vector<std::string> many(60, PicturePath("small.bmp"));
     AddEntries(many);
-    ASSERT_EQ(Form->Grid.Scroller().VertPosition(), 0);
+    ASSERT_EQ(View().Grid().Scroller().VertPosition(), 0);
     MouseInGrid(WM_LBUTTONDOWN, 45, 55);
     MouseInGrid(WM_MOUSEMOVE, 45, 80);
-    const int bottom = Form->Grid.Scroller().ClientHeight() - 4;
+    const int bottom = View().Grid().Scroller().ClientHeight() - 4;
     MouseInGrid(WM_MOUSEMOVE, 45, bottom);
-    MouseInGrid(WM_MOUSEMOVE, 45, Form->Grid.Scroller().VertPosition() + bottom);
-    EXPECT_GT(Form->Grid.Scroller().VertPosition(), 0);
-    MouseInGrid(WM_LBUTTONUP, 45, Form->Grid.Scroller().VertPosition() + bottom);
+    MouseInGrid(WM_MOUSEMOVE, 45, View().Grid().Scroller().VertPosition() + bottom);
+    EXPECT_GT(View().Grid().Scroller().VertPosition(), 0);
+    MouseInGrid(WM_LBUTTONUP, 45, View().Grid().Scroller().VertPosition() + bottom);
 }
 
 }  // namespace

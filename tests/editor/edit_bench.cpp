@@ -68,20 +68,20 @@ int main(int argc, char** argv) {
     edtest::PumpMessages(form);
 
     // The drop: in the middle of the grid, handled as the shell's message.
-    HWND box = form.Grid.Box();
+    HWND box = edtest::View(form).Grid().Box();
     POINT at{40, 40};
     MapWindowPoints(box, form.Handle(), &at, 1);
     const double dropMs =
         HandleNow(form, WM_DROPFILES, reinterpret_cast<WPARAM>(edtest::MakeDrop(at, names)), 0,
                   form.Handle());
-    const int32_t dropped = form.Doc.Count();
+    const int32_t dropped = edtest::View(form).Doc().Count();
 
     // Half of them deleted as one change, then the undo.
     std::vector<int32_t> half;
     for (int32_t i = 0; i < dropped; i += 2) {
         half.push_back(i);
     }
-    form.History.Delete(half);
+    edtest::View(form).History().Delete(half);
     form.RepaintGrid();
     const double undoStart = Now();
     form.UndoClick();
@@ -92,9 +92,10 @@ int main(int argc, char** argv) {
     // insertion mark, and near the bottom edge the grid scrolls.
     std::vector<double> frames;
     SendMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 40));
-    const int height = form.Grid.Scroller().ClientHeight();
+    const int height = edtest::View(form).Grid().Scroller().ClientHeight();
     for (int i = 0; i < 600; ++i) {
-        const int x = 10 + (i * 37) % std::max(1, form.Grid.Scroller().ClientWidth() - 20);
+        const int x =
+            10 + (i * 37) % std::max(1, edtest::View(form).Grid().Scroller().ClientWidth() - 20);
         const int y = i < 300 ? 20 + (i * 7) % std::max(1, height - 40) : height - 4;
         frames.push_back(HandleNow(form, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y), box));
     }
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
         "%.0f frames per second (%zu moves)\n",
         Percentile(frames, 0.5), Percentile(frames, 0.95), Percentile(frames, 1.0),
         total > 0 ? 1000.0 * double(frames.size()) / total : 0.0, frames.size());
-    form.History.Clear();
+    edtest::View(form).History().Clear();
     std::filesystem::remove_all(std::filesystem::temp_directory_path() / "pictavia-edit-bench");
     return 0;
 }

@@ -69,7 +69,7 @@ class ExportTest : public EditorTest {
         AddEntries(std::vector<std::string>(size_t(count), PicturePath("large.jpg")));
         ClickTab(kPdfPage);
         Dialogs.SaveAnswers = {pdf};
-        Click(Form->SavePDFBtn);
+        Click(View().Control(pictavia::IdSavePDFBtn));
         return pdf;
     }
     // Pumps as the program's loop does until the progress reaches percent.
@@ -78,10 +78,10 @@ class ExportTest : public EditorTest {
         for (int round = 0; round < 12000 && Form->Exporting(); ++round) {
             InvalidateRect(Form->Handle(), nullptr, FALSE);
             Pump();
-            if (seen.empty() || seen.back() != Form->ProgressPercent) {
-                seen.push_back(Form->ProgressPercent);
+            if (seen.empty() || seen.back() != View().ProgressPercent()) {
+                seen.push_back(View().ProgressPercent());
             }
-            if (Form->ProgressPercent >= percent) {
+            if (View().ProgressPercent() >= percent) {
                 break;
             }
             Sleep(5);
@@ -98,9 +98,10 @@ class ExportTest : public EditorTest {
                   1);
     }
     std::vector<HWND> DocumentCommands() const {
-        return {Form->NewBtn.Handle(), Form->OpenBtn.Handle(), Form->NewFotoBtn,
-                Form->DelFotoBtn,      Form->NachVornBtn,      Form->NachHintenBtn,
-                Form->SavePDFBtn,      Form->TimeEd.Edit()};
+        return {View().Control(pictavia::IdNewBtn),      View().Control(pictavia::IdOpenBtn),
+                View().Control(pictavia::IdNewFotoBtn),  View().Control(pictavia::IdDelFotoBtn),
+                View().Control(pictavia::IdNachVornBtn), View().Control(pictavia::IdNachHintenBtn),
+                View().Control(pictavia::IdSavePDFBtn),  View().Spin(pictavia::IdTimeEd).Edit()};
     }
 };
 
@@ -110,8 +111,8 @@ TEST_F(ExportTest, WindowAnswersAndProgressRisesWhileDocumentCommandsWait) {
     for (HWND command : DocumentCommands()) {
         EXPECT_FALSE(IsWindowEnabled(command));
     }
-    EXPECT_TRUE(GetWindowLongA(Form->Memo1, GWL_STYLE) & ES_READONLY);
-    EXPECT_TRUE(IsWindowVisible(Form->CancelExportBtn));
+    EXPECT_TRUE(GetWindowLongA(View().Control(pictavia::IdMemo1), GWL_STYLE) & ES_READONLY);
+    EXPECT_TRUE(IsWindowVisible(View().Control(pictavia::IdCancelExportBtn)));
     EXPECT_EQ(StatusText(), "Writing PDF file: large.pdf");
 
     WindowProbe probe(Form->Handle());
@@ -119,19 +120,19 @@ TEST_F(ExportTest, WindowAnswersAndProgressRisesWhileDocumentCommandsWait) {
     probe.Stop();
     EXPECT_GT(probe.Answered, 0);
     EXPECT_EQ(probe.TimedOut, 0) << "the window kept answering";
-    ASSERT_GE(Form->ProgressPercent, 10);
+    ASSERT_GE(View().ProgressPercent(), 10);
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_GE(seen.size(), 2u) << "the bar moved while the window was pumped";
 
     // The document cannot be changed meanwhile, not even by keys.
     ClickTab(pictavia::kPicturesPage);
     GridPress(45, 55);
-    Key(Form->Grid.KeyField(), VK_DELETE);
-    Type(Form->Memo1, "typed");
-    EXPECT_EQ(Form->Doc.Count(), kLarge);
+    Key(View().Grid().KeyField(), VK_DELETE);
+    Type(View().Control(pictavia::IdMemo1), "typed");
+    EXPECT_EQ(View().Doc().Count(), kLarge);
     EXPECT_EQ(Captions()[0], "");
 
-    Click(Form->CancelExportBtn);
+    Click(View().Control(pictavia::IdCancelExportBtn));
     WaitForExport();
     ExpectOnlyTheOldFile(pdf);
     EXPECT_EQ(StatusText(), "PDF file cancelled: nothing written");
@@ -139,8 +140,8 @@ TEST_F(ExportTest, WindowAnswersAndProgressRisesWhileDocumentCommandsWait) {
     for (HWND command : DocumentCommands()) {
         EXPECT_TRUE(IsWindowEnabled(command));
     }
-    EXPECT_FALSE(GetWindowLongA(Form->Memo1, GWL_STYLE) & ES_READONLY);
-    EXPECT_FALSE(IsWindowVisible(Form->CancelExportBtn));
+    EXPECT_FALSE(GetWindowLongA(View().Control(pictavia::IdMemo1), GWL_STYLE) & ES_READONLY);
+    EXPECT_FALSE(IsWindowVisible(View().Control(pictavia::IdCancelExportBtn)));
 }
 
 TEST_F(ExportTest, EscStopsTheExportWithoutDeletingAPicture) {
@@ -150,7 +151,7 @@ TEST_F(ExportTest, EscStopsTheExportWithoutDeletingAPicture) {
     Key(GetFocus(), VK_ESCAPE);
     WaitForExport();
     ExpectOnlyTheOldFile(pdf);
-    EXPECT_EQ(Form->Doc.Count(), kLarge);
+    EXPECT_EQ(View().Doc().Count(), kLarge);
     EXPECT_EQ(StatusText(), "PDF file cancelled: nothing written");
 }
 
@@ -159,7 +160,7 @@ TEST_F(ExportTest, TheWebPageRunsBesideTheWindowAndStopsLikeThePdf) {
     ASSERT_TRUE(Form->Exporting());
     EXPECT_EQ(StatusText(), "Writing web page: large.html");
     PumpUntilProgress(5);
-    Click(Form->CancelExportBtn);
+    Click(View().Control(pictavia::IdCancelExportBtn));
     WaitForExport();
     ExpectOnlyTheOldFile(page);
     EXPECT_EQ(StatusText(), "Web page cancelled: nothing written");
@@ -170,17 +171,17 @@ TEST_F(ExportTest, StatusBarSaysWhenThePdfIsWritten) {
     AddEntries({PicturePath("wide.bmp"), PicturePath("tall.bmp"), PicturePath("photo.jpg")});
     ClickTab(kPdfPage);
     Dialogs.SaveAnswers = {pdf};
-    Click(Form->SavePDFBtn);
+    Click(View().Control(pictavia::IdSavePDFBtn));
     WaitForExport();
     EXPECT_EQ(StatusText(), "PDF file written: done.pdf");
 
     // Pictures written as the black placeholder are counted.
     AddEntries({PicturePath("broken.jpg"), "C:\\no such folder\\gone.jpg"});
     Dialogs.SaveAnswers = {pdf};
-    Click(Form->SavePDFBtn);
+    Click(View().Control(pictavia::IdSavePDFBtn));
     WaitForExport();
     EXPECT_EQ(StatusText(), "PDF file written: done.pdf (2 unreadable)");
-    EXPECT_EQ(Form->ProgressPercent, 100);
+    EXPECT_EQ(View().ProgressPercent(), 100);
     std::ifstream in(pdf, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     ASSERT_GT(bytes.size(), 16u);

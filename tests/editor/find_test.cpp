@@ -27,20 +27,21 @@ class FindTest : public EditorTest {
         AddEntries({"C:\\photos\\beach.jpg", "C:\\photos\\SEAGULL.JPG", "C:\\sea\\other.jpg",
                     "C:\\photos\\sea.jpg", "C:\\photos\\mountain.jpg", "C:\\photos\\river.jpg",
                     "C:\\photos\\\xC4rger.jpg"});
-        Form->Doc.SetCaption(1, "Seaside");                // caption only
-        Form->Doc.SetCaption(4, "sea view from the top");  // caption and file name
-        Form->Doc.SetCaption(7, "\xC4rger");
+        View().Doc().SetCaption(1, "Seaside");                // caption only
+        View().Doc().SetCaption(4, "sea view from the top");  // caption and file name
+        View().Doc().SetCaption(7, "\xC4rger");
         ClickTab(pictavia::kFindPage);
     }
     void Search(const std::string& text) {
-        SetWindowTextA(Form->SearchEdit, text.c_str());
-        Click(Form->SearchBtn);
+        SetWindowTextA(View().Control(pictavia::IdSearchEdit), text.c_str());
+        Click(View().Control(pictavia::IdSearchBtn));
     }
     Rows Column(int column) const {
         Rows cells;
-        const int count = int(SendMessageA(Form->ListView2, LVM_GETITEMCOUNT, 0, 0));
+        const int count =
+            int(SendMessageA(View().Control(pictavia::IdListView2), LVM_GETITEMCOUNT, 0, 0));
         for (int row = 0; row < count; ++row) {
-            cells.push_back(winui::ListCell(Form->ListView2, row, column));
+            cells.push_back(winui::ListCell(View().Control(pictavia::IdListView2), row, column));
         }
         return cells;
     }
@@ -48,7 +49,7 @@ class FindTest : public EditorTest {
         LVITEMA state{};
         state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        SendMessageA(Form->ListView2, LVM_SETITEMSTATE, WPARAM(row),
+        SendMessageA(View().Control(pictavia::IdListView2), LVM_SETITEMSTATE, WPARAM(row),
                      reinterpret_cast<LPARAM>(&state));
     }
 };
@@ -64,12 +65,14 @@ TEST_F(FindTest, ListHasTwoColumnsOfTheGivenWidths) {
         int Width;
     } expected[] = {{"Filename", 150}, {"Description", 300}};
     for (int i = 0; i < 2; ++i) {
-        SendMessageA(Form->ListView2, LVM_GETCOLUMNA, WPARAM(i), reinterpret_cast<LPARAM>(&column));
+        SendMessageA(View().Control(pictavia::IdListView2), LVM_GETCOLUMNA, WPARAM(i),
+                     reinterpret_cast<LPARAM>(&column));
         EXPECT_STREQ(title, expected[i].Title);
         EXPECT_EQ(column.cx, expected[i].Width);
     }
-    EXPECT_EQ(GetWindowLongA(Form->ListView2, GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
-    EXPECT_EQ(winui::WindowText(Form->SearchBtn), "Find pictures...");
+    EXPECT_EQ(GetWindowLongA(View().Control(pictavia::IdListView2), GWL_STYLE) & LVS_TYPEMASK,
+              LVS_REPORT);
+    EXPECT_EQ(winui::WindowText(View().Control(pictavia::IdSearchBtn)), "Find pictures...");
 }
 
 TEST_F(FindTest, SearchesCaptionsAndFileNamesWithAsciiCaseFolding) {
@@ -90,14 +93,14 @@ TEST_F(FindTest, SearchesCaptionsAndFileNamesWithAsciiCaseFolding) {
     for (const auto& c : cases) {
         Search(c.Key);
         EXPECT_EQ(Column(0), c.Names) << "key " << c.Key;
-        EXPECT_EQ(Form->FoundIndexes, c.Indexes) << "key " << c.Key;
+        EXPECT_EQ(View().FoundIndexes(), c.Indexes) << "key " << c.Key;
     }
     Search("seaside");
     EXPECT_EQ(Column(1), Rows{"Seaside"}) << "the description is the caption";
-    Form->Doc.SetCaption(1, "Seaside\r\nat dawn\r\n\r\nand dusk");
+    View().Doc().SetCaption(1, "Seaside\r\nat dawn\r\n\r\nand dusk");
     Search("dusk");
     EXPECT_EQ(Column(1), Rows{"Seaside at dawn and dusk"}) << "one line in the list";
-    EXPECT_EQ(std::string(Form->Doc.Entry(0)->Caption), "Seaside\r\nat dawn\r\n\r\nand dusk");
+    EXPECT_EQ(std::string(View().Doc().Entry(0)->Caption), "Seaside\r\nat dawn\r\n\r\nand dusk");
 }
 
 TEST_F(FindTest, DoubleClickAndEnterGoBackToThePicture) {
@@ -105,43 +108,44 @@ TEST_F(FindTest, DoubleClickAndEnterGoBackToThePicture) {
     SelectRow(2);  // sea.jpg, picture 4
     const RECT item = [&] {
         RECT r{LVIR_BOUNDS, 0, 0, 0};
-        SendMessageA(Form->ListView2, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&r));
+        SendMessageA(View().Control(pictavia::IdListView2), LVM_GETITEMRECT, 2,
+                     reinterpret_cast<LPARAM>(&r));
         return r;
     }();
     const LPARAM at = MAKELPARAM(item.left + 10, (item.top + item.bottom) / 2);
-    PostMessageA(Form->ListView2, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    PostMessageA(Form->ListView2, WM_LBUTTONUP, 0, at);
-    PostMessageA(Form->ListView2, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    PostMessageA(Form->ListView2, WM_LBUTTONUP, 0, at);
+    PostMessageA(View().Control(pictavia::IdListView2), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(View().Control(pictavia::IdListView2), WM_LBUTTONUP, 0, at);
+    PostMessageA(View().Control(pictavia::IdListView2), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    PostMessageA(View().Control(pictavia::IdListView2), WM_LBUTTONUP, 0, at);
     Pump();
-    EXPECT_EQ(Form->Doc.SelectedPic, 4);
-    EXPECT_EQ(Form->PageControl1.ActivePageIndex(), pictavia::kPicturesPage);
+    EXPECT_EQ(View().Doc().SelectedPic, 4);
+    EXPECT_EQ(View().Pages().ActivePageIndex(), pictavia::kPicturesPage);
     EXPECT_EQ(StatusText(), "Thumbnail: 4 of 7");
     EXPECT_EQ(MemoText(), "sea view from the top");
 
     ClickTab(pictavia::kFindPage);
     SelectRow(0);
-    Key(Form->ListView2, VK_RETURN);
-    EXPECT_EQ(Form->Doc.SelectedPic, 1);
-    EXPECT_EQ(Form->PageControl1.ActivePageIndex(), pictavia::kPicturesPage);
+    Key(View().Control(pictavia::IdListView2), VK_RETURN);
+    EXPECT_EQ(View().Doc().SelectedPic, 1);
+    EXPECT_EQ(View().Pages().ActivePageIndex(), pictavia::kPicturesPage);
 }
 
 TEST_F(FindTest, OldResultsPointAtWhateverHasTheNumberNow) {
     Search("sea");  // rows for pictures 1, 2 and 4
     ClickTab(pictavia::kPicturesPage);
-    while (Form->Doc.Count() > 3) {
-        Form->Doc.SelectedPic = 1;
-        Click(Form->DelFotoBtn);
+    while (View().Doc().Count() > 3) {
+        View().Doc().SelectedPic = 1;
+        Click(View().Control(pictavia::IdDelFotoBtn));
     }
     ClickTab(pictavia::kFindPage);
     SelectRow(1);  // pointed at picture 2, now another one
-    Key(Form->ListView2, VK_RETURN);
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    Key(View().Control(pictavia::IdListView2), VK_RETURN);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
     EXPECT_EQ(LabelText(), "C:\\photos\\river.jpg");
     ClickTab(pictavia::kFindPage);
     SelectRow(2);  // pointed at picture 4, which no longer exists
-    Key(Form->ListView2, VK_RETURN);
-    EXPECT_EQ(Form->Doc.SelectedPic, 4);
+    Key(View().Control(pictavia::IdListView2), VK_RETURN);
+    EXPECT_EQ(View().Doc().SelectedPic, 4);
     EXPECT_EQ(StatusText(), "Picture: none   ");
 }
 
@@ -154,13 +158,13 @@ TEST_F(FindTest, ChoosingAResultScrollsItIntoView) {
     AddEntries(more);
     Search("lighthouse");
     SelectRow(0);
-    Key(Form->ListView2, VK_RETURN);
-    EXPECT_EQ(Form->Doc.SelectedPic, 48);
-    const int columns = pictavia::grid::Columns(Form->Grid.Scroller().PaintBoxWidth());
+    Key(View().Control(pictavia::IdListView2), VK_RETURN);
+    EXPECT_EQ(View().Doc().SelectedPic, 48);
+    const int columns = pictavia::grid::Columns(View().Grid().Scroller().PaintBoxWidth());
     const auto frame = pictavia::grid::FrameRect(47, columns);
-    EXPECT_GE(frame.Top, Form->Grid.Scroller().VertPosition());
+    EXPECT_GE(frame.Top, View().Grid().Scroller().VertPosition());
     EXPECT_LE(frame.Bottom,
-              Form->Grid.Scroller().VertPosition() + Form->Grid.Scroller().ClientHeight());
+              View().Grid().Scroller().VertPosition() + View().Grid().Scroller().ClientHeight());
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ Cache CachedThumbnails(pictavia::TSlideshow& doc) {
 
 double PaintOnce(pictavia::TMainForm& form) {
     const double start = Now();
-    InvalidateRect(form.Grid.Box(), nullptr, FALSE);
-    UpdateWindow(form.Grid.Box());
+    InvalidateRect(edtest::View(form).Grid().Box(), nullptr, FALSE);
+    UpdateWindow(edtest::View(form).Grid().Box());
     return Now() - start;
 }
 
@@ -88,21 +88,21 @@ int main(int argc, char** argv) {
     UpdateWindow(form.Handle());
     edtest::PumpMessages(form);
     const double openMs = Now() - openStart;
-    const Cache afterOpen = CachedThumbnails(form.Doc);
-    const int columns = std::max(1, form.Grid.Scroller().PaintBoxWidth() / 90);
-    const int visibleRows = form.Grid.Scroller().ClientHeight() / 110 + 2;
+    const Cache afterOpen = CachedThumbnails(edtest::View(form).Doc());
+    const int columns = std::max(1, edtest::View(form).Grid().Scroller().PaintBoxWidth() / 90);
+    const int visibleRows = edtest::View(form).Grid().Scroller().ClientHeight() / 110 + 2;
 
     std::vector<double> cached;
     for (int i = 0; i < 200; ++i) {
         cached.push_back(PaintOnce(form));
     }
     // Scrolling to the end decodes only the cells that come into view there.
-    form.Doc.SelectedPic = count;
+    edtest::View(form).Doc().SelectedPic = count;
     form.ScrollImageInView();
     const double scrollStart = Now();
     form.RepaintGrid();
     const double scrollMs = Now() - scrollStart;
-    const Cache afterScroll = CachedThumbnails(form.Doc);
+    const Cache afterScroll = CachedThumbnails(edtest::View(form).Doc());
 
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof memory;

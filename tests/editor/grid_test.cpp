@@ -22,13 +22,13 @@ class GridTest : public EditorTest {
         }
         AddEntries(names);
     }
-    int Columns() const { return grid::Columns(Form->Grid.Scroller().PaintBoxWidth()); }
+    int Columns() const { return grid::Columns(View().Grid().Scroller().PaintBoxWidth()); }
 };
 
 TEST_F(GridTest, PaintBoxFollowsTheScrollBoxAndTheCount) {
     AddMany(9);
-    EXPECT_EQ(Form->Grid.Scroller().PaintBoxWidth(), Form->Grid.Scroller().ClientWidth());
-    EXPECT_EQ(Form->Grid.Scroller().PaintBoxHeight(), grid::PaintBoxHeight(9, Columns()));
+    EXPECT_EQ(View().Grid().Scroller().PaintBoxWidth(), View().Grid().Scroller().ClientWidth());
+    EXPECT_EQ(View().Grid().Scroller().PaintBoxHeight(), grid::PaintBoxHeight(9, Columns()));
     EXPECT_GE(Columns(), 3) << "the grid is laid out for at least three columns";
 }
 
@@ -48,46 +48,46 @@ TEST_F(GridTest, KeyboardMovesTheSelectionWithinTheList) {
         {VK_END, 11, 10},  {VK_RIGHT, c, c + 1}, {VK_LEFT, c + 1, c},
     };
     for (const Step& s : steps) {
-        Form->Doc.SelectedPic = s.Start;
-        Key(Form->Grid.KeyField(), s.Key);
-        EXPECT_EQ(Form->Doc.SelectedPic, s.Expected) << "key " << s.Key << " from " << s.Start;
+        View().Doc().SelectedPic = s.Start;
+        Key(View().Grid().KeyField(), s.Key);
+        EXPECT_EQ(View().Doc().SelectedPic, s.Expected) << "key " << s.Key << " from " << s.Start;
     }
     EXPECT_EQ(StatusText(), "Thumbnail: " + std::to_string(c) + " of 10");
 }
 
 TEST_F(GridTest, PageKeysMoveByTheRowsTheBoxShowsAndDelDeletes) {
     AddMany(60);
-    const int rows = std::max(1, Form->Grid.Scroller().ClientHeight() / grid::kCellHeight);
-    Form->Doc.SelectedPic = 2;
-    Key(Form->Grid.KeyField(), VK_NEXT);
-    EXPECT_EQ(Form->Doc.SelectedPic, grid::PageDownTarget(2, Columns(), rows, 60));
-    EXPECT_GT(Form->Doc.SelectedPic, 2);
-    const grid::Rect frame = grid::FrameRect(Form->Doc.SelectedPic - 1, Columns());
+    const int rows = std::max(1, View().Grid().Scroller().ClientHeight() / grid::kCellHeight);
+    View().Doc().SelectedPic = 2;
+    Key(View().Grid().KeyField(), VK_NEXT);
+    EXPECT_EQ(View().Doc().SelectedPic, grid::PageDownTarget(2, Columns(), rows, 60));
+    EXPECT_GT(View().Doc().SelectedPic, 2);
+    const grid::Rect frame = grid::FrameRect(View().Doc().SelectedPic - 1, Columns());
     EXPECT_LE(frame.Bottom,
-              Form->Grid.Scroller().VertPosition() + Form->Grid.Scroller().ClientHeight());
-    Key(Form->Grid.KeyField(), VK_PRIOR);
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+              View().Grid().Scroller().VertPosition() + View().Grid().Scroller().ClientHeight());
+    Key(View().Grid().KeyField(), VK_PRIOR);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
 
-    Key(Form->Grid.KeyField(), VK_DELETE);
-    EXPECT_EQ(Form->Doc.Count(), 59);
-    EXPECT_EQ(Form->Doc.Entry(1)->FileName, std::string("C:\\none\\missing2.jpg"));
+    Key(View().Grid().KeyField(), VK_DELETE);
+    EXPECT_EQ(View().Doc().Count(), 59);
+    EXPECT_EQ(View().Doc().Entry(1)->FileName, std::string("C:\\none\\missing2.jpg"));
     EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 TEST_F(GridTest, TabReachesTheGridFromTheButtons) {
     AddMany(3);
-    SetFocus(Form->NewFotoBtn);
-    for (int i = 0; i < 20 && GetFocus() != Form->Grid.KeyField(); ++i) {
+    SetFocus(View().Control(pictavia::IdNewFotoBtn));
+    for (int i = 0; i < 20 && GetFocus() != View().Grid().KeyField(); ++i) {
         HWND focus = GetFocus();
         PostMessageA(focus, WM_KEYDOWN, VK_TAB, 1);
         PostMessageA(focus, WM_KEYUP, VK_TAB, LPARAM(0xC0000001));
         Pump();
     }
-    ASSERT_EQ(GetFocus(), Form->Grid.KeyField())
+    ASSERT_EQ(GetFocus(), View().Grid().KeyField())
         << "Tab passes the caption box and reaches the grid";
-    PostMessageA(Form->Grid.KeyField(), WM_KEYDOWN, VK_RIGHT, 1);
+    PostMessageA(View().Grid().KeyField(), WM_KEYDOWN, VK_RIGHT, 1);
     Pump();
-    EXPECT_EQ(Form->Doc.SelectedPic, 2) << "the grid then takes the arrows";
+    EXPECT_EQ(View().Doc().SelectedPic, 2) << "the grid then takes the arrows";
 }
 
 // The hidden key field never shows over the first cell, also after a tab switch.
@@ -97,10 +97,10 @@ TEST_F(GridTest, TheHiddenKeyFieldNeverShowsOverTheGrid) {
     WaitForThumbnails();
     ClickTab(pictavia::kFindPage);
     ClickTab(pictavia::kPicturesPage);
-    SetFocus(Form->Grid.KeyField());
+    SetFocus(View().Grid().KeyField());
     Pump();
     RECT box;
-    GetWindowRect(Form->Grid.KeyField(), &box);
+    GetWindowRect(View().Grid().KeyField(), &box);
     EXPECT_TRUE(IsRectEmpty(&box));
     for (int at : {4, 10, 20}) {
         EXPECT_EQ(GridPixel(at, at), 0xFF0000u) << "the selected cell's blue at " << at;
@@ -120,66 +120,67 @@ TEST_F(GridTest, TheSelectedCellShowsWhenTheGridHasTheKeyboard) {
         }
         return count;
     };
-    SetFocus(Form->Grid.KeyField());
+    SetFocus(View().Grid().KeyField());
     Pump();
     EXPECT_GT(ringPixelsNotBlue(), 20) << "the dotted mark down the cell's left edge";
     EXPECT_EQ(GridPixel(10, 10), 0xFF0000u) << "inside the ring the cell stays blue";
-    SetFocus(Form->Memo1);
+    SetFocus(View().Control(pictavia::IdMemo1));
     Pump();
     EXPECT_EQ(ringPixelsNotBlue(), 0) << "no mark once the caption box has the keyboard";
 }
 
 TEST_F(GridTest, KeyboardScrollsTheSelectionIntoView) {
     AddMany(30);
-    Form->Doc.SelectedPic = 1;
+    View().Doc().SelectedPic = 1;
     for (int i = 0; i < 29; ++i) {
-        Key(Form->Grid.KeyField(), VK_RIGHT);
+        Key(View().Grid().KeyField(), VK_RIGHT);
     }
-    EXPECT_EQ(Form->Doc.SelectedPic, 30);
+    EXPECT_EQ(View().Doc().SelectedPic, 30);
     const grid::Rect frame = grid::FrameRect(29, Columns());
-    const int position = Form->Grid.Scroller().VertPosition();
+    const int position = View().Grid().Scroller().VertPosition();
     EXPECT_GT(position, 0);
-    EXPECT_EQ(frame.Bottom, position + Form->Grid.Scroller().ClientHeight());
+    EXPECT_EQ(frame.Bottom, position + View().Grid().Scroller().ClientHeight());
     // Up on the first row still scrolls the selection back into view.
-    Form->Doc.SelectedPic = 2;
-    Key(Form->Grid.KeyField(), VK_UP);
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
-    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 2);
+    View().Doc().SelectedPic = 2;
+    Key(View().Grid().KeyField(), VK_UP);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
+    EXPECT_EQ(View().Grid().Scroller().VertPosition(), 2);
 }
 
 TEST_F(GridTest, AnyMouseButtonSelectsTheCellUnderThePointer) {
     AddMany(5);
     GridPress(92 + 40, 60, WM_RBUTTONDOWN);
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
     EXPECT_EQ(StatusText(), "Thumbnail: 2 of 5");
     EXPECT_EQ(LabelText(), "C:\\none\\missing1.jpg");
-    EXPECT_EQ(GetFocus(), Form->Grid.KeyField());
+    EXPECT_EQ(GetFocus(), View().Grid().KeyField());
     GridPress(89, 60);  // the gap between two frames
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
     GridPress(2, 2, WM_MBUTTONDOWN);
-    EXPECT_EQ(Form->Doc.SelectedPic, 1);
+    EXPECT_EQ(View().Doc().SelectedPic, 1);
     GridPress(45, 5 * 110 + 50);  // below the last cell
-    EXPECT_EQ(Form->Doc.SelectedPic, 1);
+    EXPECT_EQ(View().Doc().SelectedPic, 1);
 }
 
 TEST_F(GridTest, WheelScrollsTwentyPixelsOnlyOnThePicturesPage) {
     AddMany(40);
     GridPress(45, 55);
-    HWND grid = Form->Grid.Box();
+    HWND grid = View().Grid().Box();
     Wheel(grid, -120);
-    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 20);
+    EXPECT_EQ(View().Grid().Scroller().VertPosition(), 20);
     Wheel(grid, -240);  // one event, one step
-    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 40);
-    Wheel(Form->NachVornBtn, 120);  // a control that does not scroll hands it on
-    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 20);
+    EXPECT_EQ(View().Grid().Scroller().VertPosition(), 40);
+    Wheel(View().Control(pictavia::IdNachVornBtn),
+          120);  // a control that does not scroll hands it on
+    EXPECT_EQ(View().Grid().Scroller().VertPosition(), 20);
     Wheel(grid, 120);
     Wheel(grid, 120);
-    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 0)
+    EXPECT_EQ(View().Grid().Scroller().VertPosition(), 0)
         << "the scroll bar keeps the position in range";
 
     ClickTab(pictavia::kFindPage);
-    Wheel(Form->SearchEdit, -120);
-    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 0);
+    Wheel(View().Control(pictavia::IdSearchEdit), -120);
+    EXPECT_EQ(View().Grid().Scroller().VertPosition(), 0);
 }
 
 // The wheel goes to the control under the pointer, wherever the focus is.
@@ -189,19 +190,19 @@ TEST_F(GridTest, WheelScrollsTheControlUnderThePointer) {
     for (int i = 0; i < 30; ++i) {
         lines += "line " + std::to_string(i) + "\r\n";
     }
-    SetWindowTextA(Form->Memo1, lines.c_str());
-    SetFocus(Form->Grid.KeyField());
-    Wheel(Form->Memo1, -120);
-    EXPECT_GT(SendMessageA(Form->Memo1, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
-    EXPECT_EQ(Form->Grid.Scroller().VertPosition(), 0) << "the grid stays where it was";
+    SetWindowTextA(View().Control(pictavia::IdMemo1), lines.c_str());
+    SetFocus(View().Grid().KeyField());
+    Wheel(View().Control(pictavia::IdMemo1), -120);
+    EXPECT_GT(SendMessageA(View().Control(pictavia::IdMemo1), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    EXPECT_EQ(View().Grid().Scroller().VertPosition(), 0) << "the grid stays where it was";
 
     ClickTab(pictavia::kFindPage);
-    SetWindowTextA(Form->SearchEdit, "missing");
-    Click(Form->SearchBtn);
-    ASSERT_EQ(SendMessageA(Form->ListView2, LVM_GETITEMCOUNT, 0, 0), 60);
-    SetFocus(Form->SearchEdit);
-    Wheel(Form->ListView2, -120);
-    EXPECT_GT(SendMessageA(Form->ListView2, LVM_GETTOPINDEX, 0, 0), 0);
+    SetWindowTextA(View().Control(pictavia::IdSearchEdit), "missing");
+    Click(View().Control(pictavia::IdSearchBtn));
+    ASSERT_EQ(SendMessageA(View().Control(pictavia::IdListView2), LVM_GETITEMCOUNT, 0, 0), 60);
+    SetFocus(View().Control(pictavia::IdSearchEdit));
+    Wheel(View().Control(pictavia::IdListView2), -120);
+    EXPECT_GT(SendMessageA(View().Control(pictavia::IdListView2), LVM_GETTOPINDEX, 0, 0), 0);
 }
 
 // A caption shows as an orange mark at the right of the name; a cell without
@@ -209,7 +210,7 @@ TEST_F(GridTest, WheelScrollsTheControlUnderThePointer) {
 TEST_F(GridTest, CellsOfCaptionedPicturesCarryTheCaptionMark) {
     AddEntries({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
     GridPress(45, 55);
-    Type(Form->Memo1, "Sunrise");
+    Type(View().Control(pictavia::IdMemo1), "Sunrise");
     WaitForThumbnails();
     constexpr COLORREF kMark = 0x00A5FF;
     EXPECT_EQ(GridPixel(82, 98), kMark) << "picture 1 has a caption";
@@ -217,7 +218,7 @@ TEST_F(GridTest, CellsOfCaptionedPicturesCarryTheCaptionMark) {
     GridPress(135, 55);
     WaitForThumbnails();
     EXPECT_NE(GridPixel(90 + 82, 98), kMark) << "selecting gives an empty caption: no mark";
-    Type(Form->Memo1, "x");
+    Type(View().Control(pictavia::IdMemo1), "x");
     WaitForThumbnails();
     EXPECT_EQ(GridPixel(90 + 82, 98), kMark);
 }

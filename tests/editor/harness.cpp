@@ -244,7 +244,7 @@ void EditorTest::Click(HWND button) {
 }
 
 void EditorTest::ClickTab(int page) {
-    HWND tab = Form->PageControl1.Handle();
+    HWND tab = View().Pages().Handle();
     RECT item{};
     SendMessageA(tab, TCM_GETITEMRECT, WPARAM(page), reinterpret_cast<LPARAM>(&item));
     const LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
@@ -285,18 +285,18 @@ void EditorTest::Type(HWND target, const std::string& text) {
 }
 
 void EditorTest::GridPress(int x, int y, UINT button) {
-    HWND box = Form->Grid.Box();
-    const LPARAM at = MAKELPARAM(x - Form->Grid.Scroller().HorzPosition(),
-                                 y - Form->Grid.Scroller().VertPosition());
+    HWND box = View().Grid().Box();
+    const LPARAM at = MAKELPARAM(x - View().Grid().Scroller().HorzPosition(),
+                                 y - View().Grid().Scroller().VertPosition());
     PostMessageA(box, button, 0, at);
     PostMessageA(box, button + 1, 0, at);  // the matching button-up message
     Pump();
 }
 
 void EditorTest::GridDoubleClick(int x, int y) {
-    HWND box = Form->Grid.Box();
-    const LPARAM at = MAKELPARAM(x - Form->Grid.Scroller().HorzPosition(),
-                                 y - Form->Grid.Scroller().VertPosition());
+    HWND box = View().Grid().Box();
+    const LPARAM at = MAKELPARAM(x - View().Grid().Scroller().HorzPosition(),
+                                 y - View().Grid().Scroller().VertPosition());
     PostMessageA(box, WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(box, WM_LBUTTONUP, 0, at);
     PostMessageA(box, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
@@ -326,9 +326,9 @@ void EditorTest::WaitForExport() {
 void EditorTest::WaitForThumbnails() {
     for (int round = 0; round < 2000; ++round) {
         Pump();
-        if (Form->Grid.Thumbnails() == nullptr || !Form->Grid.Thumbnails()->Busy()) {
+        if (View().Grid().Thumbnails() == nullptr || !View().Grid().Thumbnails()->Busy()) {
             Pump();  // the paint that follows the last thumbnail
-            if (Form->Grid.Thumbnails() == nullptr || !Form->Grid.Thumbnails()->Busy()) {
+            if (View().Grid().Thumbnails() == nullptr || !View().Grid().Thumbnails()->Busy()) {
                 return;
             }
         }
@@ -339,12 +339,12 @@ void EditorTest::WaitForThumbnails() {
 
 void EditorTest::AddPictures(const std::vector<std::string>& paths) {
     Dialogs.OpenAnswers.push_back(paths);
-    Click(Form->NewFotoBtn);
+    Click(View().Control(pictavia::IdNewFotoBtn));
 }
 
 void EditorTest::AddEntries(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-        Form->Doc.AppendEntry(name.c_str(), nullptr);
+        View().Doc().AppendEntry(name.c_str(), nullptr);
     }
     Form->RepaintGrid();
     Pump();
@@ -352,36 +352,36 @@ void EditorTest::AddEntries(const std::vector<std::string>& names) {
 
 std::vector<std::string> EditorTest::FileNames() const {
     std::vector<std::string> names;
-    for (int32_t i = 0; i < Form->Doc.Count(); ++i) {
-        names.emplace_back(Form->Doc.Entry(i)->FileName);
+    for (int32_t i = 0; i < View().Doc().Count(); ++i) {
+        names.emplace_back(View().Doc().Entry(i)->FileName);
     }
     return names;
 }
 
 std::vector<std::string> EditorTest::Captions() const {
     std::vector<std::string> captions;
-    for (int32_t i = 0; i < Form->Doc.Count(); ++i) {
-        const char* caption = Form->Doc.Entry(i)->Caption;
+    for (int32_t i = 0; i < View().Doc().Count(); ++i) {
+        const char* caption = View().Doc().Entry(i)->Caption;
         captions.emplace_back(caption != nullptr ? caption : "<null>");
     }
     return captions;
 }
 
 std::string EditorTest::StatusText() const {
-    return Form->StatusBar1.PanelText(0);
+    return View().StatusBar().PanelText(0);
 }
 std::string EditorTest::LabelText() const {
-    return winui::WindowText(Form->Label1);
+    return winui::WindowText(View().CaptionLabel());
 }
 std::string EditorTest::MemoText() const {
-    return winui::WindowText(Form->Memo1);
+    return winui::WindowText(View().Control(pictavia::IdMemo1));
 }
 
 COLORREF EditorTest::GridPixel(int x, int y) const {
-    HWND box = Form->Grid.Box();
+    HWND box = View().Grid().Box();
     HDC dc = GetDC(box);
-    const COLORREF pixel = GetPixel(dc, x - Form->Grid.Scroller().HorzPosition(),
-                                    y - Form->Grid.Scroller().VertPosition());
+    const COLORREF pixel = GetPixel(dc, x - View().Grid().Scroller().HorzPosition(),
+                                    y - View().Grid().Scroller().VertPosition());
     ReleaseDC(box, dc);
     return pixel;
 }

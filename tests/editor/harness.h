@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/MainUnit.h"
+#include "editor/testaccess.h"
 #include "winui/popupmenu.h"
 #include "winui/seam.h"
 
@@ -66,6 +67,10 @@ HDROP MakeDrop(POINT at, const std::vector<std::string>& paths);
 std::string PicturePath(const char* name);
 // An empty folder of the running test's own.
 std::filesystem::path ScratchFolder();
+// The window's parts that a user sees but a program must be let in to read.
+inline pictavia::TMainFormTestAccess View(pictavia::TMainForm& form) {
+    return pictavia::TMainFormTestAccess(form);
+}
 // Handles every pending message through the form's filter, as the program's loop does.
 void PumpMessages(pictavia::TMainForm& form);
 
@@ -76,6 +81,7 @@ class EditorTest : public ::testing::Test {
     virtual std::vector<std::string> Args() const { return {}; }
 
     void Pump() { PumpMessages(*Form); }
+    pictavia::TMainFormTestAccess View() const { return pictavia::TMainFormTestAccess(*Form); }
     void Click(HWND button);
     void ClickTab(int page);
     // Key down and up, sent to the window that has the focus.

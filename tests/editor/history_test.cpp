@@ -44,7 +44,7 @@ class HistoryTest : public EditorTest {
     std::string Saved() {
         const auto path = Folder / ("state" + std::to_string(++Saves) + ".pdi");
         ThrowingSink sink;
-        EXPECT_TRUE(pictavia::WriteProjectFile(Form->Doc, path.string(), sink));
+        EXPECT_TRUE(pictavia::WriteProjectFile(View().Doc(), path.string(), sink));
         return FileBytes(path);
     }
     Names Order() const {
@@ -75,36 +75,36 @@ TEST_F(HistoryTest, EachKindOfChangeIsUndoneAndRedoneExactly) {
         {"delete",
          [&] {
              GridPress(135, 55);
-             Click(Form->DelFotoBtn);
+             Click(View().Control(pictavia::IdDelFotoBtn));
          }},
         {"move to the front",
          [&] {
              GridPress(225, 55);
-             Click(Form->NachVornBtn);
+             Click(View().Control(pictavia::IdNachVornBtn));
          }},
         {"move to the last",
          [&] {
              GridPress(45, 55);
-             CtrlKey(Form->Grid.KeyField(), VK_END);
+             CtrlKey(View().Grid().KeyField(), VK_END);
          }},
         {"caption",
          [&] {
              GridPress(45, 55);
-             Type(Form->Memo1, "Beach at dawn");
+             Type(View().Control(pictavia::IdMemo1), "Beach at dawn");
          }},
         {"settings",
          [&] {
              ClickTab(pictavia::kSettingsPage);
-             SetWindowTextA(Form->TimeEd.Edit(), "2500");
-             Click(Form->Blende2Check);
+             SetWindowTextA(View().Spin(pictavia::IdTimeEd).Edit(), "2500");
+             Click(View().Control(pictavia::IdBlende2Check));
              ClickTab(pictavia::kPicturesPage);
          }},
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.What);
         Dialogs.BoxAnswers = {Form->Modified() ? IDNO : IDOK};  // drop the previous case's work
-        Click(Form->NewBtn.Handle());
-        ASSERT_EQ(Form->Doc.Count(), 0);
+        Click(View().Control(pictavia::IdNewBtn));
+        ASSERT_EQ(View().Doc().Count(), 0);
         AddFour();
         const std::string before = Saved();
         change.Do();
@@ -119,7 +119,8 @@ TEST_F(HistoryTest, EachKindOfChangeIsUndoneAndRedoneExactly) {
             CtrlKey(Form->Handle(), 'Y');
         }
         if (steps == 2) {
-            EXPECT_EQ(Form->TimeEd.Value(), 2500) << "the controls show the settings";
+            EXPECT_EQ(View().Spin(pictavia::IdTimeEd).Value(), 2500)
+                << "the controls show the settings";
         }
         EXPECT_EQ(Saved(), after);
     }
@@ -128,27 +129,27 @@ TEST_F(HistoryTest, EachKindOfChangeIsUndoneAndRedoneExactly) {
 TEST_F(HistoryTest, UndoSelectsWhatChangedAndTypingIsOneStep) {
     AddFour();
     GridPress(225, 55);  // picture 3, "small"
-    Click(Form->DelFotoBtn);
+    Click(View().Control(pictavia::IdDelFotoBtn));
     GridPress(45, 55);
     EXPECT_EQ(Order(), (Names{"wide", "tall", "square"}));
-    CtrlKey(Form->Grid.KeyField(), 'Z');
+    CtrlKey(View().Grid().KeyField(), 'Z');
     EXPECT_EQ(Order(), (Names{"wide", "tall", "small", "square"}));
-    EXPECT_EQ(Form->Doc.SelectedPic, 3);
+    EXPECT_EQ(View().Doc().SelectedPic, 3);
     EXPECT_EQ(StatusText(), "Thumbnail: 3 of 4");
 
     GridPress(135, 55);
-    Type(Form->Memo1, "abc");
+    Type(View().Control(pictavia::IdMemo1), "abc");
     EXPECT_EQ(Captions()[1], "abc");
     GridPress(45, 55);
-    CtrlKey(Form->Grid.KeyField(), 'Z');
+    CtrlKey(View().Grid().KeyField(), 'Z');
     EXPECT_EQ(Captions()[1], "") << "the three letters are one step";
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
     EXPECT_EQ(MemoText(), "");
-    CtrlKey(Form->Grid.KeyField(), 'Z');  // the add (the undone delete went with the new step)
-    EXPECT_EQ(Form->Doc.Count(), 0);
-    CtrlKey(Form->Grid.KeyField(), 'Z');  // nothing left to undo
-    EXPECT_EQ(Form->Doc.Count(), 0);
-    CtrlKey(Form->Grid.KeyField(), 'Y');
+    CtrlKey(View().Grid().KeyField(), 'Z');  // the add (the undone delete went with the new step)
+    EXPECT_EQ(View().Doc().Count(), 0);
+    CtrlKey(View().Grid().KeyField(), 'Z');  // nothing left to undo
+    EXPECT_EQ(View().Doc().Count(), 0);
+    CtrlKey(View().Grid().KeyField(), 'Y');
     EXPECT_EQ(Order(), (Names{"wide", "tall", "small", "square"}));
 }
 
@@ -158,18 +159,18 @@ TEST_F(HistoryTest, TitleShowsTheProjectAndItsUnsavedMark) {
     EXPECT_EQ(Title(), "Untitled* " + kDash + " Lumaro Pictavia 1.0");
     const std::string project = (Folder / "Holiday 2026.pdi").string();
     Dialogs.SaveAnswers = {project};
-    CtrlKey(Form->Grid.KeyField(), 'S');  // no file yet: "Save as..."
+    CtrlKey(View().Grid().KeyField(), 'S');  // no file yet: "Save as..."
     ASSERT_EQ(Dialogs.SaveCalls.size(), 1u);
     EXPECT_EQ(Title(), "Holiday 2026.pdi " + kDash + " Lumaro Pictavia 1.0");
     const std::string first = FileBytes(project);
 
     GridPress(45, 55);
-    Type(Form->Memo1, "x");
+    Type(View().Control(pictavia::IdMemo1), "x");
     EXPECT_EQ(Title(), "Holiday 2026.pdi* " + kDash + " Lumaro Pictavia 1.0");
-    CtrlKey(Form->Memo1, 'Z');
+    CtrlKey(View().Control(pictavia::IdMemo1), 'Z');
     EXPECT_EQ(Title(), "Holiday 2026.pdi " + kDash + " Lumaro Pictavia 1.0");
-    CtrlKey(Form->Memo1, 'Y');
-    CtrlKey(Form->Memo1, 'S');  // the project's own file, no dialog
+    CtrlKey(View().Control(pictavia::IdMemo1), 'Y');
+    CtrlKey(View().Control(pictavia::IdMemo1), 'S');  // the project's own file, no dialog
     EXPECT_EQ(Dialogs.SaveCalls.size(), 1u);
     EXPECT_EQ(Title(), "Holiday 2026.pdi " + kDash + " Lumaro Pictavia 1.0");
     EXPECT_NE(FileBytes(project), first);
@@ -181,9 +182,9 @@ TEST_F(HistoryTest, UnsavedChangesAreOfferedForSavingBeforeNewOpenAndQuit) {
     const std::string project = (Folder / "Holiday 2026.pdi").string();
     AddFour();
     Dialogs.SaveAnswers = {project};
-    Click(Form->SaveAsBtn.Handle());
+    Click(View().Control(pictavia::IdSaveAsBtn));
     GridPress(45, 55);
-    Type(Form->Memo1, "unsaved");
+    Type(View().Control(pictavia::IdMemo1), "unsaved");
     const std::string question = "Save changes to Holiday 2026.pdi?";
 
     // Cancel stops each command; the document stays as it is.
@@ -192,8 +193,8 @@ TEST_F(HistoryTest, UnsavedChangesAreOfferedForSavingBeforeNewOpenAndQuit) {
         std::function<void()> Run;
     };
     const Command commands[] = {
-        {"File|New", [&] { Click(Form->NewBtn.Handle()); }},
-        {"File|Open", [&] { Click(Form->OpenBtn.Handle()); }},
+        {"File|New", [&] { Click(View().Control(pictavia::IdNewBtn)); }},
+        {"File|Open", [&] { Click(View().Control(pictavia::IdOpenBtn)); }},
         {"Quit program", [&] { PostMessageA(Form->Handle(), WM_CLOSE, 0, 0), Pump(); }},
     };
     for (const Command& command : commands) {
@@ -206,15 +207,15 @@ TEST_F(HistoryTest, UnsavedChangesAreOfferedForSavingBeforeNewOpenAndQuit) {
         EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_YESNOCANCEL | MB_ICONQUESTION));
         EXPECT_TRUE(Dialogs.OpenCalls.size() == 1u) << "only the add dialog ran";
         ASSERT_NE(Form->Handle(), nullptr);
-        EXPECT_EQ(Form->Doc.Count(), 4);
+        EXPECT_EQ(View().Doc().Count(), 4);
         EXPECT_EQ(Captions()[0], "unsaved");
     }
 
     // Yes saves first, then the command goes on.
     Dialogs.Boxes.clear();
     Dialogs.BoxAnswers = {IDYES};
-    Click(Form->NewBtn.Handle());
-    EXPECT_EQ(Form->Doc.Count(), 0);
+    Click(View().Control(pictavia::IdNewBtn));
+    EXPECT_EQ(View().Doc().Count(), 0);
     EXPECT_EQ(Dialogs.SaveCalls.size(), 1u) << "the project's own file";
     EXPECT_EQ(Title(), "Lumaro Pictavia 1.0");
 
@@ -222,17 +223,17 @@ TEST_F(HistoryTest, UnsavedChangesAreOfferedForSavingBeforeNewOpenAndQuit) {
     Dialogs.Boxes.clear();
     Dialogs.BoxAnswers = {IDOK};
     Dialogs.OpenAnswers = {{project}};
-    Click(Form->OpenBtn.Handle());
+    Click(View().Control(pictavia::IdOpenBtn));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, kSavedQuestion);
     EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
-    ASSERT_EQ(Form->Doc.Count(), 4);
+    ASSERT_EQ(View().Doc().Count(), 4);
     EXPECT_EQ(Captions()[0], "unsaved") << "Yes saved the caption";
     EXPECT_EQ(Title(), "Holiday 2026.pdi " + kDash + " Lumaro Pictavia 1.0");
 
     // No drops the changes; Quit then closes the window.
     GridPress(45, 55);
-    Click(Form->DelFotoBtn);
+    Click(View().Control(pictavia::IdDelFotoBtn));
     Dialogs.Boxes.clear();
     Dialogs.BoxAnswers = {IDNO};
     PostMessageA(Form->Handle(), WM_CLOSE, 0, 0);
@@ -249,7 +250,7 @@ TEST_F(HistoryTest, UnsavedChangesAreOfferedForSavingBeforeNewOpenAndQuit) {
 
 TEST_F(HistoryTest, QuitWithNothingUnsavedAsksTheProgramsOwnQuestion) {
     AddFour();
-    CtrlKey(Form->Grid.KeyField(), 'Z');
+    CtrlKey(View().Grid().KeyField(), 'Z');
     Dialogs.BoxAnswers = {IDCANCEL};
     PostMessageA(Form->Handle(), WM_CLOSE, 0, 0);
     Pump();
@@ -261,14 +262,14 @@ TEST_F(HistoryTest, QuitWithNothingUnsavedAsksTheProgramsOwnQuestion) {
 TEST_F(HistoryTest, CtrlHomeAndEndMoveTheSelectedPictureToTheEnds) {
     AddFour();
     GridPress(225, 55);  // "small"
-    CtrlKey(Form->Grid.KeyField(), VK_HOME);
+    CtrlKey(View().Grid().KeyField(), VK_HOME);
     EXPECT_EQ(Order(), (Names{"small", "wide", "tall", "square"}));
-    EXPECT_EQ(Form->Doc.SelectedPic, 1);
-    CtrlKey(Form->Grid.KeyField(), VK_END);
+    EXPECT_EQ(View().Doc().SelectedPic, 1);
+    CtrlKey(View().Grid().KeyField(), VK_END);
     EXPECT_EQ(Order(), (Names{"wide", "tall", "square", "small"}));
-    EXPECT_EQ(Form->Doc.SelectedPic, 4);
+    EXPECT_EQ(View().Doc().SelectedPic, 4);
     // In the caption box the keys stay the box's own.
-    CtrlKey(Form->Memo1, VK_HOME);
+    CtrlKey(View().Control(pictavia::IdMemo1), VK_HOME);
     EXPECT_EQ(Order(), (Names{"wide", "tall", "square", "small"}));
 }
 
@@ -291,10 +292,10 @@ TEST_F(HistoryTest, ContextMenuOffersTheCommandsAndRunsTheChosenOne) {
 
     Dialogs.MenuAnswers = {UINT(pictavia::IdEditCaptionCmd)};
     GridPress(45, 55, WM_RBUTTONDOWN);
-    EXPECT_EQ(GetFocus(), Form->Memo1);
+    EXPECT_EQ(GetFocus(), View().Control(pictavia::IdMemo1));
 
     // A press beside every cell selects nothing and offers no menu.
-    Form->Doc.SelectedPic = 0;
+    View().Doc().SelectedPic = 0;
     GridPress(45, 300, WM_RBUTTONDOWN);
     EXPECT_EQ(Dialogs.Menus.size(), 3u);
 }
@@ -305,7 +306,7 @@ TEST_F(HistoryTest, ContextMenuOffersTheCommandsAndRunsTheChosenOne) {
 TEST_F(HistoryTest, TheGridKeepsTheKeyboardAfterAnotherWindowAndEscNeedsIt) {
     AddFour();
     GridPress(45, 55);
-    ASSERT_EQ(GetFocus(), Form->Grid.KeyField());
+    ASSERT_EQ(GetFocus(), View().Grid().KeyField());
     HWND other = CreateWindowExA(0, "STATIC", "other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50,
                                  Form->Handle(), nullptr, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
@@ -314,18 +315,18 @@ TEST_F(HistoryTest, TheGridKeepsTheKeyboardAfterAnotherWindowAndEscNeedsIt) {
     DestroyWindow(other);
     SetActiveWindow(Form->Handle());
     Pump();
-    EXPECT_EQ(GetFocus(), Form->Grid.KeyField());
+    EXPECT_EQ(GetFocus(), View().Grid().KeyField());
     PostMessageA(GetFocus(), WM_KEYDOWN, VK_RIGHT, 1);
     Pump();
     EXPECT_EQ(StatusText(), "Thumbnail: 2 of 4");
 
     SetFocus(Form->Handle());  // the window itself, as after a box closed by Windows
     Pump();
-    EXPECT_EQ(GetFocus(), Form->Grid.KeyField());
-    SetFocus(Form->NewFotoBtn);
-    PostMessageA(Form->NewFotoBtn, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(GetFocus(), View().Grid().KeyField());
+    SetFocus(View().Control(pictavia::IdNewFotoBtn));
+    PostMessageA(View().Control(pictavia::IdNewFotoBtn), WM_KEYDOWN, VK_ESCAPE, 1);
     Pump();
-    EXPECT_EQ(Form->Doc.Count(), 4);
+    EXPECT_EQ(View().Doc().Count(), 4);
 }
 
 }  // namespace

@@ -37,26 +37,28 @@ TEST_F(MainWindowTest, FrameHasItsCaptionSizeButtonsHintsPagesAndPanels) {
         const char* Text;
         const char* Hint;
     } buttons[] = {
-        {Form->NewBtn.Handle(), "New", "Create new slideshow"},
-        {Form->OpenBtn.Handle(), "Open...", "Open slideshow..."},
-        {Form->SaveAsBtn.Handle(), "Save as...", "Save slideshow as..."},
-        {Form->wwwBtn.Handle(), "www.lumaro.example", "Go to the Lumaro website..."},
+        {View().Control(pictavia::IdNewBtn), "New", "Create new slideshow"},
+        {View().Control(pictavia::IdOpenBtn), "Open...", "Open slideshow..."},
+        {View().Control(pictavia::IdSaveAsBtn), "Save as...", "Save slideshow as..."},
+        {View().Control(pictavia::IdWwwBtn), "www.lumaro.example", "Go to the Lumaro website..."},
     };
     for (const auto& b : buttons) {
         EXPECT_EQ(winui::WindowText(b.Button), b.Text);
-        EXPECT_EQ(Form->Hints.HintOf(b.Button), b.Hint);
+        EXPECT_EQ(View().Hints().HintOf(b.Button), b.Hint);
     }
-    for (HWND top : {Form->NewBtn.Handle(), Form->OpenBtn.Handle(), Form->SaveAsBtn.Handle()}) {
+    for (HWND top : {View().Control(pictavia::IdNewBtn), View().Control(pictavia::IdOpenBtn),
+                     View().Control(pictavia::IdSaveAsBtn)}) {
         RECT r;
         GetWindowRect(top, &r);
         EXPECT_EQ(r.right - r.left, 121);
     }
-    EXPECT_EQ(Form->Hints.HintOf(Form->ueberbtn->Handle()), "Information about the program");
-    EXPECT_EQ(Form->Hints.HintOf(Form->endebtn->Handle()), "Quit the program");
-    EXPECT_EQ(Form->Hints.HintOf(Form->NachVornBtn), "Change the order of the pictures");
+    EXPECT_EQ(View().Hints().HintOf(View().InfoButton()), "Information about the program");
+    EXPECT_EQ(View().Hints().HintOf(View().QuitButton()), "Quit the program");
+    EXPECT_EQ(View().Hints().HintOf(View().Control(pictavia::IdNachVornBtn)),
+              "Change the order of the pictures");
 
     const char* pages[] = {"Pictures", "Find", "Settings", "Create PDF file"};
-    HWND tab = Form->PageControl1.Handle();
+    HWND tab = View().Pages().Handle();
     ASSERT_EQ(TabCtrl_GetItemCount(tab), 4);
     for (int i = 0; i < 4; ++i) {
         char text[64] = {};
@@ -67,12 +69,12 @@ TEST_F(MainWindowTest, FrameHasItsCaptionSizeButtonsHintsPagesAndPanels) {
         SendMessageA(tab, TCM_GETITEMA, WPARAM(i), reinterpret_cast<LPARAM>(&item));
         EXPECT_STREQ(text, pages[i]);
     }
-    EXPECT_EQ(Form->PageControl1.ActivePageIndex(), kPicturesPage);
+    EXPECT_EQ(View().Pages().ActivePageIndex(), kPicturesPage);
     EXPECT_TRUE(GetWindowLongA(tab, GWL_STYLE) & TCS_HOTTRACK);
 
     int edges[4] = {};
     ASSERT_EQ(
-        SendMessageA(Form->StatusBar1.Handle(), SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)),
+        SendMessageA(View().StatusBar().Handle(), SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)),
         2);
     EXPECT_EQ(edges[0], 250);
     EXPECT_EQ(edges[1], 300);
@@ -92,7 +94,7 @@ TEST_F(MainWindowTest, ClosingAsksAndCancelKeepsTheProgramRunning) {
 
     // The quit image button asks the same; OK closes the window.
     Dialogs.BoxAnswers = {IDOK};
-    HWND quit = Form->endebtn->Handle();
+    HWND quit = View().QuitButton();
     PostMessageA(quit, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageA(quit, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     Pump();
@@ -106,16 +108,16 @@ TEST_F(MainWindowTest, SaveNewAndOpenRoundTripTheDocumentAndTheSettings) {
     const std::string project = (folder / "show.pdi").string();
     AddPictures({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
     GridPress(45, 55);
-    Type(Form->Memo1, "First picture");
-    Form->TimeEd.SetValue(2500);
-    Form->TintoColorComboBox1.SetColorValue(0x123456);
-    Form->TextYEd.SetValue(-7);
-    Click(Form->Blende2Check);
-    Click(Form->FilenamesCheck);
+    Type(View().Control(pictavia::IdMemo1), "First picture");
+    View().Spin(pictavia::IdTimeEd).SetValue(2500);
+    View().ColorCombo(pictavia::IdTintoColorComboBox1).SetColorValue(0x123456);
+    View().Spin(pictavia::IdTextYEd).SetValue(-7);
+    Click(View().Control(pictavia::IdBlende2Check));
+    Click(View().Control(pictavia::IdFilenamesCheck));
     Dialogs.OpenCalls.clear();  // the add dialog's
 
     Dialogs.SaveAnswers = {project};
-    Click(Form->SaveAsBtn.Handle());
+    Click(View().Control(pictavia::IdSaveAsBtn));
     ASSERT_EQ(Dialogs.SaveCalls.size(), 1u);
     EXPECT_EQ(Dialogs.SaveCalls[0].Filter, kProjectFilter);
     EXPECT_EQ(Dialogs.SaveCalls[0].DefExt, "pdi");
@@ -123,23 +125,23 @@ TEST_F(MainWindowTest, SaveNewAndOpenRoundTripTheDocumentAndTheSettings) {
     EXPECT_TRUE(Dialogs.Boxes.empty()) << "saving asks nothing";
     ASSERT_TRUE(std::filesystem::exists(project));
 
-    Click(Form->NewBtn.Handle());
+    Click(View().Control(pictavia::IdNewBtn));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, kSavedQuestion);
     EXPECT_EQ(Dialogs.Boxes[0].Caption, "File|New");
     EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OKCANCEL | MB_ICONQUESTION));
-    EXPECT_EQ(Form->Doc.Count(), 0);
-    EXPECT_EQ(Form->TimeEd.Value(), 1000);
-    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0xFFFFFFu);
-    EXPECT_EQ(Form->TextYEd.Value(), 95);
-    EXPECT_TRUE(winui::IsChecked(Form->Blende1Check));
-    EXPECT_TRUE(winui::IsChecked(Form->FilenamesCheck))
+    EXPECT_EQ(View().Doc().Count(), 0);
+    EXPECT_EQ(View().Spin(pictavia::IdTimeEd).Value(), 1000);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox1).ColorValue(), 0xFFFFFFu);
+    EXPECT_EQ(View().Spin(pictavia::IdTextYEd).Value(), 95);
+    EXPECT_TRUE(winui::IsChecked(View().Control(pictavia::IdBlende1Check)));
+    EXPECT_TRUE(winui::IsChecked(View().Control(pictavia::IdFilenamesCheck)))
         << "New keeps 'Use filename as default text'";
     EXPECT_EQ(MemoText(), "");
     EXPECT_EQ(StatusText(), "Picture: none   ");
 
     Dialogs.OpenAnswers = {{project}};
-    Click(Form->OpenBtn.Handle());
+    Click(View().Control(pictavia::IdOpenBtn));
     ASSERT_EQ(Dialogs.Boxes.size(), 2u);
     EXPECT_EQ(Dialogs.Boxes[1].Caption, "File|Open");
     ASSERT_EQ(Dialogs.OpenCalls.size(), 1u);
@@ -149,32 +151,32 @@ TEST_F(MainWindowTest, SaveNewAndOpenRoundTripTheDocumentAndTheSettings) {
     EXPECT_EQ(FileNames(),
               (std::vector<std::string>{pictures + "wide.bmp", pictures + "tall.bmp"}));
     EXPECT_EQ(Captions(), (std::vector<std::string>{"First picture", ""}));
-    EXPECT_EQ(Form->TimeEd.Value(), 2500);
-    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0x123456u);
-    EXPECT_EQ(Form->TextYEd.Value(), -7);
-    EXPECT_TRUE(winui::IsChecked(Form->Blende2Check));
-    EXPECT_FALSE(winui::IsChecked(Form->Blende1Check));
+    EXPECT_EQ(View().Spin(pictavia::IdTimeEd).Value(), 2500);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox1).ColorValue(), 0x123456u);
+    EXPECT_EQ(View().Spin(pictavia::IdTextYEd).Value(), -7);
+    EXPECT_TRUE(winui::IsChecked(View().Control(pictavia::IdBlende2Check)));
+    EXPECT_FALSE(winui::IsChecked(View().Control(pictavia::IdBlende1Check)));
     EXPECT_EQ(StatusText(), "Thumbnail: 1 of 2");
 }
 
 TEST_F(MainWindowTest, CancelledQuestionsAndDialogsKeepTheDocument) {
     AddPictures({PicturePath("wide.bmp")});
     GridPress(45, 55);
-    Type(Form->Memo1, "kept");
+    Type(View().Control(pictavia::IdMemo1), "kept");
     Dialogs.OpenCalls.clear();  // the add dialog's
     Dialogs.BoxAnswers = {IDCANCEL, IDCANCEL};
-    Click(Form->NewBtn.Handle());
-    Click(Form->OpenBtn.Handle());
-    EXPECT_EQ(Form->Doc.Count(), 1);
+    Click(View().Control(pictavia::IdNewBtn));
+    Click(View().Control(pictavia::IdOpenBtn));
+    EXPECT_EQ(View().Doc().Count(), 1);
     EXPECT_EQ(MemoText(), "kept");
     EXPECT_TRUE(Dialogs.OpenCalls.empty());
 
     // Confirmed (the unsaved changes not saved), then the open dialog cancelled:
     // the document stays, and the box shows the selected picture's caption again.
     Dialogs.BoxAnswers = {IDNO};
-    Click(Form->OpenBtn.Handle());
+    Click(View().Control(pictavia::IdOpenBtn));
     EXPECT_EQ(Dialogs.OpenCalls.size(), 1u);
-    EXPECT_EQ(Form->Doc.Count(), 1);
+    EXPECT_EQ(View().Doc().Count(), 1);
     EXPECT_EQ(Captions(), std::vector<std::string>{"kept"});
     EXPECT_EQ(MemoText(), "kept");
 }
@@ -201,19 +203,19 @@ TEST_F(MainWindowTest, CaptionBoxShowsPictureOneAfterOpenNewAndAdd) {
         {"open",
          [&] {
              Dialogs.OpenAnswers = {{project}};
-             Click(Form->OpenBtn.Handle());
+             Click(View().Control(pictavia::IdOpenBtn));
          },
          "Seaside holiday\r\nline two"},
         {"cancelled open",
          [&] {
              Dialogs.OpenAnswers = {{}};
-             Click(Form->OpenBtn.Handle());
+             Click(View().Control(pictavia::IdOpenBtn));
          },
          "Seaside holiday\r\nline two"},
         {"new, then add",
          [&] {
-             Click(Form->NewBtn.Handle());
-             winui::SetChecked(Form->FilenamesCheck, true);
+             Click(View().Control(pictavia::IdNewBtn));
+             winui::SetChecked(View().Control(pictavia::IdFilenamesCheck), true);
              AddPictures({PicturePath("tall.bmp")});
          },
          tall},
@@ -221,11 +223,11 @@ TEST_F(MainWindowTest, CaptionBoxShowsPictureOneAfterOpenNewAndAdd) {
     for (const auto& c : cases) {
         Dialogs.BoxAnswers = {Form->Modified() ? IDNO : IDOK};  // go on without saving
         c.Action();
-        EXPECT_EQ(Form->Doc.SelectedPic, 1) << c.Name;
+        EXPECT_EQ(View().Doc().SelectedPic, 1) << c.Name;
         EXPECT_EQ(MemoText(), c.Caption) << c.Name;
-        Type(Form->Memo1, "X");
+        Type(View().Control(pictavia::IdMemo1), "X");
         EXPECT_EQ(Captions()[0], c.Caption + "X") << c.Name;
-        Form->Doc.SetCaption(1, c.Caption.c_str());  // as it was, for the next case
+        View().Doc().SetCaption(1, c.Caption.c_str());  // as it was, for the next case
     }
 }
 
@@ -235,19 +237,19 @@ TEST_F(MainWindowTest, StatusFollowsNewAndOpenFromAnotherPage) {
     const std::string project = (folder / "two.pdi").string();
     AddPictures({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
     Dialogs.SaveAnswers = {project};
-    Click(Form->SaveAsBtn.Handle());
+    Click(View().Control(pictavia::IdSaveAsBtn));
     GridPress(90 + 45, 55);
     ASSERT_EQ(StatusText(), "Thumbnail: 2 of 2");
 
     ClickTab(pictavia::kSettingsPage);
-    Click(Form->NewBtn.Handle());
+    Click(View().Control(pictavia::IdNewBtn));
     EXPECT_EQ(StatusText(), "Picture: none   ");
     EXPECT_EQ(LabelText(), "");
     Dialogs.OpenAnswers = {{project}};
-    Click(Form->OpenBtn.Handle());
+    Click(View().Control(pictavia::IdOpenBtn));
     EXPECT_EQ(StatusText(), "Thumbnail: 1 of 2");
     EXPECT_EQ(LabelText(), std::string(EDITOR_PICTURES) + "\\wide.bmp");
-    EXPECT_EQ(Form->PageControl1.ActivePageIndex(), pictavia::kSettingsPage);
+    EXPECT_EQ(View().Pages().ActivePageIndex(), pictavia::kSettingsPage);
 }
 
 TEST_F(MainWindowTest, AnInvalidProjectFileEmptiesTheDocumentWithAMessage) {
@@ -256,40 +258,40 @@ TEST_F(MainWindowTest, AnInvalidProjectFileEmptiesTheDocumentWithAMessage) {
     AddPictures({PicturePath("wide.bmp")});
     Dialogs.OpenAnswers = {{file.string()}};
     Dialogs.BoxAnswers = {IDNO};  // the added picture is not saved
-    Click(Form->OpenBtn.Handle());
+    Click(View().Control(pictavia::IdOpenBtn));
     ASSERT_EQ(Dialogs.Boxes.size(), 2u);
     EXPECT_EQ(Dialogs.Boxes[1].Text, "This is not an valid Pictavia file...");
     EXPECT_EQ(Dialogs.Boxes[1].Caption, "<default>");
     EXPECT_EQ(Dialogs.Boxes[1].Type, UINT(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(Form->Doc.Count(), 0);
+    EXPECT_EQ(View().Doc().Count(), 0);
 }
 
 TEST_F(MainWindowTest, ProgressMessageGrowsTheBarAndASmallerOneRedrawsIt) {
-    const RECT panel = Form->StatusBar1.PanelRect(1);
+    const RECT panel = View().StatusBar().PanelRect(1);
     const int width = panel.right - panel.left;
     const int y = (panel.top + panel.bottom) / 2;
     auto pixel = [&](int percentOfPanel) {
-        HDC dc = GetDC(Form->StatusBar1.Handle());
+        HDC dc = GetDC(View().StatusBar().Handle());
         const COLORREF c = GetPixel(dc, panel.left + width * percentOfPanel / 100, y);
-        ReleaseDC(Form->StatusBar1.Handle(), dc);
+        ReleaseDC(View().StatusBar().Handle(), dc);
         return c;
     };
     constexpr COLORREF kNavy = 0x800000;
     SendMessageA(Form->Handle(), WM_USER, 80, 0);
-    EXPECT_EQ(Form->ProgressPercent, 80);
+    EXPECT_EQ(View().ProgressPercent(), 80);
     EXPECT_EQ(pixel(10), kNavy);
     EXPECT_EQ(pixel(70), kNavy);
     EXPECT_NE(pixel(90), kNavy);
     SendMessageA(Form->Handle(), WM_USER, 50, 0);
-    EXPECT_EQ(Form->ProgressPercent, 50);
+    EXPECT_EQ(View().ProgressPercent(), 50);
     EXPECT_EQ(pixel(30), kNavy);
     EXPECT_NE(pixel(70), kNavy) << "a smaller percentage erases the panel first";
-    EXPECT_EQ(Form->ProgressRect.right - Form->ProgressRect.left, width);
+    EXPECT_EQ(View().ProgressRect().right - View().ProgressRect().left, width);
     // A percentage beyond 100 stays inside its panel.
     SendMessageA(Form->Handle(), WM_USER, 400, 0);
-    HDC dc = GetDC(Form->StatusBar1.Handle());
+    HDC dc = GetDC(View().StatusBar().Handle());
     EXPECT_NE(GetPixel(dc, panel.right + 5, y), kNavy);
-    ReleaseDC(Form->StatusBar1.Handle(), dc);
+    ReleaseDC(View().StatusBar().Handle(), dc);
 }
 
 // Program start titles the application; the general error handler's box, which
@@ -308,7 +310,7 @@ TEST_F(MainWindowTest, ProgramStartTitlesTheApplicationAndItsErrorBox) {
         Dialogs.Boxes.push_back(ShownBox{text, caption != nullptr ? caption : "<default>", type});
         return IDOK;
     });
-    Click(Form->NewBtn.Handle());
+    Click(View().Control(pictavia::IdNewBtn));
     pictavia::StartApplication();
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, "out of luck");
@@ -318,7 +320,7 @@ TEST_F(MainWindowTest, ProgramStartTitlesTheApplicationAndItsErrorBox) {
 }
 
 TEST_F(MainWindowTest, WebButtonOpensTheMakersAddress) {
-    Click(Form->wwwBtn.Handle());
+    Click(View().Control(pictavia::IdWwwBtn));
     EXPECT_EQ(Dialogs.ShellOpens, std::vector<std::string>{pictavia::kWebAddress});
 }
 
@@ -351,7 +353,7 @@ TEST_F(MainWindowTest, AboutButtonShowsTheInfoBoxUntilOk) {
     AboutSeen seen;
     gAbout = &seen;
     const UINT_PTR timer = SetTimer(nullptr, 0, 50, CloseAboutBox);
-    HWND about = Form->ueberbtn->Handle();
+    HWND about = View().InfoButton();
     PostMessageA(about, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageA(about, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     Pump();
@@ -385,18 +387,18 @@ class CommandLineTest : public EditorTest {
 };
 
 TEST_F(CommandLineTest, FirstArgumentIsOpenedOnceAtTheFirstShowing) {
-    EXPECT_TRUE(Form->ShownOnce);
+    EXPECT_TRUE(View().ShownOnce());
     EXPECT_EQ(Captions(), std::vector<std::string>{"from the command line"});
     EXPECT_EQ(MemoText(), "from the command line") << "picture 1 is selected: its caption shows";
-    Type(Form->Memo1, "!");
+    Type(View().Control(pictavia::IdMemo1), "!");
     EXPECT_EQ(Captions(), std::vector<std::string>{"from the command line!"});
-    Form->Doc.SetCaption(1, "from the command line");
-    EXPECT_EQ(Form->TimeEd2.Value(), 4321);
+    View().Doc().SetCaption(1, "from the command line");
+    EXPECT_EQ(View().Spin(pictavia::IdTimeEd2).Value(), 4321);
     EXPECT_TRUE(Dialogs.Boxes.empty());
     ShowWindow(Form->Handle(), SW_HIDE);
     ShowWindow(Form->Handle(), SW_SHOW);
     Pump();
-    EXPECT_EQ(Form->Doc.Count(), 1) << "a second showing opens nothing";
+    EXPECT_EQ(View().Doc().Count(), 1) << "a second showing opens nothing";
 }
 
 // Started with a project file that cannot be opened: the message, an empty document.
@@ -409,7 +411,7 @@ TEST_F(MissingCommandLineFileTest, ShowsTheOpenErrorAndKeepsAnEmptyDocument) {
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, "Can not open the file...");
     EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
-    EXPECT_EQ(Form->Doc.Count(), 0);
+    EXPECT_EQ(View().Doc().Count(), 0);
     EXPECT_EQ(StatusText(), "Picture: none   ");
 }
 

@@ -45,14 +45,14 @@ TEST_F(PicturesTest, AddDialogHasTheFilterAndAddsEverySelectedFileInOrder) {
     EXPECT_EQ(FileNames(), (Names{folder + "wide.bmp", folder + "tall.bmp", folder + "wide.bmp"}));
     // Picture 1 is selected, so the box shows its (empty) caption and stores it back.
     EXPECT_EQ(Captions(), (Names{"", "<null>", "<null>"}));
-    EXPECT_EQ(Form->Doc.SelectedPic, 1);
+    EXPECT_EQ(View().Doc().SelectedPic, 1);
     EXPECT_EQ(MemoText(), "");
     // The same file twice gives independent entries.
-    EXPECT_NE(Form->Doc.Entry(0)->FileName, Form->Doc.Entry(2)->FileName);
+    EXPECT_NE(View().Doc().Entry(0)->FileName, View().Doc().Entry(2)->FileName);
 
     Dialogs.OpenAnswers.push_back({});  // cancelled
-    Click(Form->NewFotoBtn);
-    EXPECT_EQ(Form->Doc.Count(), 3);
+    Click(View().Control(pictavia::IdNewFotoBtn));
+    EXPECT_EQ(View().Doc().Count(), 3);
 }
 
 // The document keeps names in the ANSI code page: a name with characters it
@@ -77,7 +77,7 @@ TEST_F(PicturesTest, NamesOutsideTheCodePageAreRefusedAndTheOthersAdded) {
 }
 
 TEST_F(PicturesTest, FileNameCaptionsBreakBeforeEveryFiftiethCharacter) {
-    Click(Form->FilenamesCheck);
+    Click(View().Control(pictavia::IdFilenamesCheck));
     const std::string name49(45, 'a');
     const std::string name50(46, 'b');
     const std::string name120(116, 'c');
@@ -102,13 +102,14 @@ TEST_F(PicturesTest, MovingToTheFrontAndBackFollowsTheSelection) {
         {4, true, {"A", "B", "C"}, 4}, {4, false, {"A", "B", "C"}, 4},
     };
     for (const Case& c : cases) {
-        Form->Doc.FreeAllPics();
+        View().Doc().FreeAllPics();
         AddThree();
-        Form->Doc.SelectedPic = c.Selected;
-        Click(c.Front ? Form->NachVornBtn : Form->NachHintenBtn);
+        View().Doc().SelectedPic = c.Selected;
+        Click(c.Front ? View().Control(pictavia::IdNachVornBtn)
+                      : View().Control(pictavia::IdNachHintenBtn));
         EXPECT_EQ(Order(), c.Order)
             << "selected " << c.Selected << (c.Front ? " to the front" : " to the back");
-        EXPECT_EQ(Form->Doc.SelectedPic, c.SelectedAfter);
+        EXPECT_EQ(View().Doc().SelectedPic, c.SelectedAfter);
     }
 }
 
@@ -116,17 +117,17 @@ TEST_F(PicturesTest, DeleteKeepsTheNumberSoTheNextPictureBecomesSelected) {
     AddThree();
     GridPress(135, 55);  // picture 2
     EXPECT_EQ(StatusText(), "Thumbnail: 2 of 3");
-    Click(Form->DelFotoBtn);
+    Click(View().Control(pictavia::IdDelFotoBtn));
     EXPECT_EQ(Order(), (Names{"A", "C"}));
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
     EXPECT_EQ(StatusText(), "Thumbnail: 2 of 2");
     EXPECT_EQ(LabelText(), "C:\\pics\\C.jpg");
-    Click(Form->DelFotoBtn);
+    Click(View().Control(pictavia::IdDelFotoBtn));
     EXPECT_EQ(Order(), Names{"A"});
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
     EXPECT_EQ(StatusText(), "Picture: none   ");
     EXPECT_EQ(LabelText(), "");
-    Click(Form->DelFotoBtn);
+    Click(View().Control(pictavia::IdDelFotoBtn));
     EXPECT_EQ(Order(), Names{"A"});
     EXPECT_TRUE(Dialogs.Boxes.empty()) << "deleting asks nothing";
 }
@@ -134,48 +135,50 @@ TEST_F(PicturesTest, DeleteKeepsTheNumberSoTheNextPictureBecomesSelected) {
 TEST_F(PicturesTest, EscOnTheGridDeletesButNotOnOtherPages) {
     AddThree();
     GridPress(45, 55);  // the press gives the hidden key field the focus
-    ASSERT_EQ(GetFocus(), Form->Grid.KeyField());
-    Key(Form->Grid.KeyField(), VK_ESCAPE);
+    ASSERT_EQ(GetFocus(), View().Grid().KeyField());
+    Key(View().Grid().KeyField(), VK_ESCAPE);
     EXPECT_EQ(Order(), (Names{"B", "C"}));
     EXPECT_TRUE(Dialogs.Boxes.empty());
 
     // Esc in the caption box does nothing: no picture goes, and the page with its
     // controls stays and keeps working.
-    Key(Form->Memo1, VK_ESCAPE);
-    EXPECT_EQ(Form->Doc.Count(), 2);
-    HWND page = Form->PageControl1.Page(pictavia::kPicturesPage);
-    for (HWND control : {page, Form->Memo1, Form->NewFotoBtn, Form->DelFotoBtn, Form->Grid.Box(),
-                         Form->Grid.KeyField(), Form->Label1}) {
+    Key(View().Control(pictavia::IdMemo1), VK_ESCAPE);
+    EXPECT_EQ(View().Doc().Count(), 2);
+    HWND page = View().Pages().Page(pictavia::kPicturesPage);
+    for (HWND control :
+         {page, View().Control(pictavia::IdMemo1), View().Control(pictavia::IdNewFotoBtn),
+          View().Control(pictavia::IdDelFotoBtn), View().Grid().Box(), View().Grid().KeyField(),
+          View().CaptionLabel()}) {
         EXPECT_TRUE(IsWindow(control) && IsWindowVisible(control));
     }
-    Type(Form->Memo1, "still here");
+    Type(View().Control(pictavia::IdMemo1), "still here");
     EXPECT_EQ(Captions()[0], "still here");
-    Click(Form->DelFotoBtn);
+    Click(View().Control(pictavia::IdDelFotoBtn));
     EXPECT_EQ(Order(), Names{"C"});
 
     ClickTab(pictavia::kFindPage);
-    Key(Form->SearchEdit, VK_ESCAPE);
-    EXPECT_EQ(Form->Doc.Count(), 1);
+    Key(View().Control(pictavia::IdSearchEdit), VK_ESCAPE);
+    EXPECT_EQ(View().Doc().Count(), 1);
 }
 
 TEST_F(PicturesTest, CaptionBoxFollowsTheSelectionAndStoresWhatIsTyped) {
     AddThree();
-    Form->Doc.SetCaption(2, "Second\r\nline two");
+    View().Doc().SetCaption(2, "Second\r\nline two");
     GridPress(135, 55);
     EXPECT_EQ(MemoText(), "Second\r\nline two");
     GridPress(45, 55);
     EXPECT_EQ(MemoText(), "");
     EXPECT_EQ(Captions()[0], "") << "showing a null caption stores it back as an empty one";
-    Type(Form->Memo1, "Sea");
+    Type(View().Control(pictavia::IdMemo1), "Sea");
     EXPECT_EQ(Captions(), (Names{"Sea", "Second\r\nline two", "<null>"}));
 
     // Deleting the selected picture shows the caption of the one that moved up.
-    Click(Form->DelFotoBtn);
+    Click(View().Control(pictavia::IdDelFotoBtn));
     EXPECT_EQ(MemoText(), "Second\r\nline two");
 
     // Without a selection typing changes no caption.
-    Form->Doc.SelectedPic = 5;
-    Type(Form->Memo1, "xyz");
+    View().Doc().SelectedPic = 5;
+    Type(View().Control(pictavia::IdMemo1), "xyz");
     EXPECT_EQ(Captions(), (Names{"Second\r\nline two", "<null>"}));
 }
 

@@ -35,15 +35,15 @@ int main(int argc, char** argv) {
     ShowWindow(form.Handle(), SW_SHOW);
     Settle(form);
     // A selected picture with its caption, and a search with results.
-    form.Doc.SelectedPic = 5;
+    edtest::View(form).Doc().SelectedPic = 5;
     form.adibchanged();
     form.ScrollImageInView();
     form.RepaintGrid();
-    SetWindowTextA(form.SearchEdit, "holiday");
+    SetWindowTextA(edtest::View(form).Control(pictavia::IdSearchEdit), "holiday");
     form.SearchBtnClick();
     const std::string folder = argv[2];
-    for (int page = 0; page < form.PageControl1.PageCount(); ++page) {
-        form.PageControl1.SetActivePageIndex(page);
+    for (int page = 0; page < edtest::View(form).Pages().PageCount(); ++page) {
+        edtest::View(form).Pages().SetActivePageIndex(page);
         Settle(form);
         const std::string file = folder + "\\page-" + std::to_string(page + 1) + ".bmp";
         if (!edtest::CaptureWindow(form.Handle(), file)) {

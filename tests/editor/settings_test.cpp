@@ -26,31 +26,30 @@ std::set<std::string> ChildTexts(HWND page) {
 class SettingsTest : public EditorTest {};
 
 TEST_F(SettingsTest, EveryControlHasItsLabelAndShowsTheDefault) {
-    const std::set<std::string> settings =
-        ChildTexts(Form->PageControl1.Page(pictavia::kSettingsPage));
+    const std::set<std::string> settings = ChildTexts(View().Pages().Page(pictavia::kSettingsPage));
     for (const char* label :
          {"Bleeding duration", "Stop time:", "Background color:", "Text color:", "Text border",
           "Text position x:", "Text position y:", "Font size:", "%", "Bleeding", "Cross fadeing"}) {
         EXPECT_TRUE(settings.count(label)) << label;
     }
-    const std::set<std::string> pdf = ChildTexts(Form->PageControl1.Page(pictavia::kPdfPage));
+    const std::set<std::string> pdf = ChildTexts(View().Pages().Page(pictavia::kPdfPage));
     for (const char* label :
          {"Save PDF file", "Show the PDF file after creation", "Full screen animation"}) {
         EXPECT_TRUE(pdf.count(label)) << label;
     }
-    EXPECT_EQ(Form->TimeEd.Value(), 1000);
-    EXPECT_EQ(Form->TimeEd2.Value(), 3000);
-    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0xFFFFFFu);
-    EXPECT_EQ(Form->TintoColorComboBox3.ColorValue(), 0x00FFFFu);
-    EXPECT_EQ(Form->TintoColorComboBox2.ColorValue(), 0u);
-    EXPECT_EQ(Form->TextXEd.Value(), 2);
-    EXPECT_EQ(Form->TextYEd.Value(), 95);
-    EXPECT_EQ(Form->FontSizeEd.Value(), 40);
-    EXPECT_TRUE(winui::IsChecked(Form->Blende1Check));
-    EXPECT_FALSE(winui::IsChecked(Form->Blende2Check));
-    EXPECT_FALSE(winui::IsChecked(Form->VollScreenCheck));
-    EXPECT_TRUE(winui::IsChecked(Form->ShowPDFCheck));
-    EXPECT_FALSE(winui::IsChecked(Form->FilenamesCheck));
+    EXPECT_EQ(View().Spin(pictavia::IdTimeEd).Value(), 1000);
+    EXPECT_EQ(View().Spin(pictavia::IdTimeEd2).Value(), 3000);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox1).ColorValue(), 0xFFFFFFu);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox3).ColorValue(), 0x00FFFFu);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox2).ColorValue(), 0u);
+    EXPECT_EQ(View().Spin(pictavia::IdTextXEd).Value(), 2);
+    EXPECT_EQ(View().Spin(pictavia::IdTextYEd).Value(), 95);
+    EXPECT_EQ(View().Spin(pictavia::IdFontSizeEd).Value(), 40);
+    EXPECT_TRUE(winui::IsChecked(View().Control(pictavia::IdBlende1Check)));
+    EXPECT_FALSE(winui::IsChecked(View().Control(pictavia::IdBlende2Check)));
+    EXPECT_FALSE(winui::IsChecked(View().Control(pictavia::IdVollScreenCheck)));
+    EXPECT_TRUE(winui::IsChecked(View().Control(pictavia::IdShowPDFCheck)));
+    EXPECT_FALSE(winui::IsChecked(View().Control(pictavia::IdFilenamesCheck)));
 }
 
 TEST_F(SettingsTest, DurationsAndFontSizeStayInTheirRangeAndPositionsAreUnlimited) {
@@ -60,42 +59,43 @@ TEST_F(SettingsTest, DurationsAndFontSizeStayInTheirRangeAndPositionsAreUnlimite
         const char* Typed;
         int32_t Value;
     } cases[] = {
-        {&Form->TimeEd, "0", 1},
-        {&Form->TimeEd, "2000000", 1000000},
-        {&Form->TimeEd, "750", 750},
-        {&Form->TimeEd2, "-3", 1},
-        {&Form->TimeEd2, "99999999999", 1000000},
-        {&Form->TextXEd, "-250", -250},
-        {&Form->TextYEd, "2147483647", 2147483647},
-        {&Form->FontSizeEd, "0", 1},  // SVG has no font size below 1
-        {&Form->FontSizeEd, "-40", 1},
-        {&Form->FontSizeEd, "12x", 1},  // not a number: the last value
+        {&View().Spin(pictavia::IdTimeEd), "0", 1},
+        {&View().Spin(pictavia::IdTimeEd), "2000000", 1000000},
+        {&View().Spin(pictavia::IdTimeEd), "750", 750},
+        {&View().Spin(pictavia::IdTimeEd2), "-3", 1},
+        {&View().Spin(pictavia::IdTimeEd2), "99999999999", 1000000},
+        {&View().Spin(pictavia::IdTextXEd), "-250", -250},
+        {&View().Spin(pictavia::IdTextYEd), "2147483647", 2147483647},
+        {&View().Spin(pictavia::IdFontSizeEd), "0", 1},  // SVG has no font size below 1
+        {&View().Spin(pictavia::IdFontSizeEd), "-40", 1},
+        {&View().Spin(pictavia::IdFontSizeEd), "12x", 1},  // not a number: the last value
     };
     for (const auto& c : cases) {
         SetWindowTextA(c.Spin->Edit(), "");
         Type(c.Spin->Edit(), c.Typed);
         EXPECT_EQ(c.Spin->Value(), c.Value) << c.Typed;
-        SetFocus(Form->Blende1Check);  // leaving the field shows what it holds
+        SetFocus(
+            View().Control(pictavia::IdBlende1Check));  // leaving the field shows what it holds
         Pump();
         EXPECT_EQ(winui::WindowText(c.Spin->Edit()), std::to_string(c.Value)) << c.Typed;
     }
     // The arrows step inside the range too.
-    Form->TimeEd.SetValue(1000000);
-    SendMessageA(Form->TimeEd.UpDown(), WM_KEYDOWN, VK_UP, 0);
-    EXPECT_EQ(Form->TimeEd.Value(), 1000000);
+    View().Spin(pictavia::IdTimeEd).SetValue(1000000);
+    SendMessageA(View().Spin(pictavia::IdTimeEd).UpDown(), WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(View().Spin(pictavia::IdTimeEd).Value(), 1000000);
 }
 
 TEST_F(SettingsTest, ColourBoxesTakeAnyColourAndTheCustomDialog) {
-    Form->TintoColorComboBox3.SetColorValue(0x00FF00);
-    EXPECT_EQ(Form->TintoColorComboBox3.ColorValue(), 0x00FF00u);
-    Form->TintoColorComboBox3.SetColorValue(0x123456);
-    EXPECT_EQ(Form->TintoColorComboBox3.ColorValue(), 0x123456u);
+    View().ColorCombo(pictavia::IdTintoColorComboBox3).SetColorValue(0x00FF00);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox3).ColorValue(), 0x00FF00u);
+    View().ColorCombo(pictavia::IdTintoColorComboBox3).SetColorValue(0x123456);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox3).ColorValue(), 0x123456u);
 
     winui::SetColorDialogHook([](CHOOSECOLORA& dialog) {
         dialog.rgbResult = 0x00ABCDEF;
         return true;
     });
-    HWND combo = Form->TintoColorComboBox1.Handle();
+    HWND combo = View().ColorCombo(pictavia::IdTintoColorComboBox1).Handle();
     const auto custom =
         SendMessageA(combo, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>("Custom..."));
     ASSERT_GE(custom, 0);
@@ -103,7 +103,7 @@ TEST_F(SettingsTest, ColourBoxesTakeAnyColourAndTheCustomDialog) {
     SendMessageA(GetParent(combo), WM_COMMAND,
                  MAKEWPARAM(pictavia::IdTintoColorComboBox1, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(combo));
-    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0xABCDEFu);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox1).ColorValue(), 0xABCDEFu);
     // Cancelling the colour dialog keeps the colour and shows it again.
     winui::SetColorDialogHook([](CHOOSECOLORA&) { return false; });
     SendMessageA(combo, CB_SETCURSEL, WPARAM(custom + 1), 0);  // "Custom..." moved down by one
@@ -111,7 +111,7 @@ TEST_F(SettingsTest, ColourBoxesTakeAnyColourAndTheCustomDialog) {
                  MAKEWPARAM(pictavia::IdTintoColorComboBox1, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(combo));
     winui::SetColorDialogHook({});
-    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0xABCDEFu);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox1).ColorValue(), 0xABCDEFu);
     char shown[32] = {};
     SendMessageA(combo, CB_GETLBTEXT, SendMessageA(combo, CB_GETCURSEL, 0, 0),
                  reinterpret_cast<LPARAM>(shown));
@@ -125,7 +125,7 @@ TEST_F(SettingsTest, ColourBoxesTakeAnyColourAndTheCustomDialog) {
     SendMessageA(GetParent(combo), WM_COMMAND,
                  MAKEWPARAM(pictavia::IdTintoColorComboBox1, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(combo));
-    EXPECT_EQ(Form->TintoColorComboBox1.ColorValue(), 0x800000u);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox1).ColorValue(), 0x800000u);
 }
 
 TEST_F(SettingsTest, SavePdfFileExportsWithTheSettingsOfTheControlsAndOpensTheFile) {
@@ -133,9 +133,9 @@ TEST_F(SettingsTest, SavePdfFileExportsWithTheSettingsOfTheControlsAndOpensTheFi
     const std::string pdf = (folder / "show.pdf").string();
     AddEntries({PicturePath("small.bmp")});
     ClickTab(pictavia::kPdfPage);
-    Click(Form->VollScreenCheck);
+    Click(View().Control(pictavia::IdVollScreenCheck));
     Dialogs.SaveAnswers = {pdf};
-    Click(Form->SavePDFBtn);
+    Click(View().Control(pictavia::IdSavePDFBtn));
     WaitForExport();
     ASSERT_EQ(Dialogs.SaveCalls.size(), 1u);
     EXPECT_EQ(Dialogs.SaveCalls[0].Filter,
@@ -144,7 +144,7 @@ TEST_F(SettingsTest, SavePdfFileExportsWithTheSettingsOfTheControlsAndOpensTheFi
     EXPECT_TRUE(Dialogs.SaveCalls[0].Flags & OFN_OVERWRITEPROMPT);
     EXPECT_TRUE(Dialogs.SaveCalls[0].Flags & OFN_HIDEREADONLY);
     EXPECT_TRUE(Dialogs.Boxes.empty());
-    EXPECT_TRUE(Form->Doc.Settings.FullScreen) << "the export reads the check box";
+    EXPECT_TRUE(View().Doc().Settings.FullScreen) << "the export reads the check box";
 
     std::ifstream in(pdf, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
@@ -157,9 +157,9 @@ TEST_F(SettingsTest, SavePdfFileExportsWithTheSettingsOfTheControlsAndOpensTheFi
     EXPECT_EQ(Dialogs.ShellOpens[0], shortPath);
 
     // The dialog offers the previous name; without "Show the PDF file" nothing is opened.
-    Click(Form->ShowPDFCheck);
+    Click(View().Control(pictavia::IdShowPDFCheck));
     Dialogs.SaveAnswers = {pdf};
-    Click(Form->SavePDFBtn);
+    Click(View().Control(pictavia::IdSavePDFBtn));
     WaitForExport();
     ASSERT_EQ(Dialogs.SaveCalls.size(), 2u);
     EXPECT_EQ(Dialogs.SaveCalls[1].PresetFile, pdf);
@@ -171,7 +171,7 @@ TEST_F(SettingsTest, AFileThatCannotBeCreatedIsReported) {
     const std::string pdf = (folder / "missing-folder" / "show.pdf").string();
     ClickTab(pictavia::kPdfPage);
     Dialogs.SaveAnswers = {pdf};
-    Click(Form->SavePDFBtn);
+    Click(View().Control(pictavia::IdSavePDFBtn));
     WaitForExport();
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_NE(Dialogs.Boxes[0].Text.find("can not be created"), std::string::npos)
@@ -221,17 +221,19 @@ class ExportChoicesTest : public EditorTest {
         Pump();
     }
     void ChooseMaxSize(int index) {
-        SendMessageA(Form->MaxSizeCombo, CB_SETCURSEL, WPARAM(index), 0);
-        SendMessageA(GetParent(Form->MaxSizeCombo), WM_COMMAND,
+        SendMessageA(View().Control(pictavia::IdMaxSizeCombo), CB_SETCURSEL, WPARAM(index), 0);
+        SendMessageA(GetParent(View().Control(pictavia::IdMaxSizeCombo)), WM_COMMAND,
                      MAKEWPARAM(pictavia::IdMaxSizeCombo, CBN_SELCHANGE),
-                     reinterpret_cast<LPARAM>(Form->MaxSizeCombo));
+                     reinterpret_cast<LPARAM>(View().Control(pictavia::IdMaxSizeCombo)));
         Pump();
     }
-    int MaxSizeIndex() const { return int(SendMessageA(Form->MaxSizeCombo, CB_GETCURSEL, 0, 0)); }
+    int MaxSizeIndex() const {
+        return int(SendMessageA(View().Control(pictavia::IdMaxSizeCombo), CB_GETCURSEL, 0, 0));
+    }
     std::string Export(const std::filesystem::path& file, DWORD filterIndex = 0) {
         Dialogs.SaveFilterIndex = filterIndex;
         Dialogs.SaveAnswers = {file.string()};
-        Click(Form->SavePDFBtn);
+        Click(View().Control(pictavia::IdSavePDFBtn));
         WaitForExport();
         EXPECT_TRUE(Dialogs.Boxes.empty());
         return FileBytes(file);
@@ -241,34 +243,34 @@ class ExportChoicesTest : public EditorTest {
 TEST_F(ExportChoicesTest, PagesAndPictureSizeAreRememberedAndUsedByTheExport) {
     const auto folder = ScratchFolder();
     ClickTab(pictavia::kPdfPage);
-    const std::set<std::string> texts = ChildTexts(Form->PageControl1.Page(pictavia::kPdfPage));
+    const std::set<std::string> texts = ChildTexts(View().Pages().Page(pictavia::kPdfPage));
     EXPECT_TRUE(texts.count("Add pages for today's PDF viewers"));
     EXPECT_TRUE(texts.count("Picture size:"));
-    EXPECT_TRUE(winui::IsChecked(Form->PagesCheck)) << "pages by default";
+    EXPECT_TRUE(winui::IsChecked(View().Control(pictavia::IdPagesCheck))) << "pages by default";
     EXPECT_EQ(MaxSizeIndex(), 0) << "full size by default";
-    EXPECT_EQ(winui::WindowText(Form->MaxSizeCombo), "Full size");
+    EXPECT_EQ(winui::WindowText(View().Control(pictavia::IdMaxSizeCombo)), "Full size");
 
-    Click(Form->PagesCheck);
+    Click(View().Control(pictavia::IdPagesCheck));
     ChooseMaxSize(5);
-    EXPECT_EQ(winui::WindowText(Form->MaxSizeCombo), "At most 1024 pixels");
+    EXPECT_EQ(winui::WindowText(View().Control(pictavia::IdMaxSizeCombo)), "At most 1024 pixels");
     EXPECT_EQ(StoredChoice(pictavia::kPagesValueName), 0);
     EXPECT_EQ(StoredChoice(pictavia::kMaxSizeValueName), 1024);
 
     AddEntries({PicturePath("big.jpg")});
-    Click(Form->ShowPDFCheck);  // nothing to open in this test
+    Click(View().Control(pictavia::IdShowPDFCheck));  // nothing to open in this test
     const std::string small = Export(folder / "small.pdf");
     EXPECT_EQ(Count(small, "%%EOF"), 1u) << "no pages appended";
     EXPECT_NE(small.find("/Width 1024 /Height 768 "), std::string::npos);
 
     Restart();
-    EXPECT_FALSE(winui::IsChecked(Form->PagesCheck)) << "remembered";
+    EXPECT_FALSE(winui::IsChecked(View().Control(pictavia::IdPagesCheck))) << "remembered";
     EXPECT_EQ(MaxSizeIndex(), 5) << "remembered";
-    Click(Form->PagesCheck);
+    Click(View().Control(pictavia::IdPagesCheck));
     ChooseMaxSize(0);
     EXPECT_EQ(StoredChoice(pictavia::kPagesValueName), 1);
     EXPECT_EQ(StoredChoice(pictavia::kMaxSizeValueName), 0);
     AddEntries({PicturePath("big.jpg")});
-    Click(Form->ShowPDFCheck);
+    Click(View().Control(pictavia::IdShowPDFCheck));
     const std::string full = Export(folder / "full.pdf");
     EXPECT_EQ(Count(full, "%%EOF"), 2u) << "the pages follow the presentation";
     EXPECT_NE(full.find("/Width 2000 /Height 1500 "), std::string::npos);
@@ -279,7 +281,7 @@ TEST_F(ExportChoicesTest, PagesAndPictureSizeAreRememberedAndUsedByTheExport) {
 TEST_F(ExportChoicesTest, UnknownStoredSizeGivesFullSize) {
     ASSERT_TRUE(pictavia::SaveExportChoices(false, 1600));
     Restart();
-    EXPECT_FALSE(winui::IsChecked(Form->PagesCheck));
+    EXPECT_FALSE(winui::IsChecked(View().Control(pictavia::IdPagesCheck)));
     EXPECT_EQ(MaxSizeIndex(), 0);
 }
 
@@ -288,7 +290,7 @@ TEST_F(ExportChoicesTest, WebPageIsTheSecondFileType) {
     const auto folder = ScratchFolder();
     AddEntries({PicturePath("small.bmp")});
     ClickTab(pictavia::kPdfPage);
-    Click(Form->ShowPDFCheck);
+    Click(View().Control(pictavia::IdShowPDFCheck));
     const std::string picked = Export(folder / "show.web", 2);
     EXPECT_EQ(picked.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_NE(picked.find("data:image/jpeg;base64,"), std::string::npos);

@@ -25,7 +25,7 @@ using SoundnessTest = EditorTest;
 TEST_F(SoundnessTest, AFailingActionShowsTheErrorBoxAndTheWindowGoesOn) {
     winui::SetSaveDialogHook(
         [](OPENFILENAMEA&) -> bool { throw std::runtime_error("The dialog could not be shown."); });
-    Click(Form->SaveAsBtn.Handle());
+    Click(View().Control(pictavia::IdSaveAsBtn));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, "The dialog could not be shown.");
     EXPECT_EQ(Dialogs.Boxes[0].Caption, "Pictavia");
@@ -35,19 +35,19 @@ TEST_F(SoundnessTest, AFailingActionShowsTheErrorBoxAndTheWindowGoesOn) {
 }
 
 TEST_F(SoundnessTest, DestroyingTheWindowWithButtonsAndHintsAliveTouchesNoDeadHandle) {
-    ASSERT_NE(Form->ueberbtn->Handle(), nullptr);
-    ASSERT_NE(Form->Hints.Handle(), nullptr);
+    ASSERT_NE(View().InfoButton(), nullptr);
+    ASSERT_NE(View().Hints().Handle(), nullptr);
     DestroyWindow(Form->Handle());
     EXPECT_EQ(Form->Handle(), nullptr);
-    EXPECT_EQ(Form->ueberbtn->Handle(), nullptr);
-    EXPECT_EQ(Form->endebtn->Handle(), nullptr);
-    EXPECT_EQ(Form->Hints.Handle(), nullptr);
-    EXPECT_EQ(Form->Grid.Box(), nullptr);
-    EXPECT_EQ(Form->NewBtn.Handle(), nullptr);
-    EXPECT_EQ(Form->PageControl1.Handle(), nullptr);
-    EXPECT_EQ(Form->StatusBar1.Handle(), nullptr);
-    EXPECT_EQ(Form->TintoColorComboBox1.Handle(), nullptr);
-    EXPECT_EQ(Form->TimeEd.Edit(), nullptr);
+    EXPECT_EQ(View().InfoButton(), nullptr);
+    EXPECT_EQ(View().QuitButton(), nullptr);
+    EXPECT_EQ(View().Hints().Handle(), nullptr);
+    EXPECT_EQ(View().Grid().Box(), nullptr);
+    EXPECT_EQ(View().Control(pictavia::IdNewBtn), nullptr);
+    EXPECT_EQ(View().Pages().Handle(), nullptr);
+    EXPECT_EQ(View().StatusBar().Handle(), nullptr);
+    EXPECT_EQ(View().ColorCombo(pictavia::IdTintoColorComboBox1).Handle(), nullptr);
+    EXPECT_EQ(View().Spin(pictavia::IdTimeEd).Edit(), nullptr);
     // Every call on a destroyed window fails with this error: none may come.
     SetLastError(ERROR_SUCCESS);
     Form.reset();

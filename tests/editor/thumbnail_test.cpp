@@ -26,48 +26,49 @@ TEST_F(ThumbnailGridTest, PaintingMakesThumbnailsOfTheVisibleCellsOnly) {
         int Index, Width, Height;
     } expected[] = {{0, 80, 40}, {1, 40, 80}, {2, 80, 60}, {3, 80, 1}, {4, 80, 60}};
     for (const auto& e : expected) {
-        const TDib& thumb = Form->Doc.Entry(e.Index)->Thumbnail;
+        const TDib& thumb = View().Doc().Entry(e.Index)->Thumbnail;
         ASSERT_NE(thumb.Bits, nullptr) << e.Index;
         EXPECT_EQ(DibWidth(thumb), e.Width) << e.Index;
         EXPECT_EQ(DibHeight(thumb), e.Height) << e.Index;
         EXPECT_EQ(DibBitCount(thumb), 24);
     }
-    EXPECT_EQ(Form->Doc.Entry(39)->Thumbnail.Bits, nullptr) << "a cell far below was not decoded";
+    EXPECT_EQ(View().Doc().Entry(39)->Thumbnail.Bits, nullptr)
+        << "a cell far below was not decoded";
 
     // A made thumbnail is kept: the next paint draws the same one.
-    const uint8_t* kept = Form->Doc.Entry(0)->Thumbnail.Bits;
+    const uint8_t* kept = View().Doc().Entry(0)->Thumbnail.Bits;
     Form->RepaintGrid();
-    EXPECT_EQ(Form->Doc.Entry(0)->Thumbnail.Bits, kept);
+    EXPECT_EQ(View().Doc().Entry(0)->Thumbnail.Bits, kept);
 
     // Scrolling to the end makes the last thumbnail.
-    Form->Doc.SelectedPic = 40;
+    View().Doc().SelectedPic = 40;
     Form->ScrollImageInView();
     Form->RepaintGrid();
     WaitForThumbnails();
-    EXPECT_NE(Form->Doc.Entry(39)->Thumbnail.Bits, nullptr);
+    EXPECT_NE(View().Doc().Entry(39)->Thumbnail.Bits, nullptr);
 }
 
 // Painting never waits for a picture file: a cell shows a placeholder until its
 // thumbnail, made off the window's thread, is ready.
 TEST_F(ThumbnailGridTest, CellsShowAPlaceholderUntilTheirThumbnailIsReady) {
-    Form->Grid.Thumbnails()->Hold(true);
+    View().Grid().Thumbnails()->Hold(true);
     AddPictures({PicturePath("wide.bmp"), PicturePath("broken.jpg"), PicturePath("wide.bmp")});
-    EXPECT_EQ(Form->Doc.Entry(0)->Thumbnail.Bits, nullptr);
+    EXPECT_EQ(View().Doc().Entry(0)->Thumbnail.Bits, nullptr);
     for (int cell : {0, 1, 2}) {
         EXPECT_EQ(GridPixel(cell * 90 + 45, 45), 0xE0E0E0u) << "placeholder in cell " << cell;
         const COLORREF background = cell == 0 ? 0xFF0000u : 0xC0C0C0u;
         EXPECT_EQ(GridPixel(cell * 90 + 4, 45), background) << "the cell around it, cell " << cell;
     }
-    EXPECT_TRUE(Form->Grid.Thumbnails()->Busy());
+    EXPECT_TRUE(View().Grid().Thumbnails()->Busy());
 
-    Form->Grid.Thumbnails()->Hold(false);
+    View().Grid().Thumbnails()->Hold(false);
     WaitForThumbnails();
     EXPECT_EQ(GridPixel(45, 45), RGB(255, 0, 0));
     EXPECT_EQ(GridPixel(90 + 45, 45), RGB(0, 0, 0)) << "an unreadable file: a black square";
     EXPECT_EQ(GridPixel(180 + 45, 45), RGB(255, 0, 0)) << "the same file in another cell";
     // Each entry owns its thumbnail.
-    ASSERT_NE(Form->Doc.Entry(2)->Thumbnail.Bits, nullptr);
-    EXPECT_NE(Form->Doc.Entry(0)->Thumbnail.Bits, Form->Doc.Entry(2)->Thumbnail.Bits);
+    ASSERT_NE(View().Doc().Entry(2)->Thumbnail.Bits, nullptr);
+    EXPECT_NE(View().Doc().Entry(0)->Thumbnail.Bits, View().Doc().Entry(2)->Thumbnail.Bits);
 }
 
 TEST_F(ThumbnailGridTest, CellsShowFramePictureAndSelectionColours) {
@@ -82,7 +83,7 @@ TEST_F(ThumbnailGridTest, CellsShowFramePictureAndSelectionColours) {
     // Cell 1: unreadable, a black square on silver, no thumbnail kept.
     EXPECT_EQ(GridPixel(90 + 45, 45), RGB(0, 0, 0));
     EXPECT_EQ(GridPixel(90 + 4, 4), 0xC0C0C0u);
-    EXPECT_EQ(Form->Doc.Entry(1)->Thumbnail.Bits, nullptr);
+    EXPECT_EQ(View().Doc().Entry(1)->Thumbnail.Bits, nullptr);
 }
 
 }  // namespace

@@ -60,11 +60,11 @@ class ViewerOpenTest : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         Viewer = std::make_unique<pictavia::TViewPicForm>();
-        Form->ViewPicForm = Viewer.get();
+        Form->UseViewer(Viewer.get());
         AddEntries({PicturePath("broken.jpg"), PicturePath("wide.bmp")});
     }
     void TearDown() override {
-        Form->ViewPicForm = nullptr;
+        Form->UseViewer(nullptr);
         Viewer.reset();
         EditorTest::TearDown();
     }
@@ -79,7 +79,7 @@ TEST_F(ViewerOpenTest, DoubleClickSelectsThePictureAndShowsItUntilBack) {
     GridDoubleClick(90 + 45, 55);
     KillTimer(nullptr, timer);
     gSeen = nullptr;
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
     EXPECT_TRUE(seen.Shown);
     EXPECT_EQ(seen.Width, 200);
     EXPECT_EQ(seen.FileName, PicturePath("wide.bmp"));
@@ -97,9 +97,10 @@ TEST_F(ViewerOpenTest, DoubleClickSelectsThePictureAndShowsItUntilBack) {
 // click there opens nothing, also with a picture selected.
 TEST_F(ViewerOpenTest, DoubleClickBelowTheLastRowOpensNothing) {
     GridPress(90 + 45, 55);
-    ASSERT_EQ(Form->Doc.SelectedPic, 2);
-    const int below = Form->Grid.Scroller().PaintBoxHeight() + 10;
-    ASSERT_LT(below, Form->Grid.Scroller().ClientHeight()) << "the box shows room below the grid";
+    ASSERT_EQ(View().Doc().SelectedPic, 2);
+    const int below = View().Grid().Scroller().PaintBoxHeight() + 10;
+    ASSERT_LT(below, View().Grid().Scroller().ClientHeight())
+        << "the box shows room below the grid";
     ViewerSeen seen;
     seen.Viewer = Viewer.get();
     gSeen = &seen;
@@ -108,21 +109,21 @@ TEST_F(ViewerOpenTest, DoubleClickBelowTheLastRowOpensNothing) {
     KillTimer(nullptr, timer);
     gSeen = nullptr;
     EXPECT_FALSE(seen.Shown);
-    EXPECT_EQ(Form->Doc.SelectedPic, 2);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
     EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 TEST_F(ViewerOpenTest, EnterOnAnUnreadablePictureSaysSoAndOpensNothing) {
     GridPress(45, 55);
-    Key(Form->Grid.KeyField(), VK_RETURN);
+    Key(View().Grid().KeyField(), VK_RETURN);
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, "Can not open the file!");
     EXPECT_EQ(Dialogs.Boxes[0].Caption, "Error");
     EXPECT_FALSE(IsWindowVisible(Viewer->Handle()));
 
     // Without a selection Enter does nothing.
-    Form->Doc.SelectedPic = 3;
-    Key(Form->Grid.KeyField(), VK_RETURN);
+    View().Doc().SelectedPic = 3;
+    Key(View().Grid().KeyField(), VK_RETURN);
     EXPECT_EQ(Dialogs.Boxes.size(), 1u);
 }
 

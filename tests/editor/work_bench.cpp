@@ -67,14 +67,16 @@ void AnswerAddDialog(const std::vector<std::string>& files) {
 }
 
 int VisibleCells(pictavia::TMainForm& form) {
-    const int columns = pictavia::grid::Columns(form.Grid.Scroller().PaintBoxWidth());
-    const int rows = form.Grid.Scroller().ClientHeight() / pictavia::grid::kCellHeight + 1;
-    return std::min(form.Doc.Count(), columns * rows);
+    const int columns =
+        pictavia::grid::Columns(edtest::View(form).Grid().Scroller().PaintBoxWidth());
+    const int rows =
+        edtest::View(form).Grid().Scroller().ClientHeight() / pictavia::grid::kCellHeight + 1;
+    return std::min(edtest::View(form).Doc().Count(), columns * rows);
 }
 
 bool VisibleThumbnailsReady(pictavia::TMainForm& form) {
     for (int i = 0; i < VisibleCells(form); ++i) {
-        if (form.Doc.Entry(i)->Thumbnail.Bits == nullptr) {
+        if (edtest::View(form).Doc().Entry(i)->Thumbnail.Bits == nullptr) {
             return false;
         }
     }
@@ -84,7 +86,7 @@ bool VisibleThumbnailsReady(pictavia::TMainForm& form) {
 void BenchAdding(pictavia::TMainForm& form, const std::vector<std::string>& files) {
     AnswerAddDialog(files);
     const double start = Now();
-    SendMessageA(form.NewFotoBtn, BM_CLICK, 0, 0);
+    SendMessageA(edtest::View(form).Control(pictavia::IdNewFotoBtn), BM_CLICK, 0, 0);
     Pump(form);
     const double back = Now() - start;
     while (!VisibleThumbnailsReady(form)) {
@@ -133,9 +135,9 @@ struct QuietHost : pdfexport::ExportHost {
 };
 
 void BenchExport(pictavia::TMainForm& form, const std::vector<std::string>& files) {
-    form.Doc.FreeAllPics();
+    edtest::View(form).Doc().FreeAllPics();
     for (const std::string& file : files) {
-        form.Doc.AppendEntry(file.c_str(), "caption");
+        edtest::View(form).Doc().AppendEntry(file.c_str(), "caption");
     }
     form.RepaintGrid();
     const auto pdf = std::filesystem::temp_directory_path() / "pictavia-work-bench.pdf";
@@ -144,7 +146,7 @@ void BenchExport(pictavia::TMainForm& form, const std::vector<std::string>& file
         lstrcpynA(ofn.lpstrFile, name.c_str(), int(ofn.nMaxFile));
         return true;
     });
-    form.PageControl1.SetActivePageIndex(pictavia::kPdfPage);
+    edtest::View(form).Pages().SetActivePageIndex(pictavia::kPdfPage);
     Pump(form);
 
     // The same repaint loop with nothing running, for the machine's own noise.
@@ -156,7 +158,7 @@ void BenchExport(pictavia::TMainForm& form, const std::vector<std::string>& file
     }
     // Now: beside the window, which is repainted in a loop as fast as it can be.
     const double start = Now();
-    SendMessageA(form.SavePDFBtn, BM_CLICK, 0, 0);
+    SendMessageA(edtest::View(form).Control(pictavia::IdSavePDFBtn), BM_CLICK, 0, 0);
     std::vector<double> during;
     while (form.Exporting()) {
         during.push_back(Repaint(form));
@@ -168,7 +170,7 @@ void BenchExport(pictavia::TMainForm& form, const std::vector<std::string>& file
     // Before: the same export on the window's thread; no repaint until it ends.
     const double before = Now();
     QuietHost host;
-    pdfexport::Export(pdfexport::ExportKind::Pdf, form.Doc, {}, name, host);
+    pdfexport::Export(pdfexport::ExportKind::Pdf, edtest::View(form).Doc(), {}, name, host);
     const double blocked = Now() - before;
     Repaint(form);
     std::printf("exporting %zu photos\n", files.size());
