@@ -393,6 +393,7 @@ void TMainForm::NewBtnClick() {
     Doc.ResetSettings();
     WriteSettingsToControls();
     Doc.SelectedPic = 1;
+    Grid.ChooseSelectedOnly();
     ProjectPath.clear();
     History.Clear();
     RepaintGrid();
@@ -419,6 +420,7 @@ void TMainForm::OpenBtnClick() {
         }
         WriteSettingsToControls();
         Grid.ForgetUnreadable();
+        Grid.ChooseSelectedOnly();
     }
     RepaintGrid();
     ShowSelectedCaption();
@@ -505,17 +507,15 @@ void TMainForm::ShowChanged(const TChanged& changed) {
     }
     if (!changed.Pictures.empty()) {
         PageControl1.SetActivePageIndex(kPicturesPage);
-        SelectPicture(changed.Pictures.front());
+        SelectPictures(changed.Pictures);
     } else {
         RepaintGrid();
     }
     UpdateTitle();
 }
 
-void TMainForm::SelectPicture(int32_t index) {
-    if (index >= 0 && index < Doc.Count()) {
-        Doc.SelectedPic = index + 1;
-    }
+void TMainForm::SelectPictures(const std::vector<int32_t>& pictures) {
+    Grid.Choose(pictures);
     ShowSelectedCaption();
     ScrollImageInView();
     RepaintGrid();

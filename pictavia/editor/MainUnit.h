@@ -70,6 +70,7 @@ enum ControlId : int {
     IdMoveLastCmd,
     IdViewCmd,
     IdEditCaptionCmd,
+    IdSelectAllCmd,
 };
 
 // The picture sizes offered on the "Create PDF file" page (longer side in
@@ -149,6 +150,8 @@ class TMainForm : public winui::TWindowObject {
     // Ctrl+Home and Ctrl+End: the selected picture becomes the first or the last.
     void MoveFirstClick();
     void MoveLastClick();
+    // Ctrl+A in the grid: every picture chosen.
+    void SelectAllClick();
     void EditCaptionClick();
     void Memo1Change();
     void adibchanged();
@@ -244,7 +247,7 @@ class TMainForm : public winui::TWindowObject {
     bool AskToSaveChanges(const char* question, const char* caption, UINT icon);
     void UpdateTitle();
     void ShowChanged(const TChanged& changed);
-    void SelectPicture(int32_t index);
+    void SelectPictures(const std::vector<int32_t>& pictures);
     void RememberFocus();
     void RestoreFocus();
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);

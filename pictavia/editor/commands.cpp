@@ -34,6 +34,7 @@ const std::vector<TMainForm::CommandInfo>& TMainForm::Commands() {
         {IdEditCaptionCmd, &F::EditCaptionClick, &F::PictureChosen, 0, false, "Edit caption"},
         {IdMoveFirstCmd, &F::MoveFirstClick, &F::PictureChosen, VK_HOME, true, "Move to first"},
         {IdMoveLastCmd, &F::MoveLastClick, &F::PictureChosen, VK_END, true, "Move to last"},
+        {IdSelectAllCmd, &F::SelectAllClick, nullptr, 'A', true, nullptr},
         {IdDelFotoBtn, &F::DelFotoBtnClick, &F::NotExporting, 0, false, "Delete"},
         {IdNewFotoBtn, &F::NewFotoBtnClick, &F::NotExporting, 0, false, nullptr},
         {IdNachVornBtn, &F::NachVornBtnClick, &F::NotExporting, 0, false, nullptr},

@@ -48,6 +48,7 @@ void TMainForm::ListView2DblClick() {
         return;
     }
     Doc.SelectedPic = std::stoi(FoundIndexes[size_t(row)]) + 1;
+    Grid.ChooseSelectedOnly();
     PageControl1.SetActivePageIndex(kPicturesPage);
     ScrollImageInView();
     // The box shows the chosen picture's text, so typing goes where the user looks.

@@ -128,6 +128,7 @@ void TMainForm::AddPictureFiles(const std::vector<std::wstring>& files, int32_t 
     if (before < countBefore && Doc.Count() > countBefore) {
         Doc.SelectedPic = before + 1;  // inside the show: the first new picture is shown
     }
+    Grid.ChooseSelectedOnly();
     Grid.ForgetUnreadable();
     RepaintGrid();
     ShowSelectedCaption();
@@ -142,7 +143,8 @@ void TMainForm::DelFotoBtnClick() {
     if (!Doc.HasSelection() || Exporting()) {
         return;
     }
-    History.Delete({Doc.SelectedPic - 1});
+    History.Delete(Grid.Chosen());
+    Grid.ChooseSelectedOnly();
     ShowSelectedCaption();
     RepaintGrid();
 }
@@ -153,6 +155,7 @@ void TMainForm::NachVornBtnClick() {
     }
     History.Swap(Doc.SelectedPic - 1, Doc.SelectedPic - 2);
     --Doc.SelectedPic;
+    Grid.ChooseSelectedOnly();  // one step moves the selected picture alone
     RepaintGrid();
 }
 
@@ -162,19 +165,26 @@ void TMainForm::NachHintenBtnClick() {
     }
     History.Swap(Doc.SelectedPic - 1, Doc.SelectedPic);
     ++Doc.SelectedPic;
+    Grid.ChooseSelectedOnly();
     RepaintGrid();
 }
 
 void TMainForm::MoveFirstClick() {
     if (Doc.HasSelection()) {
-        ShowChanged(History.Move({Doc.SelectedPic - 1}, 0));
+        ShowChanged(History.Move(Grid.Chosen(), 0));
     }
 }
 
 void TMainForm::MoveLastClick() {
     if (Doc.HasSelection()) {
-        ShowChanged(History.Move({Doc.SelectedPic - 1}, Doc.Count()));
+        ShowChanged(History.Move(Grid.Chosen(), Doc.Count()));
     }
+}
+
+void TMainForm::SelectAllClick() {
+    Grid.ChooseAll();
+    ShowSelectedCaption();
+    UpdateSelectionTexts();
 }
 
 void TMainForm::EditCaptionClick() {

@@ -75,6 +75,17 @@ void FillCellBackground(HDC dc, int x, int y, int px, int py, PictureSize size, 
     }
 }
 
+// A cell's tip: the whole caption (line breaks kept) above the file's path.
+std::string CellTipText(const TPictureEntry& entry) {
+    std::string text;
+    for (const char* c = entry.Caption; c != nullptr && *c != '\0'; ++c) {
+        if (*c != '\r') {
+            text += *c;
+        }
+    }
+    return text.empty() ? entry.FileName : text + "\n" + entry.FileName;
+}
+
 }  // namespace
 
 TThumbGrid::TThumbGrid(TSlideshow& doc, winui::TMailbox& mailbox) : Doc(doc), Mailbox(mailbox) {}
@@ -88,9 +99,10 @@ void TThumbGrid::Create(HWND page, int boxId, int keyId, HFONT font) {
     // The hidden field that takes the keyboard for the grid lies behind the scroll box.
     KeyEdit = winui::CreateControl("EDIT", "", WS_TABSTOP | ES_READONLY, page, keyId, font);
     ScrollBox.Create(page, boxId, COLOR_APPWORKSPACE, true);
-    ScrollBox.OnPaint = [this](HDC dc, const RECT&) { Paint(dc); };
+    ScrollBox.OnPaint = [this](HDC dc, const RECT& visible) { Paint(dc, visible); };
     ScrollBox.OnMouse = [this](UINT msg, int x, int y) { Mouse(msg, x, y); };
     winui::Subclass<&TThumbGrid::KeyEditMessage>(KeyEdit, this);
+    CellTip.Create(ScrollBox.Handle());
 }
 
 void TThumbGrid::SetBounds(int x, int y, int width, int height) {
@@ -105,15 +117,25 @@ void TThumbGrid::StopThumbnails() {
 }
 
 void TThumbGrid::Mouse(UINT msg, int x, int y) {
-    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN || msg == WM_MBUTTONDOWN) {
-        MouseDown(x, y);
+    if (msg == WM_LBUTTONDOWN || msg == WM_RBUTTONDOWN) {
+        const bool kept = Press(x, y, true);
         if (msg == WM_LBUTTONDOWN) {
+            ChooseOneOnRelease = kept;
             DragPress(x, y);
         }
+    } else if (msg == WM_MBUTTONDOWN) {
+        MouseDown(x, y);
     } else if (msg == WM_MOUSEMOVE) {
         DragMove(x, y);
+        PointAt(x, y);
     } else if (msg == WM_LBUTTONUP) {
+        const bool dragged = DraggingPicture;
         DragRelease();
+        if (ChooseOneOnRelease && !dragged) {
+            ChooseSelectedOnly();
+            Repaint();
+        }
+        ChooseOneOnRelease = false;
     } else if (msg == WM_RBUTTONUP && Doc.HasSelection()) {
         POINT screen{x - ScrollBox.HorzPosition(), y - ScrollBox.VertPosition()};
         ClientToScreen(ScrollBox.Handle(), &screen);
@@ -168,6 +190,20 @@ void TThumbGrid::ForgetUnreadable() {
     UnreadablePictures.clear();
 }
 
+// The pointer over the paint box: the tip follows the cell under it, while no picture is dragged.
+void TThumbGrid::PointAt(int x, int y) {
+    const int32_t index = DraggingPicture ? -1 : grid::HitTest(x, y, Doc.Count(), Columns());
+    if (index < 0) {
+        CellTip.Point(RECT{}, "");
+        return;
+    }
+    const grid::Point cell = grid::CellOrigin(index, Columns());
+    const int left = cell.X - ScrollBox.HorzPosition();
+    const int top = cell.Y - ScrollBox.VertPosition();
+    CellTip.Point(RECT{left + 2, top + 2, left + grid::kCellWidth - 2, top + grid::kCellHeight - 2},
+                  CellTipText(*Doc.Entry(index)));
+}
+
 int TThumbGrid::Columns() const {
     return grid::Columns(ScrollBox.PaintBoxWidth());
 }
@@ -186,7 +222,10 @@ void TThumbGrid::InvalidateCells() {
     InvalidateRect(ScrollBox.Handle(), nullptr, FALSE);
 }
 
-void TThumbGrid::Paint(HDC dc) {
+// Every cell that can be seen is asked a thumbnail for (a wish list replaces
+// the last), but only the cells in the part to be painted (visible, in
+// paint-box coordinates) are drawn: a moving insertion mark redraws one or two.
+void TThumbGrid::Paint(HDC dc, const RECT& visible) {
     UpdatePaintBoxSize();
     const int columns = Columns();
     const int position = ScrollBox.VertPosition();
@@ -199,8 +238,17 @@ void TThumbGrid::Paint(HDC dc) {
         if (cell.Y > position + clientHeight) {
             break;
         }
-        if (grid::CellMayBeVisible(cell.Y, position, clientHeight)) {
-            DrawCell(dc, i, wanted);
+        if (!grid::CellMayBeVisible(cell.Y, position, clientHeight)) {
+            continue;
+        }
+        const TPictureEntry& entry = *Doc.Entry(i);
+        if (WaitsForThumbnail(entry)) {
+            wanted.emplace_back(entry.FileName);
+        }
+        const RECT area{cell.X, cell.Y, cell.X + grid::kCellWidth, cell.Y + grid::kCellHeight};
+        RECT overlap{};
+        if (IntersectRect(&overlap, &area, &visible)) {
+            DrawCell(dc, i);
         }
     }
     DrawInsertionMark(dc);
@@ -212,7 +260,11 @@ void TThumbGrid::Paint(HDC dc) {
     }
 }
 
-void TThumbGrid::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted) {
+bool TThumbGrid::WaitsForThumbnail(const TPictureEntry& entry) const {
+    return entry.Thumbnail.Bits == nullptr && UnreadablePictures.count(entry.FileName) == 0;
+}
+
+void TThumbGrid::DrawCell(HDC dc, int32_t index) {
     const grid::Point cell = grid::CellOrigin(index, Columns());
     const int x = cell.X;
     const int y = cell.Y;
@@ -224,7 +276,7 @@ void TThumbGrid::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wante
     const int px = x + 5 + (grid::kPictureSide - size.Width) / 2;
     const int py = y + 5 + (grid::kPictureSide - size.Height) / 2;
     DrawFrame(dc, x, y);
-    const COLORREF background = index + 1 == Doc.SelectedPic ? kSelectedCell : kCell;
+    const COLORREF background = IsChosen(index) ? kSelectedCell : kCell;
     winui::BrushHandle brush(CreateSolidBrush(background));
     FillCellBackground(dc, x, y, px, py, size, brush.Get());
     if (ready) {
@@ -234,7 +286,6 @@ void TThumbGrid::DrawCell(HDC dc, int32_t index, std::vector<std::string>& wante
         FillSquare(dc, px, py, kUnreadable);
     } else {
         FillSquare(dc, px, py, kPlaceholder);
-        wanted.emplace_back(entry.FileName);
     }
     const bool captioned = entry.Caption != nullptr && entry.Caption[0] != '\0';
     RECT nameArea{x + 3, y + 90, captioned ? x + kCaptionMarkPlace.left - 1 : x + 87, y + 110};
@@ -295,17 +346,119 @@ void TThumbGrid::ScrollBy(int pixels) {
 }
 
 void TThumbGrid::MouseDown(int x, int y) {
+    Press(x, y, false);
+}
+
+bool TThumbGrid::Press(int x, int y, bool keep) {
     TakeKeyboard();
     const int32_t index = grid::HitTest(x, y, Doc.Count(), Columns());
     if (index < 0) {
-        return;
+        return false;
     }
+    int32_t selected = index;
+    bool kept = false;
+    if (GetKeyState(VK_SHIFT) < 0) {
+        if (Anchor < 0 || Anchor >= Doc.Count()) {
+            Anchor = Doc.HasSelection() ? Doc.SelectedPic - 1 : index;
+        }
+        ChooseRange(Anchor, index);
+    } else if (GetKeyState(VK_CONTROL) < 0) {
+        selected = ToggleChosen(index);
+    } else if (keep && !Marked.empty() && IsChosen(index)) {
+        kept = true;
+    } else {
+        Marked.clear();
+        Anchor = index;
+    }
+    Selected(selected);
+    return kept;
+}
+
+// The selected picture becomes index (0-based): the owner hears of it, the grid follows.
+void TThumbGrid::Selected(int32_t index) {
     Doc.SelectedPic = index + 1;
     if (OnSelectionChanged) {
         OnSelectionChanged();
     }
     ScrollSelectedIntoView();
     Repaint();
+}
+
+bool TThumbGrid::IsChosen(int32_t index) const {
+    return Marked.empty() ? index + 1 == Doc.SelectedPic : Marked.count(index) != 0;
+}
+
+std::vector<int32_t> TThumbGrid::Chosen() const {
+    std::vector<int32_t> chosen;
+    for (int32_t index : Marked) {
+        if (index < Doc.Count()) {
+            chosen.push_back(index);
+        }
+    }
+    if (chosen.empty() && Doc.HasSelection()) {
+        chosen.push_back(Doc.SelectedPic - 1);
+    }
+    return chosen;
+}
+
+void TThumbGrid::ChooseSelectedOnly() {
+    Marked.clear();
+    Anchor = Doc.SelectedPic - 1;
+}
+
+void TThumbGrid::Choose(const std::vector<int32_t>& pictures) {
+    Marked.clear();
+    for (int32_t index : pictures) {
+        if (index >= 0 && index < Doc.Count()) {
+            Marked.insert(index);
+            if (Marked.size() == 1) {
+                Doc.SelectedPic = index + 1;
+            }
+        }
+    }
+    if (Marked.size() == 1) {
+        Marked.clear();
+    }
+    Anchor = Doc.SelectedPic - 1;
+}
+
+void TThumbGrid::ChooseAll() {
+    if (Doc.Count() == 0) {
+        return;
+    }
+    ChooseRange(0, Doc.Count() - 1);
+    if (!Doc.HasSelection()) {
+        Selected(0);
+    }
+    Repaint();
+}
+
+void TThumbGrid::ChooseRange(int32_t from, int32_t to) {
+    Marked.clear();
+    for (int32_t index = std::min(from, to); index <= std::max(from, to); ++index) {
+        Marked.insert(index);
+    }
+    if (Marked.size() == 1) {
+        Marked.clear();
+    }
+}
+
+int32_t TThumbGrid::ToggleChosen(int32_t index) {
+    if (Marked.empty() && Doc.HasSelection()) {
+        Marked.insert(Doc.SelectedPic - 1);
+    }
+    Anchor = index;
+    if (Marked.insert(index).second || Marked.size() == 1) {
+        return index;  // newly chosen, or the only one: it stays
+    }
+    Marked.erase(index);
+    // The keyboard goes to the next chosen picture, or the last one.
+    const auto next = Marked.lower_bound(index);
+    const int32_t selected = next != Marked.end() ? *next : *Marked.rbegin();
+    if (Marked.size() == 1) {
+        Marked.clear();
+    }
+    return selected;
 }
 
 void TThumbGrid::KeyDown(WPARAM key) {
@@ -350,6 +503,16 @@ void TThumbGrid::KeyDown(WPARAM key) {
             return;
         default:
             return;
+    }
+    // Shift extends the chosen pictures from the anchor; a plain key chooses one.
+    if (GetKeyState(VK_SHIFT) < 0 && target >= 1) {
+        if (Anchor < 0 || Anchor >= Doc.Count()) {
+            Anchor = selected - 1;
+        }
+        ChooseRange(Anchor, target - 1);
+    } else {
+        Marked.clear();
+        Anchor = target - 1;
     }
     if (target != selected) {
         Doc.SelectedPic = target;
@@ -427,7 +590,7 @@ void TThumbGrid::DragRelease() {
         ReleaseCapture();
     }
     if (moved && from < Doc.Count() && OnReorder) {
-        OnReorder({from}, before);
+        OnReorder(IsChosen(from) ? Chosen() : std::vector<int32_t>{from}, before);
     }
 }
 

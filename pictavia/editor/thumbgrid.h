@@ -14,6 +14,7 @@
 
 #include "bildkit/bildkit.h"
 #include "document/slideshow.h"
+#include "winui/celltip.h"
 #include "winui/mailbox.h"
 #include "winui/scrollbox.h"
 
@@ -41,13 +42,26 @@ class TThumbGrid {
     void InvalidateCells();
     void ScrollSelectedIntoView();
     void ScrollBy(int pixels);
-    // Selects the picture at the paint-box point and takes the keyboard.
+    // Selects the picture at the paint-box point and takes the keyboard; with
+    // Ctrl it is chosen or unchosen besides the others, with Shift the pictures
+    // from the last plain choice to it are chosen.
     void MouseDown(int x, int y);
     void KeyDown(WPARAM key);
     void TakeKeyboard();
     bool HasKeyboard() const;
     // Files that gave no thumbnail are tried again (the pictures were replaced).
     void ForgetUnreadable();
+
+    // ---- the chosen pictures: the selected picture (SelectedPic, where the
+    // keyboard is) and any chosen with it. Delete and moves act on all of them.
+    // Ascending, 0-based; the selected picture alone when no others are chosen.
+    std::vector<int32_t> Chosen() const;
+    bool IsChosen(int32_t index) const;
+    void ChooseAll();
+    // These pictures (0-based) chosen; the first of them becomes the selected one.
+    void Choose(const std::vector<int32_t>& pictures);
+    // The selected picture alone (the document changed under the grid).
+    void ChooseSelectedOnly();
 
     // Before which picture (0-based) something dropped at the point (client
     // coordinates of window `from`) goes; -1 when the point is not over the grid.
@@ -57,6 +71,8 @@ class TThumbGrid {
     HWND KeyField() const { return KeyEdit; }
     const winui::TScrollBox& Scroller() const { return ScrollBox; }
     TThumbnailMaker* Thumbnails() const { return Maker.get(); }
+    // The tip of the cell last pointed at: its whole caption and its file's path.
+    std::string TipText() const { return CellTip.Text(); }
 
     // ---- what the user did, for the owner
     std::function<void()> OnSelectionChanged;  // SelectedPic changed by mouse or key
@@ -70,11 +86,19 @@ class TThumbGrid {
     std::function<bool()> CanReorder;
 
   private:
-    void Paint(HDC dc);
+    void Paint(HDC dc, const RECT& visible);
+    bool WaitsForThumbnail(const TPictureEntry& entry) const;
     void Mouse(UINT msg, int x, int y);
+    // A press at the paint-box point; keep: a press on a chosen picture keeps the
+    // others chosen (for a drag or the context menu). True when it did.
+    bool Press(int x, int y, bool keep);
+    void ChooseRange(int32_t from, int32_t to);
+    // The picture chosen or unchosen; returns the picture to be the selected one.
+    int32_t ToggleChosen(int32_t index);
+    void Selected(int32_t index);
     void UpdatePaintBoxSize();
     int Columns() const;
-    void DrawCell(HDC dc, int32_t index, std::vector<std::string>& wanted);
+    void DrawCell(HDC dc, int32_t index);
     void ThumbnailsMade();
     void GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail);
     bool KeyEditMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
@@ -85,14 +109,20 @@ class TThumbGrid {
     RECT MarkRect() const;
     void InvalidateMark();
     void DrawInsertionMark(HDC dc) const;
+    void PointAt(int x, int y);
 
     TSlideshow& Doc;
     winui::TMailbox& Mailbox;
     HFONT Font = nullptr;
     winui::TScrollBox ScrollBox;
     HWND KeyEdit = nullptr;
+    winui::TPartTip CellTip;
     std::unique_ptr<TThumbnailMaker> Maker;
     std::set<std::string> UnreadablePictures;  // files that gave no thumbnail: a black cell
+    std::set<int32_t> Marked;  // two or more chosen pictures; empty: the selected one alone
+    int32_t Anchor = -1;       // where Shift+click and Shift+arrows extend from
+    bool ChooseOneOnRelease =
+        false;  // a plain press kept the others: a click without a drag drops them
     // A picture pressed (-1: none), becoming a drag once the pointer moves.
     int32_t DragFrom = -1;
     POINT DragStart{};

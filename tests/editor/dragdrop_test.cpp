@@ -33,12 +33,6 @@ class DragDropTest : public EditorTest {
                      0);
         Pump();
     }
-    void MouseInGrid(UINT msg, int x, int y) {
-        PostMessageA(View().Grid().Box(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON,
-                     MAKELPARAM(x - View().Grid().Scroller().HorzPosition(),
-                                y - View().Grid().Scroller().VertPosition()));
-        Pump();
-    }
     void AddThree() {
         AddPictures({PicturePath("wide.bmp"), PicturePath("tall.bmp"), PicturePath("small.bmp")});
     }

@@ -223,5 +223,25 @@ TEST_F(GridTest, CellsOfCaptionedPicturesCarryTheCaptionMark) {
     EXPECT_EQ(GridPixel(90 + 82, 98), kMark);
 }
 
+TEST_F(GridTest, ATipOverACellShowsItsWholeCaptionAndItsPath) {
+    AddPictures({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
+    PressCell(1);
+    Type(View().Control(pictavia::IdMemo1),
+         "A caption far longer than the name under the picture\rand its second line");
+    const POINT tall = CellCenter(1);
+    MouseInGrid(WM_MOUSEMOVE, tall.x, tall.y);
+    ASSERT_EQ(FileNames().size(), 2u);
+    EXPECT_NE(FileNames()[1].find("tall.bmp"), std::string::npos);
+    EXPECT_EQ(View().Grid().TipText(),
+              "A caption far longer than the name under the picture\nand its second line\n" +
+                  FileNames()[1]);
+    const POINT wide = CellCenter(0);
+    MouseInGrid(WM_MOUSEMOVE, wide.x, wide.y);
+    EXPECT_EQ(View().Grid().TipText(), FileNames()[0]) << "no caption: the path alone";
+    const POINT empty = CellCenter(3);
+    MouseInGrid(WM_MOUSEMOVE, empty.x, empty.y);
+    EXPECT_EQ(View().Grid().TipText(), "") << "no picture there";
+}
+
 }  // namespace
 }  // namespace edtest

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cwchar>
 
+#include "document/gridgeometry.h"
 #include "editor/thumbmaker.h"
 #include "winui/seam.h"
 
@@ -261,13 +262,39 @@ void EditorTest::Key(HWND target, WPARAM key) {
 }
 
 void EditorTest::CtrlKey(HWND target, WPARAM key) {
+    HoldKey(VK_CONTROL, [&] { Key(target, key); });
+}
+
+void EditorTest::HoldKey(int key, const std::function<void()>& run) {
+    if (key == 0) {
+        run();
+        return;
+    }
     BYTE keys[256] = {};
     GetKeyboardState(keys);
-    keys[VK_CONTROL] = 0x80;
+    keys[key] = 0x80;
     SetKeyboardState(keys);
-    Key(target, key);
-    keys[VK_CONTROL] = 0;
+    run();
+    keys[key] = 0;
     SetKeyboardState(keys);
+}
+
+void EditorTest::MouseInGrid(UINT msg, int x, int y) {
+    PostMessageA(View().Grid().Box(), msg, msg == WM_LBUTTONUP ? 0 : MK_LBUTTON,
+                 MAKELPARAM(x - View().Grid().Scroller().HorzPosition(),
+                            y - View().Grid().Scroller().VertPosition()));
+    Pump();
+}
+
+POINT EditorTest::CellCenter(int32_t index) const {
+    const int columns = pictavia::grid::Columns(View().Grid().Scroller().PaintBoxWidth());
+    const pictavia::grid::Point cell = pictavia::grid::CellOrigin(index, columns);
+    return POINT{cell.X + pictavia::grid::kCellWidth / 2, cell.Y + pictavia::grid::kCellHeight / 2};
+}
+
+void EditorTest::PressCell(int32_t index, int key) {
+    const POINT at = CellCenter(index);
+    HoldKey(key, [&] { GridPress(at.x, at.y); });
 }
 
 std::string EditorTest::Title() const {

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,11 +90,19 @@ class EditorTest : public ::testing::Test {
     void Type(HWND target, const std::string& text);
     // The key with Ctrl held down, sent to the target as Key does.
     void CtrlKey(HWND target, WPARAM key);
+    // What run does, done with the key (VK_SHIFT, VK_CONTROL; 0: none) held down.
+    void HoldKey(int key, const std::function<void()>& run);
     // The main window's title, in UTF-8.
     std::string Title() const;
     // A press (and release) at paint-box coordinates of the grid.
     void GridPress(int x, int y, UINT button = WM_LBUTTONDOWN);
     void GridDoubleClick(int x, int y);
+    // One mouse message at paint-box coordinates of the grid.
+    void MouseInGrid(UINT msg, int x, int y);
+    // The middle of cell index (0-based), in paint-box coordinates.
+    POINT CellCenter(int32_t index) const;
+    // A left click on the cell with the key (0: none) held down.
+    void PressCell(int32_t index, int key = 0);
     // A wheel step with the pointer over the target's centre.
     void Wheel(HWND target, int delta);
     // Pumps until the thumbnails asked for are made and painted.

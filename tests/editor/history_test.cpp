@@ -329,5 +329,100 @@ TEST_F(HistoryTest, TheGridKeepsTheKeyboardAfterAnotherWindowAndEscNeedsIt) {
     EXPECT_EQ(View().Doc().Count(), 4);
 }
 
+// ---- several pictures chosen at once ----------------------------------------------------------
+
+TEST_F(HistoryTest, CtrlAndShiftClicksChooseSeveralPicturesThatGoAsOneChange) {
+    AddFour();
+    const std::string before = Saved();
+    PressCell(0);
+    PressCell(2, VK_CONTROL);
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(StatusText(), "Thumbnail: 3 of 4") << "the picture clicked last is the selected one";
+    Key(View().Grid().KeyField(), VK_DELETE);
+    EXPECT_EQ(Order(), (Names{"tall", "square"}));
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    EXPECT_EQ(Saved(), before) << "one undo brings both back";
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{0, 2})) << "and shows them chosen";
+
+    // Shift+click: the pictures from the last plain click to this one.
+    PressCell(1);
+    PressCell(3, VK_SHIFT);
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{1, 2, 3}));
+    // Ctrl+click on a chosen picture takes it out again.
+    PressCell(2, VK_CONTROL);
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{1, 3}));
+    Click(View().Control(pictavia::IdDelFotoBtn));
+    EXPECT_EQ(Order(), (Names{"wide", "small"}));
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    EXPECT_EQ(Saved(), before);
+
+    // Ctrl+A chooses every picture; a plain click chooses one again.
+    CtrlKey(View().Grid().KeyField(), 'A');
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{0, 1, 2, 3}));
+    PressCell(1);
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{1}));
+    CtrlKey(View().Grid().KeyField(), 'A');
+    Key(View().Grid().KeyField(), VK_DELETE);
+    EXPECT_TRUE(Order().empty());
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    EXPECT_EQ(Saved(), before);
+}
+
+TEST_F(HistoryTest, ChosenPicturesMoveToFirstAndLastTogether) {
+    AddFour();
+    const std::string before = Saved();
+    PressCell(2);
+    HoldKey(VK_SHIFT, [&] { Key(View().Grid().KeyField(), VK_RIGHT); });
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{2, 3}));
+    CtrlKey(View().Grid().KeyField(), VK_HOME);
+    EXPECT_EQ(Order(), (Names{"small", "square", "wide", "tall"}));
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{0, 1})) << "they stay chosen";
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    EXPECT_EQ(Saved(), before) << "one step";
+
+    PressCell(0);
+    PressCell(1, VK_CONTROL);
+    CtrlKey(View().Grid().KeyField(), VK_END);
+    EXPECT_EQ(Order(), (Names{"small", "square", "wide", "tall"}));
+    Dialogs.MenuAnswers = {UINT(pictavia::IdMoveFirstCmd)};
+    GridPress(CellCenter(2).x, CellCenter(2).y, WM_RBUTTONDOWN);
+    EXPECT_EQ(Order(), (Names{"wide", "tall", "small", "square"}))
+        << "a right click on a chosen picture keeps the others: the context menu moves both";
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{0, 1}));
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    EXPECT_EQ(Saved(), before);
+
+    // A plain arrow goes back to one picture; one step still moves one picture.
+    PressCell(0);
+    PressCell(1, VK_SHIFT);
+    Key(View().Grid().KeyField(), VK_RIGHT);
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{2}));
+    Click(View().Control(pictavia::IdNachVornBtn));
+    EXPECT_EQ(Order(), (Names{"wide", "small", "tall", "square"}));
+    EXPECT_EQ(StatusText(), "Thumbnail: 2 of 4");
+}
+
+TEST_F(HistoryTest, DraggingOneOfSeveralChosenPicturesMovesThemAll) {
+    AddFour();
+    const std::string before = Saved();
+    PressCell(0);
+    PressCell(1, VK_CONTROL);
+    const POINT from = CellCenter(1);
+    const POINT to = CellCenter(3);
+    MouseInGrid(WM_LBUTTONDOWN, from.x, from.y);
+    MouseInGrid(WM_MOUSEMOVE, from.x + 20, from.y);
+    MouseInGrid(WM_MOUSEMOVE, to.x + 30, to.y);
+    MouseInGrid(WM_LBUTTONUP, to.x + 30, to.y);
+    EXPECT_EQ(Order(), (Names{"small", "square", "wide", "tall"}));
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{2, 3}));
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    EXPECT_EQ(Saved(), before) << "one step";
+    // A press and release without moving leaves the pressed picture alone chosen.
+    MouseInGrid(WM_LBUTTONDOWN, CellCenter(0).x, CellCenter(0).y);
+    MouseInGrid(WM_LBUTTONUP, CellCenter(0).x, CellCenter(0).y);
+    EXPECT_EQ(View().Grid().Chosen(), (std::vector<int32_t>{0}));
+}
+
 }  // namespace
 }  // namespace edtest
