@@ -114,6 +114,7 @@ int main(int argc, char** argv) {
         Percentile(frames, 0.5), Percentile(frames, 0.95), Percentile(frames, 1.0),
         total > 0 ? 1000.0 * double(frames.size()) / total : 0.0, frames.size());
     edtest::View(form).History().Clear();
+    DestroyWindow(form.Handle());  // the thumbnail maker lets go of the photos
     std::filesystem::remove_all(std::filesystem::temp_directory_path() / "pictavia-edit-bench");
     return 0;
 }
