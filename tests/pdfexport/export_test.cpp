@@ -389,7 +389,9 @@ TEST(Export, UpdateTableFindsEveryObjectAndChainsToThePresentationTable) {
         const std::string head = std::to_string(number) + " 0 obj\r";
         EXPECT_GE(offset, int64_t(e.bytes.size())) << "only objects of the update";
         EXPECT_EQ(e.whole.compare(size_t(offset), head.size(), head), 0);
-        EXPECT_TRUE(number <= 3 || number >= int(original.size())) << "new numbers follow the old";
+        // Revised: the catalog, the page tree, the script names and the start-up script.
+        const bool revised = number == 1 || number == 3 || number == 9 || number == 10;
+        EXPECT_TRUE(revised || number >= int(original.size())) << "new numbers follow the old";
         highest = number;
     }
     EXPECT_EQ(update.offsets.begin()->first, 1);
