@@ -18,8 +18,9 @@ packages=(
   # independent checkers and picture writers
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs qpdf poppler-utils
   libxml2-utils liblnk-utils img2pdf libimage-exiftool-perl python3 python3-pikepdf unzip file
-  # the web-page slideshow is played in a real browser
-  chromium
+  # the web-page slideshow is played in a real browser; the PDF's pages are
+  # played in the browsers' PDF viewers and in PDF viewers that honour /Dur
+  chromium firefox-esr evince mupdf xdotool
   # printing through a real queue
   cups cups-client cups-bsd printer-driver-cups-pdf
 )

@@ -263,6 +263,11 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     if (maxSize.size() > 1) {
         throw UsageError("--max-size is given more than once");
     }
+    const std::string& pdf = parsed.positional[1];
+    const pdfexport::ExportKind kind = pdfexport::KindOf(pdf, parsed.Has("--html"));
+    if (pdfexport::NamesOtherKind(pdf, kind)) {
+        throw UsageError("the output " + pdf + " is named as a PDF, but --html writes a web page");
+    }
     pdfexport::ExportOptions options;
     options.Pages = !parsed.Has("--no-pages");
     options.KeepOnlyComplete = parsed.Has("--strict");
@@ -273,13 +278,11 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     if (!Load(doc, parsed.positional[0], env)) {
         return kExitError;
     }
-    const std::string& pdf = parsed.positional[1];
     RefuseOutputOverInputs(pdf, parsed.positional[0], doc);
     // The tool opens the result only when asked, whatever the project says.
     doc.Settings.ShowPdfAfterCreation = false;
     doc.Settings.FullScreen = doc.Settings.FullScreen || parsed.Has("--full-screen");
     CliExportHost host(env, pdf);
-    const pdfexport::ExportKind kind = pdfexport::KindOf(pdf, parsed.Has("--html"));
     const bool webPage = kind == pdfexport::ExportKind::WebPage;
     const auto result = pdfexport::Export(kind, doc, options, pdf, host);
     if (result == pdfexport::ExportResult::Refused) {

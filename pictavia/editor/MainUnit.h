@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@
 #include "winui/spinedit.h"
 #include "winui/window.h"
 #include "winui/windowproc.h"
+
+namespace pdfexport {
+enum class ExportKind;
+}
 
 namespace pictavia {
 
@@ -126,9 +131,11 @@ class TMainForm : public winui::TWindowObject {
     void SetProStatus(int percent);
     void WMUser(WPARAM wp);
     void SavePDFBtnClick();
+    std::optional<pdfexport::ExportKind> AskExportName();
     // The export choices of the "Create PDF file" page, remembered per user.
     void PagesCheckClick();
     void MaxSizeComboChange();
+    void ShowPlayHint();
     int32_t SelectedMaxSize() const;
     void CancelExportBtnClick();
     // The export thread has ended: its result is reported and the commands come back.
@@ -231,6 +238,7 @@ class TMainForm : public winui::TWindowObject {
     // "Create PDF file"
     HWND SavePDFBtn = nullptr, ShowPDFCheck = nullptr, VollScreenCheck = nullptr;
     HWND PagesCheck = nullptr, MaxSizeLabel = nullptr, MaxSizeCombo = nullptr;
+    HWND PlayHintLabel = nullptr;    // beside PagesCheck while full screen is off
     HWND CancelExportBtn = nullptr;  // shown while a PDF file is being written
 
     static const std::vector<CommandInfo>& Commands();

@@ -1,5 +1,7 @@
 // "Save PDF file": the save dialog, then the export on a thread of its own.
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,7 @@ namespace {
 
 // The second type writes the show as one web page.
 constexpr char kPdfFilter[] = "PDF files (*.pdf)\0*.pdf\0Web page slideshow (*.html)\0*.html\0";
+constexpr DWORD kPdfFilterIndex = 1;
 constexpr DWORD kWebPageFilter = 2;
 constexpr DWORD kShortPathBuffer = 512;
 
@@ -30,6 +33,28 @@ std::string ShortPathOf(const std::string& path) {
     const DWORD length = GetShortPathNameA(path.c_str(), buffer.data(), kShortPathBuffer);
     return length > 0 && length < kShortPathBuffer ? std::string(buffer.data(), length)
                                                    : std::string();
+}
+
+// The type chosen in the dialog decides the format; a dialog that reports no
+// type leaves it to the name.
+ExportKind ChosenKind(const OPENFILENAMEA& ofn) {
+    if (ofn.nFilterIndex == kPdfFilterIndex || ofn.nFilterIndex == kWebPageFilter) {
+        return ofn.nFilterIndex == kWebPageFilter ? ExportKind::WebPage : ExportKind::Pdf;
+    }
+    return pdfexport::KindOf(ofn.lpstrFile, false);
+}
+
+// The dialog asked about the name it returned; a name the chosen type changed
+// is asked about here, as the dialog would have.
+bool MayWrite(HWND owner, const std::string& dialogName, const std::string& finalName) {
+    if (finalName == dialogName ||
+        GetFileAttributesA(finalName.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        return true;
+    }
+    const std::string question =
+        FileNameOf(finalName) + " already exists.\nDo you want to replace it?";
+    return winui::ShowMessageBox(owner, question.c_str(), "Confirm Save As",
+                                 MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
 const char* KindName(ExportKind kind) {
@@ -59,6 +84,29 @@ void TMainForm::SavePDFBtnClick() {
     if (Exporting()) {
         return;
     }
+    const std::optional<ExportKind> kind = AskExportName();
+    if (!kind) {
+        return;
+    }
+    ReadSettingsFromControls();
+    pdfexport::ExportOptions options;
+    options.Pages = winui::IsChecked(PagesCheck);
+    options.MaxSize = SelectedMaxSize();
+    SetProStatus(0);
+    StatusBar1.SetPanelText(
+        0, std::string("Writing ") + KindName(*kind) + ": " + FileNameOf(PdfFileName));
+    TExportJob::Reports reports{
+        [this](int percent) { Mailbox.Post([this, percent] { SetProStatus(percent); }); },
+        [this] { Mailbox.Post([this] { ExportFinished(); }); }};
+    Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc), PdfFileName,
+                                          *kind, options);
+    EnableDocumentCommands(false);
+}
+
+// SaveDialog2 until a name is settled; its type decides the format and the
+// extension, so a PDF is never written as HTML or the reverse. The name is
+// left in PdfFileName; nothing when the user cancels.
+std::optional<ExportKind> TMainForm::AskExportName() {
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = Wnd;
@@ -67,23 +115,22 @@ void TMainForm::SavePDFBtnClick() {
     ofn.nMaxFile = MAX_PATH;
     ofn.lpstrDefExt = "pdf";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-    if (!winui::RunSaveDialog(ofn)) {
-        return;
+    for (;;) {
+        if (!winui::RunSaveDialog(ofn)) {
+            return std::nullopt;
+        }
+        const ExportKind kind = ChosenKind(ofn);
+        const std::string dialogName = PdfFileName;
+        const std::string finalName = pdfexport::NameForKind(dialogName, kind);
+        if (finalName.size() >= MAX_PATH) {
+            continue;  // no room for the extension: the user shortens the name
+        }
+        std::copy(finalName.begin(), finalName.end(), PdfFileName);
+        PdfFileName[finalName.size()] = '\0';
+        if (MayWrite(Wnd, dialogName, finalName)) {
+            return kind;
+        }
     }
-    ReadSettingsFromControls();
-    pdfexport::ExportOptions options;
-    options.Pages = winui::IsChecked(PagesCheck);
-    options.MaxSize = SelectedMaxSize();
-    const ExportKind kind = pdfexport::KindOf(PdfFileName, ofn.nFilterIndex == kWebPageFilter);
-    SetProStatus(0);
-    StatusBar1.SetPanelText(
-        0, std::string("Writing ") + KindName(kind) + ": " + FileNameOf(PdfFileName));
-    TExportJob::Reports reports{
-        [this](int percent) { Mailbox.Post([this, percent] { SetProStatus(percent); }); },
-        [this] { Mailbox.Post([this] { ExportFinished(); }); }};
-    Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc), PdfFileName,
-                                          kind, options);
-    EnableDocumentCommands(false);
 }
 
 void TMainForm::CancelExportBtnClick() {

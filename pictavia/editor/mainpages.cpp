@@ -28,6 +28,9 @@ constexpr PageDecoration kDecorations[] = {
     {"Settings - choose the page layout here", "Settings", kSettingsPage},
     {"Create PDF file - here you can create the PDF file", "Create PDF file...", kPdfPage},
 };
+constexpr char kPlayHint[] =
+    "PDF viewers open the file as a document: the show plays once the reader starts "
+    "it (F5). \"Full screen animation\" makes it play by itself.";
 constexpr const char* kPageCaptions[] = {"Pictures", "Find", "Settings", "Create PDF file"};
 
 // The working area of a page: right of the left column, below the header band.
@@ -199,6 +202,7 @@ void TMainForm::CreatePdfPage(HWND page) {
     PagesCheck =
         winui::CreateCheckBox(page, IdPagesCheck, "Add pages for today's PDF viewers", font);
     Hints.Add(PagesCheck, "Pages with fades that every PDF viewer plays, after the animation");
+    PlayHintLabel = winui::CreateLabel(page, kPlayHint, font);
     MaxSizeLabel = winui::CreateLabel(page, "Picture size:", font);
     MaxSizeCombo = winui::CreateControl("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                                         page, IdMaxSizeCombo, font);
@@ -210,6 +214,12 @@ void TMainForm::CreatePdfPage(HWND page) {
     LoadExportChoicesToControls();
 }
 
+// Viewers open a PDF that does not ask for full screen as a document; the
+// hint says so where the choice is made, while it applies.
+void TMainForm::ShowPlayHint() {
+    ShowWindow(PlayHintLabel, winui::IsChecked(VollScreenCheck) ? SW_HIDE : SW_SHOW);
+}
+
 void TMainForm::LayoutPdf(HWND page) {
     const RECT area = WorkArea(page);
     winui::SetBounds(SavePDFBtn, area.left, area.top + 4, 150, 30);
@@ -217,6 +227,8 @@ void TMainForm::LayoutPdf(HWND page) {
     winui::SetBounds(ShowPDFCheck, area.left, area.top + 50, 260, 20);
     winui::SetBounds(VollScreenCheck, area.left, area.top + 76, 260, 20);
     winui::SetBounds(PagesCheck, area.left, area.top + 102, 260, 20);
+    winui::SetBounds(PlayHintLabel, area.left + 266, area.top + 100,
+                     std::max<int>(int(area.right - area.left) - 266, 100), 32);
     winui::SetBounds(MaxSizeLabel, area.left, area.top + 134, 80, 16);
     winui::SetBounds(MaxSizeCombo, area.left + 84, area.top + 130, 170, 200);
 }
@@ -320,6 +332,7 @@ void TMainForm::WriteSettingsToControls() {
         }
     }
     ShowingSettings = false;
+    ShowPlayHint();
 }
 
 // A settings control changed by the user: the document takes the new settings
@@ -342,6 +355,7 @@ bool TMainForm::SettingControlChanged(int id, int code) {
         History.Settings(settings, id);
         UpdateTitle();
     }
+    ShowPlayHint();
     return true;
 }
 

@@ -20,7 +20,8 @@ class TMainFormTestAccess {
     HWND Control(int id) const;
     HWND InfoButton() const;
     HWND QuitButton() const;
-    HWND CaptionLabel() const { return Form.Label1; }  // the selected picture's path
+    HWND CaptionLabel() const { return Form.Label1; }     // the selected picture's path
+    HWND PlayHint() const { return Form.PlayHintLabel; }  // beside the pages' check box
 
     TSlideshow& Doc() const { return Form.Doc; }
     TEditHistory& History() const { return Form.History; }

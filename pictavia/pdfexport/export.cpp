@@ -156,19 +156,49 @@ void WritePdfSlideshow(CountedOutput& out, const pictavia::TSlideshow& doc, Expo
     }
 }
 
-bool IsWebPageName(const std::string& path) {
+namespace {
+
+// The lower-case text after the last dot of the file name; empty without one.
+std::string ExtensionOf(const std::string& path) {
     const size_t dot = path.find_last_of("./\\");
     if (dot == std::string::npos || path[dot] != '.') {
-        return false;
+        return {};
     }
     std::string extension = path.substr(dot + 1);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
+    return extension;
+}
+
+}  // namespace
+
+bool IsWebPageName(const std::string& path) {
+    const std::string extension = ExtensionOf(path);
     return extension == "html" || extension == "htm";
+}
+
+bool IsPdfName(const std::string& path) {
+    return ExtensionOf(path) == "pdf";
 }
 
 ExportKind KindOf(const std::string& destination, bool webPageChosen) {
     return webPageChosen || IsWebPageName(destination) ? ExportKind::WebPage : ExportKind::Pdf;
+}
+
+bool NamesOtherKind(const std::string& path, ExportKind kind) {
+    return kind == ExportKind::WebPage ? IsPdfName(path) : IsWebPageName(path);
+}
+
+std::string NameForKind(const std::string& path, ExportKind kind) {
+    const bool web = kind == ExportKind::WebPage;
+    if (web ? IsWebPageName(path) : IsPdfName(path)) {
+        return path;
+    }
+    const std::string own = web ? ".html" : ".pdf";
+    if (NamesOtherKind(path, kind)) {
+        return path.substr(0, path.find_last_of('.')) + own;
+    }
+    return path + own;
 }
 
 std::string ErrorText(const ExportError& error) {

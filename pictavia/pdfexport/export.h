@@ -20,8 +20,19 @@ enum class ExportKind { Pdf, WebPage };
 // A name ending in ".html" or ".htm", in any case.
 bool IsWebPageName(const std::string& path);
 
+// A name ending in ".pdf", in any case.
+bool IsPdfName(const std::string& path);
+
 // The web page when the user chose it or the name asks for it, else the PDF.
 ExportKind KindOf(const std::string& destination, bool webPageChosen);
+
+// The name's extension names the format other than kind.
+bool NamesOtherKind(const std::string& path, ExportKind kind);
+
+// The name a file of kind is written under: the other format's extension is
+// replaced by kind's, a name without either gets kind's appended, a name with
+// kind's own extension stays as it is.
+std::string NameForKind(const std::string& path, ExportKind kind);
 
 // What ended an export, as values: each program words it itself (ErrorText
 // gives the words both use today).

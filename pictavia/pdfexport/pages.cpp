@@ -5,6 +5,7 @@
 #include "document/slidelayout.h"
 #include "document/slideshow.h"
 #include "pdfexport/output.h"
+#include "pdfexport/pagescript.h"
 #include "pdfexport/textformat.h"
 #include "pdfexport/xref.h"
 
@@ -78,8 +79,51 @@ std::string CaptionOperators(const char* caption, const pictavia::TShowSettings&
     return ops + "ET Q\n";
 }
 
-// One page of the new tree: a step of the show, as Play runs it too.
+// One page of the new tree: a step of the show, as Play runs it too, with
+// the /Dur that PDF viewers need.
 using PlannedPage = pictavia::ShowStep;
+
+// Viewers that honour /Dur count it differently: some from the page change,
+// the fade included (a page whose time is up before its fade ends cuts the
+// fade or waits for a key), others from the end of the fade. A background
+// page's /Dur therefore outlasts its fade by a short pause, which also leads
+// the show in so that picture 1 fades in from the background. A picture's
+// page holds the stop time and half its fade in: the picture stays on screen
+// half a fade longer than in the animation where /Dur follows the fade, half
+// a fade shorter where it includes it.
+constexpr double kBackgroundPauseSeconds = 0.5;
+
+std::vector<PlannedPage> PlanPages(int32_t count, const pictavia::TShowSettings& s) {
+    const double fade = s.FadeDuration / 1000.0;
+    std::vector<PlannedPage> pages;
+    if (count > 0) {
+        pages.push_back({0, kBackgroundPauseSeconds});
+    }
+    for (PlannedPage page : pictavia::PlanShowSteps(count, s)) {
+        if (page.Duration >= 0) {
+            page.Duration =
+                page.Picture > 0 ? fade / 2 + s.StopTime / 1000.0 : fade + kBackgroundPauseSeconds;
+        }
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+// How long the page turner lets each page stay: its /Dur, its fade (which
+// some viewers add to /Dur) and a margin, so that a viewer that turns the page
+// itself always does so first.
+constexpr int64_t kTurnMarginMs = 250;
+
+std::vector<int64_t> TurnWaits(const std::vector<PlannedPage>& pages,
+                               const pictavia::TShowSettings& s) {
+    std::vector<int64_t> waits;
+    for (const PlannedPage& page : pages) {
+        waits.push_back(page.Duration < 0
+                            ? -1
+                            : int64_t(page.Duration * 1000 + 0.5) + s.FadeDuration + kTurnMarginMs);
+    }
+    return waits;
+}
 
 class UpdateWriter {
   public:
@@ -137,6 +181,18 @@ std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t fo
     return dict + " >>";
 }
 
+// New revisions of the script name tree (object 9) and the start-up script
+// (object 10), and the page turner beside it.
+void WriteScripts(UpdateWriter& update, const std::vector<int64_t>& waits, bool fullScreen) {
+    const int32_t turner = update.Allocate();
+    update.StreamObject(turner, PageTurnScript(waits));
+    update.StreamObject(10, GuardedStartScript(fullScreen));
+    update.Object(9,
+                  "<< /Names [ (OnLoadJavaScript) << /S /JavaScript /JS 10 0 R >> "
+                  "(PlayPages) << /S /JavaScript /JS " +
+                      std::to_string(turner) + " 0 R >> ] >>");
+}
+
 // The pages' size: the shape most of the show's pictures have.
 PageSize PageSizeFor(const std::vector<PictureImage>& images) {
     std::vector<pictavia::PictureSize> sizes;
@@ -163,7 +219,7 @@ void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
     update.StreamObject(background, BackgroundOperators(s.BackgroundColor, size));
 
     std::string kids;
-    const auto pages = pictavia::PlanShowSteps(int32_t(pictures.size()), s);
+    const auto pages = PlanPages(int32_t(pictures.size()), s);
     for (const PlannedPage& page : pages) {
         const int32_t pageNumber = update.Allocate();
         kids += (kids.empty() ? "" : " ") + std::to_string(pageNumber) + " 0 R";
@@ -184,6 +240,7 @@ void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
                               CaptionOperators(pictures[size_t(page.Picture - 1)].Caption, s, box));
         }
     }
+    WriteScripts(update, TurnWaits(pages, s), s.FullScreen);
     update.Object(
         3, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
     update.Object(1, std::string("<< /Type /Catalog /Version /1.5 /Outlines 2 0 R /Pages 3 0 R "

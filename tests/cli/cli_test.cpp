@@ -416,7 +416,7 @@ TEST_F(Cli, ExportWritesAWebPageForHtmlNamesOrWhenAsked) {
         bool html, webPage;
     };
     const Case cases[] = {{"show.html", false, true}, {"SHOW.HTM", false, true},
-                          {"show.pdf", true, true},   {"show.pdf", false, false},
+                          {"show", true, true},       {"show.pdf", false, false},
                           {"html", false, false},     {"show.html.pdf", false, false}};
     for (const Case& c : cases) {
         const std::string out = (folder / c.name).string();
@@ -430,6 +430,27 @@ TEST_F(Cli, ExportWritesAWebPageForHtmlNamesOrWhenAsked) {
         EXPECT_EQ(bytes.rfind("<!DOCTYPE html>\n", 0) == 0, c.webPage) << c.name;
         EXPECT_EQ(bytes.rfind("%PDF-1.4\r", 0) == 0, !c.webPage) << c.name;
     }
+}
+
+// A web page is never written under a PDF's name: neither a new file nor over
+// a finished PDF.
+TEST_F(Cli, ExportRefusesAWebPageUnderAPdfName) {
+    ASSERT_EQ(RunCli({"new", project, a}).code, 0);
+    const std::string fresh = (folder / "x.pdf").string();
+    const std::string finished = (folder / "Holiday.PDF").string();
+    ASSERT_EQ(RunCli({"export", project, finished}).code, 0);
+    const std::string before = testfiles::ReadBytes(finished);
+    for (const std::string& pdf : {fresh, finished}) {
+        const Result r = RunCli({"export", project, pdf, "--html"});
+        EXPECT_EQ(r.code, 2) << pdf;
+        EXPECT_EQ(Lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(pdf + " is named as a PDF, but --html writes a web page"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(testfiles::ReadBytes(finished), before);
 }
 
 // The unreadable pictures become 320 x 200 placeholders, scaled to 100 x 63.

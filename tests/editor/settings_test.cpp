@@ -285,13 +285,16 @@ TEST_F(ExportChoicesTest, UnknownStoredSizeGivesFullSize) {
     EXPECT_EQ(MaxSizeIndex(), 0);
 }
 
-// The second file type of the save dialog (or a name ending in .html) writes the web page.
+// The second file type of the save dialog (or a name ending in .html) writes
+// the web page; a name without the type's extension gets it.
 TEST_F(ExportChoicesTest, WebPageIsTheSecondFileType) {
     const auto folder = ScratchFolder();
     AddEntries({PicturePath("small.bmp")});
     ClickTab(pictavia::kPdfPage);
     Click(View().Control(pictavia::IdShowPDFCheck));
-    const std::string picked = Export(folder / "show.web", 2);
+    Export(folder / "show.web", 2);
+    EXPECT_FALSE(std::filesystem::exists(folder / "show.web"));
+    const std::string picked = FileBytes(folder / "show.web.html");
     EXPECT_EQ(picked.rfind("<!DOCTYPE html>\n", 0), 0u);
     EXPECT_NE(picked.find("data:image/jpeg;base64,"), std::string::npos);
     const std::string named = Export(folder / "show.HTM");
@@ -299,6 +302,73 @@ TEST_F(ExportChoicesTest, WebPageIsTheSecondFileType) {
     const std::string pdf = Export(folder / "show.pdf", 1);
     EXPECT_EQ(pdf.rfind("%PDF-1.4\r", 0), 0u);
     EXPECT_TRUE(Dialogs.ShellOpens.empty());
+}
+
+// Beside the pages' check box, while full screen is off: the file opens as a
+// document and plays only when the reader starts it.
+TEST_F(ExportChoicesTest, PlayHintShowsWhileFullScreenIsOff) {
+    ClickTab(pictavia::kPdfPage);
+    ASSERT_FALSE(winui::IsChecked(View().Control(pictavia::IdVollScreenCheck)));
+    EXPECT_TRUE(IsWindowVisible(View().PlayHint()));
+    EXPECT_EQ(winui::WindowText(View().PlayHint()),
+              "PDF viewers open the file as a document: the show plays once the reader starts "
+              "it (F5). \"Full screen animation\" makes it play by itself.");
+    RECT hint{}, pages{};
+    GetWindowRect(View().PlayHint(), &hint);
+    GetWindowRect(View().Control(pictavia::IdPagesCheck), &pages);
+    EXPECT_GE(hint.left, pages.right) << "beside the check box";
+    EXPECT_LT(hint.top, pages.bottom);
+    EXPECT_GT(hint.bottom, pages.top);
+
+    Click(View().Control(pictavia::IdVollScreenCheck));
+    EXPECT_FALSE(IsWindowVisible(View().PlayHint()));
+    Click(View().Control(pictavia::IdVollScreenCheck));
+    EXPECT_TRUE(IsWindowVisible(View().PlayHint()));
+
+    // Settings shown from the document (here: undoing the last change) too.
+    Click(View().Control(pictavia::IdVollScreenCheck));
+    EXPECT_FALSE(IsWindowVisible(View().PlayHint()));
+    CtrlKey(View().Grid().KeyField(), 'Z');
+    EXPECT_FALSE(winui::IsChecked(View().Control(pictavia::IdVollScreenCheck)));
+    ClickTab(pictavia::kPdfPage);  // the undo showed the settings page
+    EXPECT_TRUE(IsWindowVisible(View().PlayHint()));
+}
+
+// The type chosen in the dialog decides the name: a finished PDF is never
+// overwritten by the web page, and the question comes for the name written.
+TEST_F(ExportChoicesTest, TheChosenTypeDecidesTheExtension) {
+    const auto folder = ScratchFolder();
+    AddEntries({PicturePath("small.bmp")});
+    ClickTab(pictavia::kPdfPage);
+    Click(View().Control(pictavia::IdShowPDFCheck));
+    const std::string finished = Export(folder / "a.pdf");
+    ASSERT_EQ(finished.rfind("%PDF-1.4\r", 0), 0u);
+
+    const std::string page = Export(folder / "a.pdf", 2);
+    EXPECT_EQ(page, finished) << "a.pdf unchanged";
+    EXPECT_EQ(FileBytes(folder / "a.html").rfind("<!DOCTYPE html>\n", 0), 0u);
+    EXPECT_EQ(StatusText(), "Web page written: a.html");
+
+    // a.html exists now: asked for it; No goes back to the dialog with that name.
+    Dialogs.BoxAnswers = {IDNO};
+    Dialogs.SaveFilterIndex = 2;
+    Dialogs.SaveAnswers = {(folder / "a.pdf").string(), ""};
+    const size_t calls = Dialogs.SaveCalls.size();
+    Click(View().Control(pictavia::IdSavePDFBtn));
+    WaitForExport();
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, "a.html already exists.\nDo you want to replace it?");
+    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_YESNO | MB_ICONWARNING));
+    ASSERT_EQ(Dialogs.SaveCalls.size(), calls + 2);
+    EXPECT_EQ(Dialogs.SaveCalls.back().PresetFile, (folder / "a.html").string());
+    EXPECT_EQ(FileBytes(folder / "a.pdf"), finished);
+
+    // The PDF type turns a typed web-page name into the PDF's.
+    Dialogs.Boxes.clear();
+    Dialogs.BoxAnswers = {IDYES};
+    Export(folder / "b.html", 1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "b.html"));
+    EXPECT_EQ(FileBytes(folder / "b.pdf").rfind("%PDF-1.4\r", 0), 0u);
 }
 
 }  // namespace

@@ -140,6 +140,31 @@ TEST(Export, KindFollowsTheChoiceOrTheNamesExtension) {
     }
 }
 
+// The chosen format's extension replaces the other's, is appended to any
+// other name, and a name that already has it stays.
+TEST(Export, NameForKindGivesTheChosenFormatsExtension) {
+    using pdfexport::ExportKind;
+    const struct {
+        const char* Name;
+        ExportKind Kind;
+        const char* Written;
+        bool Other;
+    } cases[] = {{"a.pdf", ExportKind::WebPage, "a.html", true},
+                 {"Holiday 2026.PDF", ExportKind::WebPage, "Holiday 2026.html", true},
+                 {"a.html", ExportKind::Pdf, "a.pdf", true},
+                 {"C:\\x\\a.HTM", ExportKind::Pdf, "C:\\x\\a.pdf", true},
+                 {"a.pdf", ExportKind::Pdf, "a.pdf", false},
+                 {"a.Htm", ExportKind::WebPage, "a.Htm", false},
+                 {"a.txt", ExportKind::WebPage, "a.txt.html", false},
+                 {"a", ExportKind::Pdf, "a.pdf", false},
+                 {"dir.pdf/show", ExportKind::WebPage, "dir.pdf/show.html", false},
+                 {"show.html.pdf", ExportKind::WebPage, "show.html.html", true}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pdfexport::NameForKind(c.Name, c.Kind), c.Written) << c.Name;
+        EXPECT_EQ(pdfexport::NamesOtherKind(c.Name, c.Kind), c.Other) << c.Name;
+    }
+}
+
 // Name-tree keys in byte order: image1, image10, image11, image2 ... image9.
 TEST(Export, ResourceNamesInByteOrderOfTheirKeys) {
     const auto folder = testfiles::ScratchFolder();
@@ -364,7 +389,9 @@ TEST(Export, UpdateTableFindsEveryObjectAndChainsToThePresentationTable) {
         const std::string head = std::to_string(number) + " 0 obj\r";
         EXPECT_GE(offset, int64_t(e.bytes.size())) << "only objects of the update";
         EXPECT_EQ(e.whole.compare(size_t(offset), head.size(), head), 0);
-        EXPECT_TRUE(number <= 3 || number >= int(original.size())) << "new numbers follow the old";
+        // Revised: the catalog, the page tree, the script names and the start-up script.
+        const bool revised = number == 1 || number == 3 || number == 9 || number == 10;
+        EXPECT_TRUE(revised || number >= int(original.size())) << "new numbers follow the old";
         highest = number;
     }
     EXPECT_EQ(update.offsets.begin()->first, 1);

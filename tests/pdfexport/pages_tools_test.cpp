@@ -95,8 +95,8 @@ TEST_F(PageTools, PagesAndTimingFollowTheSettings) {
         const char* pages;  // P: a picture page, B: a background page
     };
     const Case cases[] = {
-        {true, false, 0, "B"}, {true, true, 1, "PB"},   {true, false, 3, "PBPBPB"},
-        {false, true, 0, "B"}, {false, false, 1, "PB"}, {false, true, 3, "PPPB"},
+        {true, false, 0, "B"}, {true, true, 1, "BPB"},   {true, false, 3, "BPBPBPB"},
+        {false, true, 0, "B"}, {false, false, 1, "BPB"}, {false, true, 3, "BPPPB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bleeding ? "bleeding " : "cross fade ") +
@@ -119,7 +119,12 @@ TEST_F(PageTools, PagesAndTimingFollowTheSettings) {
             SCOPED_TRACE("page " + std::to_string(i + 1) + ": " + dicts[i]);
             EXPECT_NE(dicts[i].find("/Trans << /D 1.5 /S /Fade >>"), std::string::npos);
             const bool last = i + 1 == dicts.size();
-            const std::string dur = last ? "" : kinds[i] == 'P' ? "/Dur 2.25 " : "/Dur 0.01 ";
+            // A picture's page holds half its fade in and the stop time, a background
+            // page its fade out and half a second; the first leads in with that half second.
+            const std::string dur = last              ? ""
+                                    : i == 0          ? "/Dur 0.5 "
+                                    : kinds[i] == 'P' ? "/Dur 3 "
+                                                      : "/Dur 2 ";
             EXPECT_EQ(dicts[i].find("/Dur ") == std::string::npos, last);
             if (!last) {
                 EXPECT_NE(dicts[i].find(dur), std::string::npos) << dur;
@@ -132,6 +137,42 @@ TEST_F(PageTools, PagesAndTimingFollowTheSettings) {
         EXPECT_NE(catalog.find("/Names 8 0 R"), std::string::npos) << "the presentation stays";
         EXPECT_NE(catalog.find("/Outlines 2 0 R"), std::string::npos);
     }
+}
+
+// The update's scripts as qpdf reads them: the start-up script starts the
+// presentation only where the viewer has one, and the page turner beside it
+// waits each page's /Dur, its fade and a margin.
+TEST_F(PageTools, ScriptsStartThePresentationOnlyWhereItExistsAndTurnPages) {
+    TSlideshow doc;
+    doc.Settings.FadeDuration = 1500;
+    doc.Settings.StopTime = 2250;
+    doc.Settings.FullScreen = true;
+    doc.AppendEntry((folder / "red.png").string().c_str(), "x");
+    doc.AppendEntry((folder / "blue.png").string().c_str(), "y");
+    const fs::path pdf = Export(doc, "scripts.pdf");
+    ExpectQpdfAccepts(pdf);
+    const auto object = [&](const std::string& which) {
+        return shell::Run("qpdf --show-object=" + which + " --filtered-stream-data " + Quoted(pdf))
+            .text;
+    };
+    const std::string start = object("10");
+    EXPECT_EQ(start.rfind("if (typeof alternatePresentations != 'undefined' &&\n", 0), 0u) << start;
+    EXPECT_NE(start.find("app.fs.isFullScreen = true;\n    alternatePresentations['MySVGFile.svg']"
+                         ".start(null);\n}"),
+              std::string::npos)
+        << start;
+    const std::string names = object("9");
+    std::smatch turner;
+    ASSERT_TRUE(std::regex_search(
+        names, turner,
+        std::regex(R"(^<< /Names \[ \(OnLoadJavaScript\) << /JS 10 0 R /S /JavaScript >> )"
+                   R"(\(PlayPages\) << /JS (\d+) 0 R /S /JavaScript >> \] >>)")))
+        << names;
+    const std::string script = object(turner[1].str());
+    // Background 0.5 s, picture 3 s, background 2 s, picture 3 s, the end.
+    EXPECT_NE(script.find("var pictaviaWaits = [2250, 4750, 3750, 4750, -1];"), std::string::npos)
+        << script;
+    EXPECT_NE(script.find("if (typeof alternatePresentations == 'undefined'"), std::string::npos);
 }
 
 // Each picture as large as fits, aspect kept, centred (the portrait with the
@@ -152,10 +193,10 @@ TEST_F(PageTools, PagesShowThePicturesOnTheBackground) {
         Rgb colour;
     };
     const Probe probes[] = {
-        {1, 0.1, 0.1, red},     {1, 0.9, 0.5, red},   {2, 0.5, 0.5, green},
-        {3, 0.5, 0.5, blue},    {3, 0.5, 0.1, blue},  {3, 0.1, 0.5, green},
-        {3, 0.9, 0.5, green},   {4, 0.5, 0.5, green}, {5, 0.3, 0.3, black},  // the placeholder
-        {5, 0.95, 0.95, green}, {6, 0.5, 0.5, green},
+        {1, 0.5, 0.5, green},   {2, 0.1, 0.1, red},   {2, 0.9, 0.5, red},   {3, 0.5, 0.5, green},
+        {4, 0.5, 0.5, blue},    {4, 0.5, 0.1, blue},  {4, 0.1, 0.5, green}, {4, 0.9, 0.5, green},
+        {5, 0.5, 0.5, green},   {6, 0.3, 0.3, black},  // the placeholder
+        {6, 0.95, 0.95, green}, {7, 0.5, 0.5, green},
     };
     for (const Probe& p : probes) {
         const shell::Image image = Render(pdf, p.page);
@@ -177,20 +218,21 @@ TEST_F(PageTools, CaptionsAreTextWithTheirLineBreaks) {
     doc.AppendEntry((folder / "red.png").string().c_str(), "top\nbottom");
     doc.Settings.TextPosY = 95;
     const fs::path pdf = Export(doc, "text.pdf");
+    // Page 1 is the background the show opens on.
     const auto pageText = [&](int page) {
         return shell::Run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
                           " " + Quoted(pdf) + " -")
             .text;
     };
-    EXPECT_NE(pageText(1).find("Caf\xC3\xA9 \xC3\xA0 la (cr\xC3\xA8me)"), std::string::npos)
-        << pageText(1);
-    EXPECT_NE(pageText(2).find("first line\nsecond line"), std::string::npos) << pageText(2);
-    EXPECT_NE(pageText(3).find("top\nbottom"), std::string::npos) << pageText(3);
-    EXPECT_EQ(pageText(4).find_first_not_of("\n\f"), std::string::npos) << "the end is bare";
+    EXPECT_NE(pageText(2).find("Caf\xC3\xA9 \xC3\xA0 la (cr\xC3\xA8me)"), std::string::npos)
+        << pageText(2);
+    EXPECT_NE(pageText(3).find("first line\nsecond line"), std::string::npos) << pageText(3);
+    EXPECT_NE(pageText(4).find("top\nbottom"), std::string::npos) << pageText(4);
+    EXPECT_EQ(pageText(5).find_first_not_of("\n\f"), std::string::npos) << "the end is bare";
 
     // A caption in the lower half grows upwards: its last line stays at Y.
     const shell::Output box =
-        shell::Run("pdftotext -bbox -f 2 -l 2 " + Quoted(pdf) + " - | grep -E '>(second|first)<'");
+        shell::Run("pdftotext -bbox -f 3 -l 3 " + Quoted(pdf) + " - | grep -E '>(second|first)<'");
     std::smatch first, second;
     ASSERT_TRUE(std::regex_search(box.text, first, std::regex(R"re(yMax="([\d.]+)">first<)re")));
     ASSERT_TRUE(std::regex_search(box.text, second, std::regex(R"re(yMax="([\d.]+)">second<)re")));
