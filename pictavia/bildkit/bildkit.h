@@ -206,6 +206,19 @@ enum class PictureProblem {
 // (the format read on success; kKindTga for a file without a signature).
 BILDKIT_API PictureProblem OpenPicture(TDib* dib, const char* fileName, int32_t& kind);
 
+// A turn by hand in quarter turns clockwise, any whole number, as 0..3.
+inline int32_t NormalQuarterTurns(int32_t quarterTurns) {
+    return (quarterTurns % 4 + 4) % 4;
+}
+
+// A picture as every view of a show draws it: read as OpenPicture does (upright
+// as its camera recorded), then turned clockwise by quarterTurns, the user's
+// own turn (any whole number; the file is never changed). A cell other than
+// 0 x 0 asks for a thumbnail of it, as OpenDibScaled. A picture that cannot be
+// turned for want of memory fails as Damaged (too large).
+BILDKIT_API PictureProblem OpenTurnedPicture(TDib* dib, const char* fileName, int32_t quarterTurns,
+                                             int32_t cellWidth, int32_t cellHeight, int32_t& kind);
+
 // The problem as the end of a sentence that begins with the file's name
 // ("is empty"); a damaged file names its format. Empty for None.
 inline std::string ProblemText(PictureProblem problem, int32_t kind) {

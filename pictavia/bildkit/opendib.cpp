@@ -12,6 +12,7 @@
 #include "lumaro/cfile.h"
 #include "bildkit/codecs.h"
 #include "bildkit/formats.h"
+#include "bildkit/orientation.h"
 
 namespace bildkit {
 namespace {
@@ -199,6 +200,21 @@ using namespace bildkit;
 namespace bildkit {
 PictureProblem OpenPicture(TDib* dib, const char* fileName, int32_t& kind) {
     return OpenPictureFile(dib, fileName, TargetCell{}, kind);
+}
+
+PictureProblem OpenTurnedPicture(TDib* dib, const char* fileName, int32_t quarterTurns,
+                                 int32_t cellWidth, int32_t cellHeight, int32_t& kind) {
+    // A thumbnail turned a quarter is made for the cell as it will lie then.
+    const bool sideways = NormalQuarterTurns(quarterTurns) % 2 == 1;
+    const TargetCell cell =
+        sideways ? TargetCell{cellHeight, cellWidth} : TargetCell{cellWidth, cellHeight};
+    const PictureProblem problem = OpenPictureFile(dib, fileName, cell, kind);
+    if (problem != PictureProblem::None || TurnUpright(*dib, OrientationOfTurn(quarterTurns))) {
+        return problem;
+    }
+    deldib(*dib);
+    std::memset(dib, 0, sizeof *dib);
+    return PictureProblem::Damaged;
 }
 }  // namespace bildkit
 

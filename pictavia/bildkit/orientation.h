@@ -26,4 +26,11 @@ inline bool SwapsSides(int orientation) {
 // untouched) when the memory for the new one cannot be had.
 bool TurnUpright(TDib& dib, int orientation);
 
+// The orientation whose upright picture is the stored one turned clockwise by
+// quarterTurns: the same turn TurnUpright makes for a camera.
+inline int OrientationOfTurn(int quarterTurns) {
+    static constexpr int kOrientations[] = {kUpright, 6, 3, 8};
+    return kOrientations[NormalQuarterTurns(quarterTurns)];
+}
+
 }  // namespace bildkit

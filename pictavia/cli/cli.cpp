@@ -25,6 +25,7 @@ constexpr const char* kToolHelp =
     "  remove PROJECT.pdi N...                remove pictures N... (1-based)\n"
     "  move PROJECT.pdi FROM TO               move picture FROM to position TO\n"
     "  caption PROJECT.pdi N TEXT             set the caption of picture N (1-based)\n"
+    "  rotate PROJECT.pdi N TURN              turn picture N (left, right, 0, 90, 180, 270)\n"
     "  set PROJECT.pdi [options]              change settings of a project\n"
     "  info PROJECT.pdi [--json]              show the pictures, captions and settings\n"
     "  export PROJECT.pdi OUT.pdf [options]   write the slideshow as a PDF file (or a web page)\n"
@@ -61,6 +62,7 @@ constexpr const char* kInfoHelp =
     "      index       1-based number\n"
     "      path        the stored path\n"
     "      caption     the caption text (line breaks as \\r\\n)\n"
+    "      turn        the turn by hand, degrees clockwise (0, 90, 180, 270)\n"
     "      present     a file (not a folder) is at the path\n"
     "      readable    the image library reads it\n"
     "      width, height   in pixels; null when not readable\n"
@@ -99,6 +101,13 @@ const std::map<std::string, std::string>& CommandHelp() {
                      "Sets the caption of picture N (1-based). TEXT is taken as it is, also when\n"
                      "it begins with '-'. Line breaks in TEXT become line breaks of the caption;\n"
                      "an empty TEXT removes the caption's text.\n") +
+             kLockHelp},
+        {"rotate",
+         std::string("Usage: pictavia-cli rotate PROJECT.pdi N TURN\n"
+                     "Turns picture N (1-based) in the show: left or right turns it a quarter\n"
+                     "further, 0, 90, 180 or 270 sets its turn in degrees clockwise. The turn\n"
+                     "comes on top of the one the camera recorded; the picture's file is never\n"
+                     "changed.\n") +
              kLockHelp},
         {"set", std::string("Usage: pictavia-cli set PROJECT.pdi [options]\n"
                             "Changes the given settings; the others keep their stored values.\n") +
@@ -231,13 +240,42 @@ int CommandCaption(const std::vector<std::string>& args, Environment& env) {
     const int32_t n = ParsePictureNumber("picture number", parsed.positional[1]);
     const std::string text = AsProjectText(WithCrLf(parsed.positional[2]));
     return ChangeProject(project, env, [&](pictavia::TSlideshow& doc) {
-        if (n > doc.Count()) {
-            Complain(env, project,
-                     "there is no picture " + std::to_string(n) + " (the project has " +
-                         std::to_string(doc.Count()) + ")");
+        if (!InRange(env, project, doc, n)) {
             return kExitError;
         }
         doc.SetCaption(n, text.c_str());
+        return kExitOk;
+    });
+}
+
+// The picture's new turn in quarter turns clockwise, from its present one.
+using TurnChange = std::function<int32_t(int32_t)>;
+
+TurnChange ParseTurn(const std::string& text) {
+    if (text == "left" || text == "right") {
+        const int32_t step = text == "left" ? -1 : 1;
+        return [step](int32_t turn) { return turn + step; };
+    }
+    static const std::map<std::string, int32_t> kDegrees = {
+        {"0", 0}, {"90", 1}, {"180", 2}, {"270", 3}};
+    const auto it = kDegrees.find(text);
+    if (it == kDegrees.end()) {
+        throw UsageError("the turn must be left, right, 0, 90, 180 or 270, not '" + text + "'");
+    }
+    return [quarters = it->second](int32_t) { return quarters; };
+}
+
+int CommandRotate(const std::vector<std::string>& args, Environment& env) {
+    const ParsedArgs parsed = ParseArgs(args, false, {});
+    RequireCount(parsed, 3, 3, "rotate needs a project file, a picture number and a turn");
+    const std::string& project = parsed.positional[0];
+    const int32_t n = ParsePictureNumber("picture number", parsed.positional[1]);
+    const TurnChange change = ParseTurn(parsed.positional[2]);
+    return ChangeProject(project, env, [&](pictavia::TSlideshow& doc) {
+        if (!InRange(env, project, doc, n)) {
+            return kExitError;
+        }
+        doc.SetTurn(n, change(doc.Entry(n - 1)->Turn));
         return kExitOk;
     });
 }
@@ -310,8 +348,8 @@ using Command = int (*)(const std::vector<std::string>&, Environment&);
 Command FindCommand(const std::string& name) {
     static const std::map<std::string, Command> commands = {
         {"new", CommandNew},   {"add", CommandAdd},         {"remove", CommandRemove},
-        {"move", CommandMove}, {"caption", CommandCaption}, {"set", CommandSet},
-        {"info", CommandInfo}, {"export", CommandExport}};
+        {"move", CommandMove}, {"caption", CommandCaption}, {"rotate", CommandRotate},
+        {"set", CommandSet},   {"info", CommandInfo},       {"export", CommandExport}};
     const auto it = commands.find(name);
     return it == commands.end() ? nullptr : it->second;
 }
@@ -344,6 +382,17 @@ void RequireCount(const ParsedArgs& parsed, size_t min, size_t max, const char* 
 
 int32_t ParsePictureNumber(const std::string& what, const std::string& text) {
     return ParseInteger(what, text, 1, INT32_MAX);
+}
+
+bool InRange(Environment& env, const std::string& project, const pictavia::TSlideshow& doc,
+             int32_t n) {
+    if (n <= doc.Count()) {
+        return true;
+    }
+    Complain(env, project,
+             "there is no picture " + std::to_string(n) + " (the project has " +
+                 std::to_string(doc.Count()) + ")");
+    return false;
 }
 
 bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env) {

@@ -18,6 +18,9 @@ void Complain(Environment& env, const std::string& file, const std::string& mess
 void RequireCount(const ParsedArgs& parsed, size_t min, size_t max, const char* what);
 // A picture number or position, 1-based; anything else is a UsageError.
 int32_t ParsePictureNumber(const std::string& what, const std::string& text);
+// Whether picture n (1-based) is in the project; if not, a complaint naming it.
+bool InRange(Environment& env, const std::string& project, const pictavia::TSlideshow& doc,
+             int32_t n);
 
 bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env);
 

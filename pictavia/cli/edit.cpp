@@ -104,17 +104,6 @@ void MoveEntry(pictavia::TSlideshow& doc, int32_t from, int32_t to) {
     }
 }
 
-bool InRange(Environment& env, const std::string& project, const pictavia::TSlideshow& doc,
-             int32_t n) {
-    if (n <= doc.Count()) {
-        return true;
-    }
-    Complain(env, project,
-             "there is no picture " + std::to_string(n) + " (the project has " +
-                 std::to_string(doc.Count()) + ")");
-    return false;
-}
-
 }  // namespace
 
 int CommandNew(const std::vector<std::string>& args, Environment& env) {

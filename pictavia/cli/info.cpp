@@ -111,9 +111,10 @@ std::string JsonTextOrNull(const std::string& text) {
 }
 
 void PrintJsonPicture(std::ostream& out, int32_t index, const pictavia::TPictureEntry& entry) {
-    const PictureFacts facts = ExaminePicture(entry.FileName);
+    const PictureFacts facts = ExaminePicture(entry.FileName, entry.Turn);
     out << "    {\"index\": " << index << ", \"path\": " << JsonString(PathAsUtf8(entry.FileName))
         << ", \"caption\": " << JsonString(CaptionAsUtf8(entry.Caption))
+        << ", \"turn\": " << entry.Turn * 90
         << ", \"present\": " << (facts.present ? "true" : "false")
         << ", \"readable\": " << (facts.readable ? "true" : "false")
         << ", \"width\": " << JsonNumberOrNull(facts.readable, facts.width)
@@ -175,14 +176,21 @@ void PrintSettings(std::ostream& out, const pictavia::TShowSettings& s) {
         << "  Show PDF after creation: " << yesNo(s.ShowPdfAfterCreation) << '\n';
 }
 
+// Only a picture turned by hand gets the line.
+std::string TurnLine(int32_t quarterTurns) {
+    return quarterTurns == 0
+               ? std::string()
+               : "     turned: " + std::to_string(quarterTurns * 90) + " degrees clockwise\n";
+}
+
 void PrintForPeople(std::ostream& out, const std::string& project, pictavia::TSlideshow& doc) {
     out << "Project: \"" << Escaped(project) << "\"\n"
         << "Pictures: " << doc.Count() << '\n';
     for (int32_t i = 0; i < doc.Count(); ++i) {
         const pictavia::TPictureEntry* entry = doc.Entry(i);
         out << "  " << i + 1 << ". \"" << Escaped(entry->FileName) << "\"\n"
-            << "     picture: " << PictureLine(ExaminePicture(entry->FileName)) << '\n'
-            << "     caption: \""
+            << "     picture: " << PictureLine(ExaminePicture(entry->FileName, entry->Turn)) << '\n'
+            << TurnLine(entry->Turn) << "     caption: \""
             << Escaped(ProjectTextForTerminal(entry->Caption != nullptr ? entry->Caption : ""))
             << "\"\n";
     }

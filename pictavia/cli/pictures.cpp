@@ -5,7 +5,7 @@
 
 namespace cli {
 
-PictureFacts ExaminePicture(const std::string& path) {
+PictureFacts ExaminePicture(const std::string& path, int32_t quarterTurns) {
     PictureFacts facts;
     switch (KindOfPath(path)) {
         case PathKind::Missing:
@@ -20,7 +20,8 @@ PictureFacts ExaminePicture(const std::string& path) {
     }
     bildkit::DibOwner picture;
     int32_t kind = 0;
-    const bildkit::PictureProblem problem = bildkit::OpenPicture(picture.Out(), path.c_str(), kind);
+    const bildkit::PictureProblem problem =
+        bildkit::OpenTurnedPicture(picture.Out(), path.c_str(), quarterTurns, 0, 0, kind);
     facts.format = bildkit::KindName(kind);
     if (problem != bildkit::PictureProblem::None) {
         facts.problem = bildkit::ProblemText(problem, kind);

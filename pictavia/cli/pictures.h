@@ -19,8 +19,9 @@ struct PictureFacts {
 };
 
 // Reads the whole picture through the image library (a damaged or cut-short
-// file shows only there) and names the reason when it fails.
-PictureFacts ExaminePicture(const std::string& path);
+// file shows only there) and names the reason when it fails. The size is the
+// picture's turned by quarterTurns clockwise, as the show draws it.
+PictureFacts ExaminePicture(const std::string& path, int32_t quarterTurns = 0);
 
 // One path a line; a CR before the line end and empty lines are dropped.
 std::vector<std::string> ReadPathList(std::istream& in);

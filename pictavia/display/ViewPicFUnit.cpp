@@ -293,12 +293,13 @@ void TViewPicForm::PaintBox1DblClick(TSlideshow& doc, HWND mainWindow) {
         return;
     }
     const TPictureEntry* entry = doc.Entry(doc.SelectedPic - 1);
-    ShowPictureFile(entry->FileName, mainWindow);
+    ShowPictureFile(entry->FileName, mainWindow, entry->Turn);
 }
 
-bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow) {
+bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow, int32_t quarterTurns) {
     bildkit::DibOwner picture;
-    OpenDib(picture.Out(), fileName, 0, mainWindow);
+    int32_t kind = 0;
+    bildkit::OpenTurnedPicture(picture.Out(), fileName, quarterTurns, 0, 0, kind);
     if (!picture.HasPicture()) {
         winui::ShowMessageBox(mainWindow, "Can not open the file!", "Error", MB_OK | MB_ICONERROR);
         return false;

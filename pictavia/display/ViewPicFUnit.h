@@ -27,7 +27,7 @@ class TViewPicForm {
     // Opens a picture file in the viewer, zoomed to fit (at most 100 %); "Can not
     // open the file!" when it cannot be read.
     // Returns whether the viewer was shown.
-    bool ShowPictureFile(const char* fileName, HWND mainWindow);
+    bool ShowPictureFile(const char* fileName, HWND mainWindow, int32_t quarterTurns = 0);
 
     // Window handles and state, for the program's tests. The paint box is
     // the scroll box's content: its mouse messages arrive at the scroll box.

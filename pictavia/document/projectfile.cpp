@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "document/filecommit.h"
+#include "document/projecttext.h"
 #include "lumaro/cfile.h"
 #include "lumaro/system.h"
 #include "lumaro/tempname.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int64_t kSettingsBytes = 35;
 constexpr int64_t kMinPictureBytes = 8;
+constexpr int64_t kMinExtendedPictureBytes = 9;
 
 void PutInt32(std::string& bytes, int32_t value) {
     const auto u = uint32_t(value);
@@ -23,10 +25,38 @@ void PutInt32(std::string& bytes, int32_t value) {
     }
 }
 
-void PutString(std::string& bytes, const char* text) {
-    const size_t length = text != nullptr ? std::strlen(text) : 0;
-    PutInt32(bytes, int32_t(length));
-    bytes.append(text != nullptr ? text : "", length);
+void PutString(std::string& bytes, std::string_view text) {
+    PutInt32(bytes, int32_t(text.size()));
+    bytes.append(text);
+}
+
+std::string_view TextOf(const char* text) {
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+// The document's text (in the system's ANSI code page) as the extended form
+// keeps it.
+std::string ExtendedText(const char* text) {
+    return CharactersToUtf8(AnsiToUnicode(TextOf(text)));
+}
+
+// Text of the extended form as the document keeps it; the failure's message
+// when it is not UTF-8 or the document cannot hold it.
+const char* DocumentText(std::string_view utf8, std::string& text) {
+    std::u32string characters;
+    if (!Utf8ToCharacters(utf8, characters)) {
+        return kDamagedFileText;
+    }
+    return UnicodeToAnsi(characters, text) ? nullptr : kUnkeepableTextText;
+}
+
+bool NeedsExtendedForm(const TSlideshow& doc) {
+    for (const TPictureEntry& entry : doc.Pictures()) {
+        if (entry.Turn != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void PutSettings(std::string& bytes, const TShowSettings& s) {
@@ -107,12 +137,15 @@ class BoundedReader {
     size_t at_ = 0;
 };
 
+// The number of pictures, at most as many as the bytes left can hold.
+bool ReadCount(BoundedReader& in, int64_t minPictureBytes, int32_t& count) {
+    return in.Int32(count) &&
+           (count <= 0 || count <= (in.Left() - kSettingsBytes) / minPictureBytes);
+}
+
 bool ReadPictures(BoundedReader& in, TSlideshow& doc) {
     int32_t count = 0;
-    if (!in.Int32(count)) {
-        return false;
-    }
-    if (count > 0 && count > (in.Left() - kSettingsBytes) / kMinPictureBytes) {
+    if (!ReadCount(in, kMinPictureBytes, count)) {
         return false;
     }
     for (int32_t i = 0; i < count; ++i) {
@@ -125,6 +158,28 @@ bool ReadPictures(BoundedReader& in, TSlideshow& doc) {
         doc.AppendEntry(name.c_str(), caption.c_str());
     }
     return true;
+}
+
+// The extended form's pictures: UTF-8 name and caption, then the turn.
+const char* ReadExtendedPictures(BoundedReader& in, TSlideshow& doc) {
+    int32_t count = 0;
+    if (!ReadCount(in, kMinExtendedPictureBytes, count)) {
+        return kDamagedFileText;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        std::string storedName, storedCaption, name, caption;
+        uint8_t turn = 0;
+        if (!in.String(storedName) || !in.String(storedCaption) || !in.Byte(turn) || turn > 3) {
+            return kDamagedFileText;
+        }
+        const char* problem = DocumentText(storedName, name);
+        problem = problem != nullptr ? problem : DocumentText(storedCaption, caption);
+        if (problem != nullptr) {
+            return problem;
+        }
+        doc.AppendEntry(name.c_str(), caption.c_str())->Turn = turn;
+    }
+    return nullptr;
 }
 
 bool ReadSettings(BoundedReader& in, TShowSettings& s) {
@@ -168,13 +223,30 @@ const char* ReadProject(std::FILE* file, TSlideshow& doc) {
     }
     BoundedReader in(bytes);
     int32_t identifier = 0;
-    if (!in.Int32(identifier) || identifier != kProjectIdentifier) {
+    if (!in.Int32(identifier) ||
+        (identifier != kProjectIdentifier && identifier != kExtendedProjectIdentifier)) {
         return kInvalidFileText;
     }
+    const char* failure = nullptr;
+    if (identifier == kProjectIdentifier) {
+        failure = ReadPictures(in, doc) ? nullptr : kDamagedFileText;
+    } else {
+        int32_t version = 0;
+        if (!in.Int32(version)) {
+            return kDamagedFileText;
+        }
+        if (version != kExtendedFormVersion) {
+            return version > kExtendedFormVersion ? kNewerFileText : kInvalidFileText;
+        }
+        failure = ReadExtendedPictures(in, doc);
+    }
     TShowSettings settings = doc.Settings;
-    if (!ReadPictures(in, doc) || !ReadSettings(in, settings)) {
+    if (failure == nullptr && !ReadSettings(in, settings)) {
+        failure = kDamagedFileText;
+    }
+    if (failure != nullptr) {
         doc.FreeAllPics();
-        return kDamagedFileText;
+        return failure;
     }
     doc.Settings = settings;
     return nullptr;
@@ -183,13 +255,22 @@ const char* ReadProject(std::FILE* file, TSlideshow& doc) {
 }  // namespace
 
 std::string ProjectFileBytes(TSlideshow& doc) {
+    const bool extended = NeedsExtendedForm(doc);
     std::string bytes;
-    PutInt32(bytes, kProjectIdentifier);
+    PutInt32(bytes, extended ? kExtendedProjectIdentifier : kProjectIdentifier);
+    if (extended) {
+        PutInt32(bytes, kExtendedFormVersion);
+    }
     PutInt32(bytes, doc.Count());
-    for (int32_t i = 0; i < doc.Count(); ++i) {
-        const TPictureEntry* entry = doc.Entry(i);
-        PutString(bytes, entry->FileName);
-        PutString(bytes, entry->Caption);
+    for (const TPictureEntry& entry : doc.Pictures()) {
+        if (extended) {
+            PutString(bytes, ExtendedText(entry.FileName));
+            PutString(bytes, ExtendedText(entry.Caption));
+            bytes += char(entry.Turn);
+        } else {
+            PutString(bytes, TextOf(entry.FileName));
+            PutString(bytes, TextOf(entry.Caption));
+        }
     }
     PutSettings(bytes, doc.Settings);
     return bytes;

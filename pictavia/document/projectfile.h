@@ -18,6 +18,11 @@ class MessageSink {
 };
 
 inline constexpr int32_t kProjectIdentifier = 52653;
+// The extended form, for what today's form cannot hold: text in UTF-8 and the
+// user's turns. Its identifier shares its first two bytes with the one above;
+// readers that know only that one refuse the file as no project file.
+inline constexpr int32_t kExtendedProjectIdentifier = 0x3855CDAD;  // AD CD 55 38
+inline constexpr int32_t kExtendedFormVersion = 1;
 // The largest project file that is written or read: far beyond any real
 // project (paths and captions of many thousand pictures).
 inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;
@@ -28,6 +33,13 @@ inline constexpr const char* kInvalidFileText = "This is not an valid Pictavia f
 // A file that ends early or holds an impossible length.
 inline constexpr const char* kDamagedFileText =
     "This Pictavia file is damaged and could not be read completely...";
+// An extended form of a later version than this reader knows.
+inline constexpr const char* kNewerFileText =
+    "This Pictavia file was made by a newer version of Pictavia and could not be read...";
+// A name or caption of an extended file that this build cannot keep.
+inline constexpr const char* kUnkeepableTextText =
+    "This Pictavia file holds a name or caption with characters that this version of Pictavia "
+    "cannot keep...";
 // The new file could not be written completely or could not replace the old one.
 inline constexpr const char* kSaveFailedText =
     "Can not save the file... The previous version of the file was left unchanged.";
@@ -36,7 +48,8 @@ inline constexpr const char* kTooLargeText =
     "Can not save the file... The project would be larger than 256 MB, more than a Pictavia "
     "file can hold. The previous version of the file was left unchanged.";
 
-// The bytes of the project file for the document.
+// The bytes of the project file for the document: today's form when it holds
+// every name and caption and no picture is turned, else the extended form.
 std::string ProjectFileBytes(TSlideshow& doc);
 
 // Writes the document beside path and then replaces path in one step, so a

@@ -12,14 +12,19 @@ constexpr char16_t kHighControls[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-void AppendUtf8(std::string& out, char16_t c) {
+void AppendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
         out += char(0xC0 | (c >> 6));
         out += char(0x80 | (c & 0x3F));
-    } else {
+    } else if (c < 0x10000) {
         out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
         out += char(0x80 | ((c >> 6) & 0x3F));
         out += char(0x80 | (c & 0x3F));
     }
@@ -32,7 +37,7 @@ std::string Windows1252ToUtf8(std::string_view text) {
     out.reserve(text.size());
     for (const char byte : text) {
         const auto b = uint8_t(byte);
-        AppendUtf8(out, char16_t(Windows1252Character(b)));
+        AppendUtf8(out, Windows1252Character(b));
     }
     return out;
 }
@@ -77,7 +82,35 @@ bool ToWindows1252(char32_t c, char& byte) {
     return false;
 }
 
+// The sequence at `at` is U+FFFD itself, not a broken one replaced by it.
+bool IsReplacementCharacter(std::string_view text, size_t at) {
+    return text.substr(at, 3) == "\xEF\xBF\xBD";
+}
+
 }  // namespace
+
+bool Utf8ToCharacters(std::string_view utf8, std::u32string& characters) {
+    characters.clear();
+    size_t at = 0;
+    while (at < utf8.size()) {
+        const size_t start = at;
+        const char32_t c = NextUtf8(utf8, at);
+        if (c == 0xFFFD && !IsReplacementCharacter(utf8, start)) {
+            return false;
+        }
+        characters += c;
+    }
+    return true;
+}
+
+std::string CharactersToUtf8(std::u32string_view characters) {
+    std::string out;
+    out.reserve(characters.size());
+    for (const char32_t c : characters) {
+        AppendUtf8(out, c);
+    }
+    return out;
+}
 
 bool Utf8ToWindows1252(std::string_view utf8, std::string& text, char32_t& unstorable) {
     text.clear();

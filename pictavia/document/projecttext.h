@@ -21,8 +21,19 @@ char32_t Windows1252Character(uint8_t byte);
 // (U+FFFD for broken UTF-8).
 bool Utf8ToWindows1252(std::string_view utf8, std::string& text, char32_t& unstorable);
 
+// The characters of UTF-8 text; false (characters undefined) when the text is
+// not UTF-8 (broken, overlong or surrogate sequences).
+bool Utf8ToCharacters(std::string_view utf8, std::u32string& characters);
+
+// Characters as UTF-8 (each below U+110000 and no surrogate).
+std::string CharactersToUtf8(std::u32string_view characters);
+
 // The characters of text in the system's ANSI code page: the one Windows is
 // set to, Windows-1252 elsewhere. One implementation per platform.
 std::u32string AnsiToUnicode(std::string_view text);
+
+// Characters as text in the system's ANSI code page; false when one of them is
+// not in it (nothing is replaced by a look-alike).
+bool UnicodeToAnsi(std::u32string_view characters, std::string& text);
 
 }  // namespace pictavia

@@ -12,4 +12,9 @@ std::u32string AnsiToUnicode(std::string_view text) {
     return characters;
 }
 
+bool UnicodeToAnsi(std::u32string_view characters, std::string& text) {
+    char32_t unstorable = 0;
+    return Utf8ToWindows1252(CharactersToUtf8(characters), text, unstorable);
+}
+
 }  // namespace pictavia

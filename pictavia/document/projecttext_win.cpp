@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "document/projecttext.h"
@@ -28,6 +29,48 @@ std::u32string AnsiToUnicode(std::string_view text) {
         }
     }
     return characters;
+}
+
+namespace {
+
+std::wstring Utf16Of(std::u32string_view characters) {
+    std::wstring wide;
+    for (const char32_t c : characters) {
+        if (c >= 0x10000) {
+            wide += wchar_t(0xD800 + ((c - 0x10000) >> 10));
+            wide += wchar_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            wide += wchar_t(c);
+        }
+    }
+    return wide;
+}
+
+}  // namespace
+
+bool UnicodeToAnsi(std::u32string_view characters, std::string& text) {
+    text.clear();
+    const std::wstring wide = Utf16Of(characters);
+    if (wide.empty()) {
+        return true;
+    }
+    if (wide.size() > size_t(INT32_MAX) / 4) {
+        return false;
+    }
+    // A code page of UTF-8 takes neither the flag nor the question.
+    const bool utf8 = GetACP() == CP_UTF8;
+    const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    BOOL replaced = FALSE;
+    BOOL* const asked = utf8 ? nullptr : &replaced;
+    const int length = WideCharToMultiByte(CP_ACP, flags, wide.data(), int(wide.size()), nullptr, 0,
+                                           nullptr, asked);
+    if (length <= 0 || replaced) {
+        return false;
+    }
+    text.resize(size_t(length));
+    return WideCharToMultiByte(CP_ACP, flags, wide.data(), int(wide.size()), text.data(), length,
+                               nullptr, asked) == length &&
+           !replaced;
 }
 
 }  // namespace pictavia

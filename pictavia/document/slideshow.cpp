@@ -64,6 +64,7 @@ TPictureEntry* TSlideshow::AppendEntry(const char* fileName, const char* caption
     }
     CurPic->FileName = name;
     CurPic->Caption = text;
+    CurPic->Turn = 0;
     return CurPic;
 }
 
@@ -107,6 +108,12 @@ void TSlideshow::SetCaption(int32_t n, const char* text) {
     TPictureEntry* entry = Entry(n - 1);
     FreeString(entry->Caption);
     entry->Caption = copy;
+}
+
+void TSlideshow::SetTurn(int32_t n, int32_t quarterTurns) {
+    if (n >= 1 && n <= Count()) {
+        Entry(n - 1)->Turn = bildkit::NormalQuarterTurns(quarterTurns);
+    }
 }
 
 void TSlideshow::ResetSettings() {

@@ -14,6 +14,7 @@ struct TPictureEntry {
     char* FileName;  // owned, never null for an entry in the list
     char* Caption;   // owned, may be null (no text)
     TDib Thumbnail;  // owned, empty while Thumbnail.Bits is null
+    int32_t Turn;    // the user's turn: quarter turns clockwise, 0..3
 };
 
 struct TShowSettings {
@@ -65,6 +66,9 @@ class TSlideshow {
     void SwapPictures(int32_t a, int32_t b);
     // n is 1-based; an empty text gives an empty, non-null caption.
     void SetCaption(int32_t n, const char* text);
+    // n is 1-based; the turn is kept as 0..3 quarter turns clockwise. The
+    // thumbnail is left as it is (the caller makes the turned one).
+    void SetTurn(int32_t n, int32_t quarterTurns);
     // Resets every stored setting; FileNameAsDefaultText keeps its value.
     void ResetSettings();
 

@@ -22,14 +22,21 @@ namespace {
 
 // Decodes a picture on another thread; started only when at most one other
 // decoded picture is held, so no more than two are ever in memory.
-std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const std::string& fileName,
+// A picture of the show as the export reads it.
+struct ShownPicture {
+    std::string fileName;
+    int32_t quarterTurns = 0;
+};
+
+std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const ShownPicture& picture,
                                                          ExportHost& host, int32_t maxSide) {
     // The host is asked on this thread; the helper thread only tells it that it started.
     void* const ownerWindow = host.OwnerWindow();
-    return std::async(std::launch::async, [fileName, &host, ownerWindow, maxSide] {
+    return std::async(std::launch::async, [picture, &host, ownerWindow, maxSide] {
         host.HelperThreadStarted();
         auto decoded = std::make_unique<DecodedPicture>();
-        DecodePicture(fileName.c_str(), ownerWindow, maxSide, *decoded);
+        DecodePicture(picture.fileName.c_str(), picture.quarterTurns, ownerWindow, maxSide,
+                      *decoded);
         return decoded;
     });
 }
@@ -40,25 +47,25 @@ std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& tab
                                               const pictavia::TSlideshow& doc, ExportHost& host,
                                               int32_t maxSide) {
     // Copied first: the names outlive a document the host may change meanwhile.
-    std::vector<std::string> names;
+    std::vector<ShownPicture> pictures;
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
-        names.emplace_back(entry.FileName);
+        pictures.push_back({entry.FileName, entry.Turn});
     }
-    const int32_t count = int32_t(names.size());
+    const int32_t count = int32_t(pictures.size());
     std::vector<PictureImage> images;
     std::future<std::unique_ptr<DecodedPicture>> next;
-    if (!names.empty()) {
-        next = DecodeAhead(names[0], host, maxSide);
+    if (!pictures.empty()) {
+        next = DecodeAhead(pictures[0], host, maxSide);
     }
     for (int32_t n = 1; n <= count; ++n) {
         if (host.Cancelled()) {
             throw ExportCancelled{};
         }
-        const std::string& name = names[size_t(n - 1)];
+        const std::string& name = pictures[size_t(n - 1)].fileName;
         host.Progress(n, count, name);
         const std::unique_ptr<DecodedPicture> current = next.get();
         if (n < count) {
-            next = DecodeAhead(names[size_t(n)], host, maxSide);
+            next = DecodeAhead(pictures[size_t(n)], host, maxSide);
         }
         PictureImage image;
         WriteDecodedPicture(out, table, *current, name.c_str(), n, host, image);

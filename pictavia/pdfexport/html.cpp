@@ -145,13 +145,14 @@ std::string CaptionSvg(const char* caption, const pictavia::TShowSettings& s) {
     return svg + "</text></svg>";
 }
 
-void WriteSlide(CountedOutput& out, const char* fileName, int32_t n, const char* caption,
-                ExportHost& host, const ExportOptions& options, const pictavia::TShowSettings& s) {
+void WriteSlide(CountedOutput& out, const char* fileName, int32_t quarterTurns, int32_t n,
+                const char* caption, ExportHost& host, const ExportOptions& options,
+                const pictavia::TShowSettings& s) {
     out.Write("<div class=\"slide\">");
     // The frame is the picture's box, as large as fits and centred; the
     // caption's percentages are of it.
     PreparedJpeg jpeg;
-    if (PrepareJpeg(fileName, n, host, options.MaxSize, jpeg)) {
+    if (PrepareJpeg(fileName, quarterTurns, n, host, options.MaxSize, jpeg)) {
         std::string bytes;
         bytes.reserve(size_t(jpeg.Size));
         jpeg.CopyTo([&](const char* data, size_t size) { bytes.append(data, size); });
@@ -179,8 +180,8 @@ void WriteSlides(CountedOutput& out, const pictavia::TSlideshow& doc, ExportHost
         }
         const pictavia::TPictureEntry& entry = pictures[size_t(n - 1)];
         host.Progress(n, count, entry.FileName);
-        WriteSlide(out, entry.FileName, n, entry.Caption != nullptr ? entry.Caption : "", host,
-                   options, doc.Settings);
+        WriteSlide(out, entry.FileName, entry.Turn, n,
+                   entry.Caption != nullptr ? entry.Caption : "", host, options, doc.Settings);
     }
 }
 

@@ -177,10 +177,11 @@ void PreparedJpeg::CopyTo(const std::function<void(const char*, size_t)>& sink) 
     }
 }
 
-void DecodePicture(const char* fileName, void* ownerWindow, int32_t maxSide,
-                   DecodedPicture& decoded) {
+void DecodePicture(const char* fileName, int32_t quarterTurns, void* /*ownerWindow*/,
+                   int32_t maxSide, DecodedPicture& decoded) {
     bildkit::DibOwner& picture = decoded.picture;
-    OpenDib(picture.Out(), fileName, -1, ownerWindow);
+    int32_t kind = 0;
+    bildkit::OpenTurnedPicture(picture.Out(), fileName, quarterTurns, 0, 0, kind);
     decoded.unreadable = !picture.HasPicture();
     if (decoded.unreadable) {
         newdib(picture.Out(), kPlaceholderWidth, kPlaceholderHeight, 24, nullptr, 0);
@@ -214,10 +215,10 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
     return true;
 }
 
-bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxSide,
-                 PreparedJpeg& jpeg) {
+bool PrepareJpeg(const char* fileName, int32_t quarterTurns, int32_t n, ExportHost& host,
+                 int32_t maxSide, PreparedJpeg& jpeg) {
     DecodedPicture decoded;
-    DecodePicture(fileName, host.OwnerWindow(), maxSide, decoded);
+    DecodePicture(fileName, quarterTurns, host.OwnerWindow(), maxSide, decoded);
     return PrepareJpeg(decoded, fileName, n, host, jpeg);
 }
 

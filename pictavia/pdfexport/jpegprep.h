@@ -58,7 +58,8 @@ struct DecodedPicture {
     bildkit::DibOwner picture;
     bool unreadable = false;
 };
-void DecodePicture(const char* fileName, void* ownerWindow, int32_t maxSide,
+// quarterTurns: the user's turn of the picture, clockwise.
+void DecodePicture(const char* fileName, int32_t quarterTurns, void* ownerWindow, int32_t maxSide,
                    DecodedPicture& decoded);
 
 // Saves a decoded picture n (1-based) as a temporary JPEG; an unreadable one is
@@ -67,8 +68,8 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
                  PreparedJpeg& jpeg);
 
 // DecodePicture and PrepareJpeg in one.
-bool PrepareJpeg(const char* fileName, int32_t n, ExportHost& host, int32_t maxSide,
-                 PreparedJpeg& jpeg);
+bool PrepareJpeg(const char* fileName, int32_t quarterTurns, int32_t n, ExportHost& host,
+                 int32_t maxSide, PreparedJpeg& jpeg);
 
 // Writes a decoded picture n (1-based) as object n + 19 and records its
 // offset. When the image library cannot save the JPEG or the temporary file

@@ -141,6 +141,12 @@ for o in 1 2 3 4 5 6 7 8; do
   for f in orient_$o.jpg orient_$o.tif orient_pal_$o.tif; do $IM "$f" -auto-orient -depth 8 "ppm:$f.ref.ppm"; done
 done
 
+# Turned by hand on top of orientation 6: ImageMagick's upright reading turned
+# clockwise by the same angle.
+for f in orient_6.jpg orient_6.tif orient_pal_6.tif; do
+  for r in 90 180 270; do $IM "$f.ref.ppm" -rotate $r "ppm:$f.turn$r.ppm"; done
+done
+
 # DCT-scaled decoding: djpeg -scale 1/N of a larger JPEG, also stored turned
 # (orientation 6: turned a quarter clockwise for showing).
 $IM -seed 3 -size 400x300 plasma:fractal -depth 8 ppm:large.ppm
@@ -151,6 +157,7 @@ for n in 1 2 4 8; do
   djpeg -scale 1/$n -pnm scaled.jpg | $IM - -depth 8 ppm:scaled.jpg.s$n.ppm
   $IM scaled.jpg.s$n.ppm -rotate 90 ppm:scaled_6.jpg.s$n.ppm
 done
+$IM scaled_6.jpg.s4.ppm -rotate 90 ppm:scaled_6.jpg.s4.turn90.ppm
 
 # What libjpeg-turbo's own cjpeg -quality 90 and djpeg make of each source:
 # the yardstick for pictures that SaveDib wrote.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bildkit/bildkit.h"
+#include "bildkit/codecs.h"
 #include "bildkit/orientation.h"
 #include "picture_compare.h"
 
@@ -167,3 +168,65 @@ TEST(OpenDibScaled, OtherFormatsComeAtFullSize) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ExpectTurned(const std::string& file, int32_t quarterTurns, bildkit::TargetCell cell,
+                  const std::string& reference) {
+    SCOPED_TRACE(file + " turned " + std::to_string(quarterTurns) + " -> " + reference);
+    bildkit_test::Rgb ref;
+    ASSERT_TRUE(bildkit_test::ReadPnm(Fixture(reference), ref)) << reference;
+    const std::vector<uint8_t> before = FileBytes(Fixture(file));
+    bildkit::DibOwner dib;
+    int32_t kind = 0;
+    ASSERT_EQ(bildkit::OpenTurnedPicture(dib.Out(), Fixture(file).c_str(), quarterTurns, cell.width,
+                                         cell.height, kind),
+              bildkit::PictureProblem::None);
+    const bildkit_test::Difference d = bildkit_test::Compare(dib.Get(), ref);
+    EXPECT_EQ(d.largest, 0) << (d.largest < 0 ? "size differs" : "pixels differ");
+    EXPECT_EQ(FileBytes(Fixture(file)), before) << "the picture's file is never changed";
+}
+
+}  // namespace
+
+// The user's turn comes on top of the camera's (orientation 6): each angle, in
+// a JPEG, an RGB TIFF and a palette TIFF, against ImageMagick turning the
+// upright picture; turns outside 0..3 count round.
+TEST(OpenTurnedPicture, TurnsClockwiseOnTopOfTheCameraOrientation) {
+    const struct {
+        int32_t quarterTurns;
+        const char* suffix;
+    } angles[] = {{0, ".ref.ppm"},     {1, ".turn90.ppm"},   {2, ".turn180.ppm"},
+                  {3, ".turn270.ppm"}, {-1, ".turn270.ppm"}, {5, ".turn90.ppm"}};
+    for (const char* file : {"orient_6.jpg", "orient_6.tif", "orient_pal_6.tif"}) {
+        for (const auto& angle : angles) {
+            ExpectTurned(file, angle.quarterTurns, {}, std::string(file) + angle.suffix);
+        }
+    }
+}
+
+// A thumbnail turned a quarter is scaled for the cell it will fill turned:
+// 51 x 39 needs 1/4 of the turned 400 x 300, where the sides taken unturned
+// would give 1/8.
+TEST(OpenTurnedPicture, ThumbnailCellIsMetByTheTurnedPicture) {
+    ExpectTurned("scaled_6.jpg", 1, {51, 39}, "scaled_6.jpg.s4.turn90.ppm");
+}
+
+// Nothing to turn: the reason of the failure, and an empty record.
+TEST(OpenTurnedPicture, UnreadableFileFailsAsOpenPicture) {
+    bildkit::DibOwner dib;
+    int32_t kind = 0;
+    EXPECT_EQ(
+        bildkit::OpenTurnedPicture(dib.Out(), Fixture("no such file.jpg").c_str(), 1, 0, 0, kind),
+        bildkit::PictureProblem::CannotOpen);
+    EXPECT_FALSE(dib.HasPicture());
+    EXPECT_EQ(bildkit::OpenTurnedPicture(dib.Out(), Fixture("cut_jpeg_baseline.jpg").c_str(), 2, 0,
+                                         0, kind),
+              bildkit::PictureProblem::Damaged);
+    EXPECT_FALSE(dib.HasPicture());
+}

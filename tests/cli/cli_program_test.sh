@@ -5,19 +5,7 @@ set -uo pipefail
 cli=$(realpath "$1")
 dir=$2
 rm -rf "$dir" && mkdir -p "$dir" && cd "$dir" || exit 1
-failures=0
-passes=0
-
-fail() { echo "FAIL: $*"; [ -f err.txt ] && cat err.txt; failures=$((failures + 1)); }
-pass() { passes=$((passes + 1)); }
-
-check() {  # check WHAT EXPECTED_STATUS COMMAND...
-  local what=$1 expected=$2
-  shift 2
-  "$@" >out.txt 2>err.txt
-  local status=$?
-  if [ "$status" -eq "$expected" ]; then pass; else fail "$what: exit $status, expected $expected"; fi
-}
+source "$(dirname "$(realpath "${BASH_SOURCE[0]}")")/checks.sh"
 
 lines_of_err() { wc -l <err.txt | tr -d ' '; }
 
@@ -205,10 +193,10 @@ expected = {
     "project": "data.pdi",
     "pictures": [
         {"index": 1, "path": here + "/green.jpg",
-         "caption": 'Caf\u00e9 \u20ac "quoted" \\ back\r\nslash',
+         "caption": 'Caf\u00e9 \u20ac "quoted" \\ back\r\nslash', "turn": 0,
          "present": True, "readable": True, "width": 24, "height": 16, "format": "JPEG",
          "problem": None},
-        {"index": 2, "path": here + "/notes.txt", "caption": "--help", "present": True,
+        {"index": 2, "path": here + "/notes.txt", "caption": "--help", "turn": 0, "present": True,
          "readable": False, "width": None, "height": None, "format": None,
          "problem": "is not a picture"},
     ],
@@ -373,5 +361,4 @@ check "export after a killed one" 0 "$cli" export show.pdi killed.pdf
   || fail "the killed export's file is still there"
 [ "$(cat killed.pdf.writing-notes)" = keep ] && pass || fail "another file was removed"
 
-echo "$passes passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish

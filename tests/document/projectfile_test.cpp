@@ -49,6 +49,15 @@ std::string Picture(const std::string& name, const std::string& caption) {
     return Int32Bytes(int32_t(name.size())) + name + Int32Bytes(int32_t(caption.size())) + caption;
 }
 
+// The extended form: its identifier, version 1 and the count.
+std::string ExtendedHeader(int32_t count, int32_t version = 1) {
+    return std::string("\xAD\xCD\x55\x38", 4) + Int32Bytes(version) + Int32Bytes(count);
+}
+
+std::string ExtendedPicture(const std::string& name, const std::string& caption, char turn) {
+    return Picture(name, caption) + turn;
+}
+
 TEST(ProjectFile, EmptyDocumentIs43BytesWithDefaultSettings) {
     TSlideshow doc;
     const std::string bytes = pictavia::ProjectFileBytes(doc);
@@ -202,6 +211,21 @@ std::vector<DamagedCase> DamagedCases() {
         {"more pictures than the file can hold", Header(0x7FFFFFFF) + tail,
          pictavia::kDamagedFileText},
         {"settings cut short", Header(0) + tail.substr(0, 34), pictavia::kDamagedFileText},
+        {"extended: no version", std::string("\xAD\xCD\x55\x38", 4), pictavia::kDamagedFileText},
+        {"extended: a later version", ExtendedHeader(1, 2) + ExtendedPicture("a", "", 0) + tail,
+         pictavia::kNewerFileText},
+        {"extended: version 0", ExtendedHeader(0, 0) + tail, pictavia::kInvalidFileText},
+        {"extended: turn beyond three quarters",
+         ExtendedHeader(1) + ExtendedPicture("a.jpg", "", 4) + tail, pictavia::kDamagedFileText},
+        {"extended: name not UTF-8", ExtendedHeader(1) + ExtendedPicture("\xE9.jpg", "", 0) + tail,
+         pictavia::kDamagedFileText},
+        {"extended: caption with a broken sequence",
+         ExtendedHeader(1) + ExtendedPicture("a.jpg", "\xE6\x9D", 1) + tail,
+         pictavia::kDamagedFileText},
+        {"extended: turn missing", ExtendedHeader(1) + Picture("a.jpg", "") + tail.substr(0, 34),
+         pictavia::kDamagedFileText},
+        {"extended: more pictures than the file can hold", ExtendedHeader(4) + tail,
+         pictavia::kDamagedFileText},
     };
     for (size_t cut = 4; cut < valid.size(); ++cut) {
         cases.push_back({"valid file cut short", valid.substr(0, cut), pictavia::kDamagedFileText});
@@ -405,3 +429,57 @@ TEST(ProjectFile, FullDiskWhileSavingKeepsThePreviousProject) {
 #endif
 
 }  // namespace
+
+// A turned picture needs the extended form: UTF-8 text, the turn after each
+// picture's caption, today's settings; read back it is the same document.
+TEST(ProjectFile, TurnedPictureIsWrittenInTheExtendedForm) {
+    TSlideshow doc;
+    doc.AppendEntry("/pics/caf\xE9.jpg", nullptr);
+    doc.AppendEntry("b.png", "\x80 5");  // the euro sign in the ANSI code page
+    doc.SetTurn(2, -1);
+    const std::string bytes = pictavia::ProjectFileBytes(doc);
+    EXPECT_EQ(bytes, ExtendedHeader(2) + ExtendedPicture("/pics/caf\xC3\xA9.jpg", "", 0) +
+                         ExtendedPicture("b.png", "\xE2\x82\xAC 5", 3) + kDefaultSettingsBytes);
+
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "turned.pdi").string();
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    TSlideshow loaded;
+    ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
+    EXPECT_TRUE(sink.messages.empty());
+    ASSERT_EQ(loaded.Count(), 2);
+    EXPECT_STREQ(loaded.Entry(0)->FileName, "/pics/caf\xE9.jpg");
+    EXPECT_STREQ(loaded.Entry(1)->Caption, "\x80 5");
+    EXPECT_EQ(loaded.Entry(0)->Turn, 0);
+    EXPECT_EQ(loaded.Entry(1)->Turn, 3);
+    EXPECT_EQ(pictavia::ProjectFileBytes(loaded), bytes);
+}
+
+// Turned back upright, the project is today's form again, byte for byte.
+TEST(ProjectFile, TurnedBackItIsTodaysFormAgain) {
+    TSlideshow doc;
+    doc.AppendEntry("C:\\a.jpg", "caf\xE9");
+    const std::string today = pictavia::ProjectFileBytes(doc);
+    EXPECT_EQ(today, Header(1) + Picture("C:\\a.jpg", "caf\xE9") + kDefaultSettingsBytes);
+    for (const int32_t turn : {1, 2, 3}) {
+        doc.SetTurn(1, turn);
+        EXPECT_NE(pictavia::ProjectFileBytes(doc), today) << turn;
+    }
+    doc.SetTurn(1, 4);
+    EXPECT_EQ(pictavia::ProjectFileBytes(doc), today);
+}
+
+// Text that this build's document cannot keep is refused whole, never
+// replaced by look-alikes or question marks.
+TEST(ProjectFile, ExtendedTextTheDocumentCannotKeepIsRefused) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string bytes = ExtendedHeader(1) + ExtendedPicture("/pics/\xE6\x9D\xB1.jpg", "", 1) +
+                              kDefaultSettingsBytes;
+    testfiles::WriteBytes(folder / "east.pdi", bytes);
+    TSlideshow doc;
+    RecordingSink sink;
+    EXPECT_FALSE(pictavia::OpenFileNow(doc, (folder / "east.pdi").string(), sink));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{pictavia::kUnkeepableTextText});
+    EXPECT_EQ(doc.Count(), 0);
+}

@@ -95,7 +95,7 @@ void WriteHostileJpeg(const fs::path& from, const fs::path& to, uint16_t width, 
 // its own, without the export.
 std::string SerialJpeg(const fs::path& picture, const fs::path& scratch) {
     pdfexport::DecodedPicture decoded;
-    pdfexport::DecodePicture(picture.string().c_str(), nullptr, 0, decoded);
+    pdfexport::DecodePicture(picture.string().c_str(), 0, nullptr, 0, decoded);
     SetJPEGQual(90);
     EXPECT_EQ(SaveDib(decoded.picture.Get(), scratch.string().c_str(), bildkit::kJpegFormat, 0), 1);
     return testfiles::ReadBytes(scratch);

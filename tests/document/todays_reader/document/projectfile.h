@@ -1,0 +1,51 @@
+#pragma once
+// The project file (.pdi): the picture paths, captions and the stored show
+// settings. Failures are reported through MessageSink, never thrown.
+
+#include <cstddef>
+#include <string>
+
+#include "document/slideshow.h"
+
+namespace pictavia {
+
+// The editor shows each message in a modal box (error icon, OK, default title);
+// the command-line tool prints it.
+class MessageSink {
+  public:
+    virtual ~MessageSink() = default;
+    virtual void ShowError(const std::string& message) = 0;
+};
+
+inline constexpr int32_t kProjectIdentifier = 52653;
+// The largest project file that is written or read: far beyond any real
+// project (paths and captions of many thousand pictures).
+inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;
+
+inline constexpr const char* kCreateErrorText = "Can not create the file...";
+inline constexpr const char* kOpenErrorText = "Can not open the file...";
+inline constexpr const char* kInvalidFileText = "This is not an valid Pictavia file...";
+// A file that ends early or holds an impossible length.
+inline constexpr const char* kDamagedFileText =
+    "This Pictavia file is damaged and could not be read completely...";
+// The new file could not be written completely or could not replace the old one.
+inline constexpr const char* kSaveFailedText =
+    "Can not save the file... The previous version of the file was left unchanged.";
+// The document would make a file larger than kMaxProjectFileBytes.
+inline constexpr const char* kTooLargeText =
+    "Can not save the file... The project would be larger than 256 MB, more than a Pictavia "
+    "file can hold. The previous version of the file was left unchanged.";
+
+// The bytes of the project file for the document.
+std::string ProjectFileBytes(TSlideshow& doc);
+
+// Writes the document beside path and then replaces path in one step, so a
+// failure leaves any previous file untouched. True on success.
+bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sink);
+
+// Reads path into doc. When the file cannot be opened, doc is untouched;
+// otherwise doc is emptied first, and a file that is not valid leaves it empty
+// (its settings as they were). True when the whole file was read.
+bool OpenFileNow(TSlideshow& doc, const std::string& path, MessageSink& sink);
+
+}  // namespace pictavia
