@@ -34,6 +34,15 @@ unixpath() {
 reg_value() {  # reg query output, value -> the data of a REG_SZ value, empty when missing
   sed -n "s/^ *$2 *REG_SZ *//p" <<<"$1"
 }
+reg_dword() {  # reg query output, value -> the number of a REG_DWORD value, empty when missing
+  local hex
+  hex=$(sed -n "s/^ *$2 *REG_DWORD *//p" <<<"$1")
+  [ -z "$hex" ] || echo $((hex))
+}
+# The installed size the uninstall entry shows: file sizes (one a line) summed, in KiB rounded up.
+sum_kib() {
+  awk '{ bytes += $1 } END { printf "%d\n", (bytes + 1023) / 1024 }'
+}
 # Several registry commands in one Wine start (each start costs about half a second).
 reg_batch() {
   printf '%s\r\n' "@echo off" "$@" >"$work/reg.bat"
@@ -149,6 +158,14 @@ scenario_install() {
   [ "$(reg_value "$entry" DisplayName)" = "$product" ] || fail "DisplayName: $entry"
   [ "$(reg_value "$entry" UninstallString)" = "$expected_uninstall" ] ||
     fail "UninstallString: $(reg_value "$entry" UninstallString) != $expected_uninstall"
+  # The linked program has no version resource: no version or publisher, the rest as ever.
+  [ "$(reg_value "$entry" DisplayIcon)" = "${d}Pictavia.exe" ] || fail "DisplayIcon: $entry"
+  [ "$(reg_value "$entry" InstallLocation)" = "$d" ] || fail "InstallLocation: $entry"
+  local kib
+  kib=$(cd "$src" &&
+    stat -c %s Pictavia.exe docs/guide.txt docs/more/notes.txt empty.dat big.bin probe.exe | sum_kib)
+  [ "$(reg_dword "$entry" EstimatedSize)" = "$kib" ] || fail "EstimatedSize: $entry ($kib KiB installed)"
+  grep -qE 'DisplayVersion|Publisher' <<<"$entry" && fail "a version from no version resource: $entry"
 
   local menu_dir
   menu_dir="$(programs_folder)/$menu"
@@ -357,6 +374,24 @@ scenario_package() {
   entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
   [ "$(reg_value "$entry" UninstallString)" = "C:\windows\uninstall.exe \"$d\"" ] ||
     fail "UninstallString: $entry"
+  # What the list of installed programs shows: from pictavia.exe's version resource, read
+  # here with the binutils' resource reader, and from the installed files.
+  local resources
+  resources=$(x86_64-w64-mingw32-windres -i "$src/pictavia.exe" -O rc 2>/dev/null | tr -d '\0')
+  local version publisher
+  version=$(sed -n 's/.*VALUE "ProductVersion", "\([^"]*\)".*/\1/p' <<<"$resources")
+  publisher=$(sed -n 's/.*VALUE "CompanyName", "\([^"]*\)".*/\1/p' <<<"$resources")
+  [ -n "$version" ] && [ -n "$publisher" ] || fail "no version resource read from pictavia.exe"
+  [ "$(reg_value "$entry" DisplayName)" = Pictavia ] || fail "DisplayName: $entry"
+  [ "$(reg_value "$entry" DisplayVersion)" = "$version" ] || fail "DisplayVersion: $entry"
+  [ "$(reg_value "$entry" Publisher)" = "$publisher" ] || fail "Publisher: $entry"
+  [ "$(reg_value "$entry" DisplayIcon)" = "${d}pictavia.exe" ] || fail "DisplayIcon: $entry"
+  [ "$(reg_value "$entry" InstallLocation)" = "$d" ] || fail "InstallLocation: $entry"
+  local kib
+  kib=$(find "$inst" -type f ! -name Uninstall.dat -printf '%s\n' | sum_kib)
+  [ "$(reg_dword "$entry" EstimatedSize)" = "$kib" ] || fail "EstimatedSize: $entry ($kib KiB installed)"
+  [ "$(reg_dword "$entry" NoModify)" = 1 ] || fail "NoModify: $entry"
+  [ "$(reg_dword "$entry" NoRepair)" = 1 ] || fail "NoRepair: $entry"
   start_through_link
 
   printf 'mine' >"$inst/my notes.txt"
