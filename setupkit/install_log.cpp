@@ -329,6 +329,16 @@ std::string ShortcutNameFor(const InstallEntry& entry, bool perUserMode) {
     return entry.Marker + ".lnk";
 }
 
+const InstallEntry* MainProgramEntry(const InstallDescription& description) {
+    for (const InstallEntry& entry : description.Entries) {
+        if (EndsWithIgnoringCase(entry.FileName, ".exe") && entry.Marker != kMarkerUninstaller &&
+            !ShortcutNameFor(entry, false).empty()) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
 std::optional<int32_t> ParseEntryCount(std::string_view line) {
     std::size_t spaces = line.find_first_not_of(' ');
     if (spaces == std::string_view::npos) {

@@ -59,6 +59,11 @@ bool IsPlainProgramName(std::string_view fileName);
 // entry gets none. "EXEC!" entries get none: a link named after the keyword helps nobody.
 std::string ShortcutNameFor(const InstallEntry& entry, bool perUserMode);
 
+// The product's program: the first entry with a Start-menu link of its own whose file is a
+// program (".exe"); null when there is none. Its version resource and icon describe the
+// product in the list of installed programs.
+const InstallEntry* MainProgramEntry(const InstallDescription& description);
+
 // Line 7: optional leading spaces, then [+-]decimal or $/x/X/0x/0X hexadecimal, nothing
 // after the digits; the value as a signed 32-bit integer, nullopt on a syntax error.
 std::optional<int32_t> ParseEntryCount(std::string_view line);

@@ -1,5 +1,7 @@
 #include "install_record.h"
 
+#include <algorithm>
+
 #include "safe_path.h"
 
 namespace setupkit {
@@ -199,6 +201,14 @@ bool IsAbsoluteFolder(std::string_view path) {
         return false;
     }
     return StaysInsideFolder(rest);
+}
+
+uint32_t InstalledSizeKiB(const InstallRecord& record) {
+    uint64_t bytes = 0;  // each file counted as at most 2^50 bytes: no sum of them overflows
+    for (const RecordedFile& file : record.Files) {
+        bytes += std::min<uint64_t>(file.Size, uint64_t{1} << 50);
+    }
+    return static_cast<uint32_t>(std::min<uint64_t>((bytes + 1023) / 1024, 0xFFFFFFFFu));
 }
 
 std::string FormatInstallRecord(const InstallRecord& record) {

@@ -55,6 +55,10 @@ class ContentHash {
     uint64_t value_ = 0xCBF29CE484222325ull;
 };
 
+// The installed files' size in KiB, rounded up, as the list of installed programs shows it:
+// at most 0xFFFFFFFF.
+uint32_t InstalledSizeKiB(const InstallRecord& record);
+
 std::string FormatInstallRecord(const InstallRecord& record);
 
 // Nullopt for anything but a well-formed record whose every path stays where it

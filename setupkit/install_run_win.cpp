@@ -268,6 +268,9 @@ void RunInstallation(const std::string& sourceText, const std::string& destinati
         CopyEntry(entry, run);
     }
     CreateMenuShortcuts(description, run.DestinationFolder);
+    if (!run.Record.UninstallKey.empty()) {
+        DescribeUninstallEntry(description, run.Record);
+    }
     if (WriteRecordFile(run)) {
         OpenMarkedFiles(description, run.DestinationFolder);
         ShowFinalMessage();

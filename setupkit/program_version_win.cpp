@@ -51,6 +51,8 @@ std::optional<ProgramVersion> ReadProgramVersion(const std::string& path) {
         translation && translationLength >= 2 * sizeof(WORD)) {
         version.InternalName = StringValue(block, translation[0], translation[1], "InternalName");
         version.CompanyName = StringValue(block, translation[0], translation[1], "CompanyName");
+        version.ProductVersion =
+            StringValue(block, translation[0], translation[1], "ProductVersion");
     }
     return version;
 }

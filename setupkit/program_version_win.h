@@ -15,7 +15,8 @@ inline constexpr const char* kUninstallerCompany = "Lumaro";
 struct ProgramVersion {
     std::string InternalName;
     std::string CompanyName;
-    uint64_t FileVersion = 0;  // major, minor, build, revision: 16 bits each
+    std::string ProductVersion;  // as the resource spells it, e.g. "1.0.0.0"
+    uint64_t FileVersion = 0;    // major, minor, build, revision: 16 bits each
 };
 
 // Nullopt when the file has no readable version resource.

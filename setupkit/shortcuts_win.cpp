@@ -9,6 +9,7 @@
 #include "handles_win.h"
 #include "hooks_win.h"
 #include "install_run_win.h"
+#include "program_version_win.h"
 #include "registry_win.h"
 #include "run_state_win.h"
 
@@ -28,6 +29,19 @@ void SetUninstallValue(HKEY key, const char* name, const std::string& text) {
                        static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS) {
         throw SetupError(std::string("Failed to set data for '") + name + "'");
     }
+}
+
+// The details are a courtesy to the list of installed programs: one that cannot be written
+// leaves the entry as it is, and the product still uninstalls.
+void SetDetail(HKEY key, const char* name, const std::string& text) {
+    if (!text.empty()) {
+        RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>(text.size() + 1));
+    }
+}
+
+void SetDetail(HKEY key, const char* name, DWORD number) {
+    RegSetValueExA(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number);
 }
 
 // "" when the key or the value is missing.
@@ -60,6 +74,26 @@ void RegisterUninstaller(const std::string& fileName, const std::string& destina
     SetUninstallValue(key.Get(), "DisplayName", programFolder);
     SetUninstallValue(key.Get(), "UninstallString",
                       run.WindowsFolder + fileName + " \"" + destinationFolder + "\"");
+}
+
+void DescribeUninstallEntry(const InstallDescription& description, const InstallRecord& record) {
+    ScopedHKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, (kUninstallKey + record.UninstallKey).c_str(), 0,
+                      KEY_SET_VALUE, key.Out()) != ERROR_SUCCESS) {
+        return;
+    }
+    if (const InstallEntry* program = MainProgramEntry(description)) {
+        const std::string path = record.Folder + program->FileName;
+        if (const auto version = ReadProgramVersion(path)) {
+            SetDetail(key.Get(), "DisplayVersion", version->ProductVersion);
+            SetDetail(key.Get(), "Publisher", version->CompanyName);
+        }
+        SetDetail(key.Get(), "DisplayIcon", path);
+    }
+    SetDetail(key.Get(), "InstallLocation", record.Folder);
+    SetDetail(key.Get(), "EstimatedSize", DWORD{InstalledSizeKiB(record)});
+    SetDetail(key.Get(), "NoModify", DWORD{1});
+    SetDetail(key.Get(), "NoRepair", DWORD{1});
 }
 
 void CreateMenuShortcuts(const InstallDescription& description,

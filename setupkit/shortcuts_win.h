@@ -5,6 +5,7 @@
 #include <string>
 
 #include "install_log.h"
+#include "install_record.h"
 
 namespace setupkit {
 
@@ -15,6 +16,11 @@ inline constexpr const char* kShellFoldersKey =
 
 // Machine-wide mode: "DisplayName" and "UninstallString" below the Uninstall key.
 void RegisterUninstaller(const std::string& fileName, const std::string& destinationFolder);
+
+// Machine-wide mode, once the files are in place: what the list of installed programs shows
+// beside the name. Version and publisher come from the version resource of the product's
+// program (MainProgramEntry), which also gives the icon; the size from the installed files.
+void DescribeUninstallEntry(const InstallDescription& description, const InstallRecord& record);
 
 // The product's menu folder and a link for every entry that asks for one.
 void CreateMenuShortcuts(const InstallDescription& description,

@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "safe_path.h"
+
 namespace uninstall {
 namespace {
 
@@ -117,6 +119,21 @@ std::optional<UninstallArguments> ParseUninstallCommandLine(std::string_view com
     }
     arguments.Folder = WithBackslash(std::move(arguments.Folder));
     return arguments;
+}
+
+std::string ProgramOfCommand(std::string_view command) {
+    command = TrimBlanks(command);
+    if (command.starts_with('"')) {
+        const std::size_t close = command.find('"', 1);
+        return std::string(command.substr(1, close == std::string_view::npos ? close : close - 1));
+    }
+    for (std::size_t end = 4; end <= command.size(); ++end) {
+        if (setupkit::EndsWithIgnoringCase(command.substr(0, end), ".exe") &&
+            (end == command.size() || IsBlank(command[end]))) {
+            return std::string(command.substr(0, end));
+        }
+    }
+    return std::string(command);
 }
 
 std::string CleanupCommandLine(const std::string& program, unsigned long long waitHandle,

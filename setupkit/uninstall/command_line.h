@@ -24,6 +24,11 @@ struct UninstallArguments {
 // Nullopt when the arguments are not one folder (quoted or not), nor the helper's form.
 std::optional<UninstallArguments> ParseUninstallCommandLine(std::string_view commandLine);
 
+// The program that an uninstall entry's command starts, as the command spells it: the
+// quoted path, or else the text up to the first ".exe" followed by a blank or the end
+// (an unquoted path may hold blanks); the whole command when neither fits.
+std::string ProgramOfCommand(std::string_view command);
+
 // The helper's command line for program, in the form the parser reads back.
 std::string CleanupCommandLine(const std::string& program, unsigned long long waitHandle,
                                const std::string& file, const std::string& folder);

@@ -72,11 +72,16 @@ std::string Summary(const setupkit::InstallRecord& record, const uninstall::Remo
     AppendList(text, "Changed since the installation, so left in place:", report.Changed);
     AppendList(text, "Not installed by the setup program, so left in place:", report.Unlisted);
     AppendList(text, "Could not be removed:", report.Failed);
+    AppendList(text,
+               "Listed in the installation record, but reached through a link or junction or not "
+               "pointing into the installation folder, so left alone:",
+               report.Refused);
     if (!report.KeptKey.empty()) {
         text += "\r\n\r\nThe entry " + report.KeptKey +
                 " starts the uninstall of another folder and was kept.";
     }
-    if (!report.Changed.empty() || !report.Unlisted.empty() || !report.Failed.empty()) {
+    if (!report.Changed.empty() || !report.Unlisted.empty() || !report.Failed.empty() ||
+        !report.Refused.empty()) {
         text += "\r\n\r\nThe folder " + record.Folder + " stays with these files.";
     }
     return text;
@@ -91,8 +96,8 @@ void RemoveOwnFile(const setupkit::InstallRecord& record, const std::string& own
         for (const setupkit::RecordedFile& file : record.Files) {
             if (SamePath(record.Folder + file.Name, ownPath) &&
                 uninstall::IsUnchanged(ownPath, file)) {
-                const bool lastItem =
-                    report.Changed.empty() && report.Unlisted.empty() && report.Failed.empty();
+                const bool lastItem = report.Changed.empty() && report.Unlisted.empty() &&
+                                      report.Failed.empty() && report.Refused.empty();
                 uninstall::StartSelfRemoval(ownPath, ownPath, lastItem ? record.Folder : "");
             }
         }
@@ -118,6 +123,9 @@ int Uninstall(const std::string& folder) {
     if (!SamePath(record->Folder, folder)) {
         return Refuse("The installation record " + recordPath + " belongs to the folder " +
                       record->Folder + ".");
+    }
+    if (const std::string why = uninstall::RecordProblem(*record); !why.empty()) {
+        return Refuse("The installation record " + recordPath + " can not be used: " + why + ".");
     }
     if (MessageBoxA(nullptr,
                     ("Do you want to remove " + record->ProductName + " from this computer?\r\n" +

@@ -69,4 +69,28 @@ TEST(UninstallCommandLine, HelperFormReadsBack) {
     EXPECT_EQ(noFolder->CleanupFolder, "");
 }
 
+struct ProgramCase {
+    const char* Command;
+    const char* Program;
+};
+
+class ProgramOfCommandTable : public testing::TestWithParam<ProgramCase> {};
+
+// Another product's uninstall entry may spell the shared program in any of these ways.
+TEST_P(ProgramOfCommandTable, FindsTheStartedProgram) {
+    EXPECT_EQ(uninstall::ProgramOfCommand(GetParam().Command), GetParam().Program);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramOfCommandTable,
+    testing::Values(
+        ProgramCase{"C:\\windows\\uninstall.exe \"C:\\Other\\\"", "C:\\windows\\uninstall.exe"},
+        ProgramCase{"\"C:\\windows\\uninstall.exe\" \"C:\\Other\\\"", "C:\\windows\\uninstall.exe"},
+        ProgramCase{"  \"C:\\Program Files\\A\\un.exe\"", "C:\\Program Files\\A\\un.exe"},
+        ProgramCase{"%SystemRoot%\\UNINSTALL.EXE /x", "%SystemRoot%\\UNINSTALL.EXE"},
+        ProgramCase{"C:\\Program Files\\A b\\un.exe \"D:\\x\\\"", "C:\\Program Files\\A b\\un.exe"},
+        ProgramCase{"C:\\PROGRA~1\\a.exeb\\un.exe", "C:\\PROGRA~1\\a.exeb\\un.exe"},
+        ProgramCase{"rundll32 setupapi,InstallHinfSection", "rundll32 setupapi,InstallHinfSection"},
+        ProgramCase{"\"unclosed.exe", "unclosed.exe"}));
+
 }  // namespace

@@ -34,6 +34,15 @@ unixpath() {
 reg_value() {  # reg query output, value -> the data of a REG_SZ value, empty when missing
   sed -n "s/^ *$2 *REG_SZ *//p" <<<"$1"
 }
+reg_dword() {  # reg query output, value -> the number of a REG_DWORD value, empty when missing
+  local hex
+  hex=$(sed -n "s/^ *$2 *REG_DWORD *//p" <<<"$1")
+  [ -z "$hex" ] || echo $((hex))
+}
+# The installed size the uninstall entry shows: file sizes (one a line) summed, in KiB rounded up.
+sum_kib() {
+  awk '{ bytes += $1 } END { printf "%d\n", (bytes + 1023) / 1024 }'
+}
 # Several registry commands in one Wine start (each start costs about half a second).
 reg_batch() {
   printf '%s\r\n' "@echo off" "$@" >"$work/reg.bat"
@@ -149,6 +158,14 @@ scenario_install() {
   [ "$(reg_value "$entry" DisplayName)" = "$product" ] || fail "DisplayName: $entry"
   [ "$(reg_value "$entry" UninstallString)" = "$expected_uninstall" ] ||
     fail "UninstallString: $(reg_value "$entry" UninstallString) != $expected_uninstall"
+  # The linked program has no version resource: no version or publisher, the rest as ever.
+  [ "$(reg_value "$entry" DisplayIcon)" = "${d}Pictavia.exe" ] || fail "DisplayIcon: $entry"
+  [ "$(reg_value "$entry" InstallLocation)" = "$d" ] || fail "InstallLocation: $entry"
+  local kib
+  kib=$(cd "$src" &&
+    stat -c %s Pictavia.exe docs/guide.txt docs/more/notes.txt empty.dat big.bin probe.exe | sum_kib)
+  [ "$(reg_dword "$entry" EstimatedSize)" = "$kib" ] || fail "EstimatedSize: $entry ($kib KiB installed)"
+  grep -qE 'DisplayVersion|Publisher' <<<"$entry" && fail "a version from no version resource: $entry"
 
   local menu_dir
   menu_dir="$(programs_folder)/$menu"
@@ -357,6 +374,24 @@ scenario_package() {
   entry=$(wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r')
   [ "$(reg_value "$entry" UninstallString)" = "C:\windows\uninstall.exe \"$d\"" ] ||
     fail "UninstallString: $entry"
+  # What the list of installed programs shows: from pictavia.exe's version resource, read
+  # here with the binutils' resource reader, and from the installed files.
+  local resources
+  resources=$(x86_64-w64-mingw32-windres -i "$src/pictavia.exe" -O rc 2>/dev/null | tr -d '\0')
+  local version publisher
+  version=$(sed -n 's/.*VALUE "ProductVersion", "\([^"]*\)".*/\1/p' <<<"$resources")
+  publisher=$(sed -n 's/.*VALUE "CompanyName", "\([^"]*\)".*/\1/p' <<<"$resources")
+  [ -n "$version" ] && [ -n "$publisher" ] || fail "no version resource read from pictavia.exe"
+  [ "$(reg_value "$entry" DisplayName)" = Pictavia ] || fail "DisplayName: $entry"
+  [ "$(reg_value "$entry" DisplayVersion)" = "$version" ] || fail "DisplayVersion: $entry"
+  [ "$(reg_value "$entry" Publisher)" = "$publisher" ] || fail "Publisher: $entry"
+  [ "$(reg_value "$entry" DisplayIcon)" = "${d}pictavia.exe" ] || fail "DisplayIcon: $entry"
+  [ "$(reg_value "$entry" InstallLocation)" = "$d" ] || fail "InstallLocation: $entry"
+  local kib
+  kib=$(find "$inst" -type f ! -name Uninstall.dat -printf '%s\n' | sum_kib)
+  [ "$(reg_dword "$entry" EstimatedSize)" = "$kib" ] || fail "EstimatedSize: $entry ($kib KiB installed)"
+  [ "$(reg_dword "$entry" NoModify)" = 1 ] || fail "NoModify: $entry"
+  [ "$(reg_dword "$entry" NoRepair)" = 1 ] || fail "NoRepair: $entry"
   start_through_link
 
   printf 'mine' >"$inst/my notes.txt"
@@ -513,6 +548,116 @@ scenario_uninstall_record() {
   wine reg query "HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$key" >/dev/null 2>&1 ||
     fail "the entry of another folder was removed"
   reg_batch "reg delete \"HKLM\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$key\" /f >nul" >/dev/null
+}
+
+# A hand-made record of the folder $folder: head lines from the arguments, then one File
+# line with the true size and hash of each host file given as name=host-path.
+write_record() {  # menu-folder-or-empty key-or-empty name=path...
+  local menu_folder=$1 key=$2
+  shift 2
+  {
+    printf 'Lumaro Setupkit 2.0 - Uninstall.dat\r\nProduct\tTampered\r\nFolder\t%s\r\n' "$f"
+    [ -z "$key" ] || printf 'Key\t%s\r\n' "$key"
+    [ -z "$menu_folder" ] || printf 'Menu\t%s\r\n' "$menu_folder"
+    local item tag name path
+    for item in "$@"; do
+      tag=File
+      case $item in Link:*) tag=Link item=${item#Link:} ;; esac
+      name=${item%%=*} path=${item#*=}
+      printf '%s\t%d\t%s\t%s\r\n' "$tag" "$(stat -L -c %s "$path")" "$(fnv1a64 "$path")" "$name"
+    done
+  } >"$folder/Uninstall.dat"
+}
+
+# Records edited to reach what the install did not make: through a link or junction, into
+# another product's Start-menu folder, outside the Start menu, or the shared uninstaller
+# that other entries still start. All of it stays; the refused lines are reported.
+scenario_tampered_record() {
+  local folder="$dst/Product" windows f
+  windows=$(windows_folder)
+  mkdir -p "$folder"
+  f="$(winpath "$folder")\\"
+  local ini_before="$work/win.ini"
+  cp "$windows/win.ini" "$ini_before"
+  printf 'ours' >"$folder/ours.txt"
+  ln -s "$windows" "$folder/sys"
+  ln -s "$windows/win.ini" "$folder/win.ini"
+  write_record "" "" ours.txt="$folder/ours.txt" 'sys\win.ini'="$windows/win.ini" \
+    win.ini="$windows/win.ini"
+  cp "$bin/uninstall.exe" "$folder/uninstall.exe"
+  autopilot "$(winpath "$folder/uninstall.exe")" answer=Yes
+  expect_report \
+    "box: Lumaro Uninstall | Do you want to remove Tampered from this computer?\\r\\nFiles you have changed or added in ${f} are kept." \
+    "box: Lumaro Uninstall | Tampered has been removed from this computer.\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${f}sys\\r\\n${f}uninstall.exe\\r\\n\\r\\nListed in the installation record, but reached through a link or junction or not pointing into the installation folder, so left alone:\\r\\n${f}sys\\win.ini\\r\\n${f}win.ini\\r\\n\\r\\nThe folder ${f} stays with these files." \
+    "exit: 0"
+  [ ! -e "$folder/ours.txt" ] || fail "the record's own file stayed"
+  cmp -s "$ini_before" "$windows/win.ini" || fail "C:\\windows\\win.ini was removed through a link"
+  [ -L "$folder/win.ini" ] || fail "the link itself was removed although the record was edited"
+  rm -rf "$folder"
+
+  # Another product's Start-menu folder, with the true size and hash of its link.
+  mkdir -p "$src/other" "$folder"
+  printf 'other' >"$src/other.txt"
+  local other_menu="SkE2E OtherApp" other_product="$product Other"
+  product=$other_product write_log "$other_product" "$other_menu" other.txt 'Other'
+  play "dest=$(winpath "$dst")\\Other" "click=Next >"
+  expect_report "box: Installation finished | The installation is finished!" "exit: 0"
+  local other_link="$programs/$other_menu/Other.lnk"
+  [ -f "$other_link" ] || fail "the other product's link was not made"
+  local programs_win
+  programs_win=$(reg_value "$(reg_batch "reg query \"$shell_folders\" /v Programs")" Programs)
+  write_record "$programs_win\\$other_menu\\" "" Link:Other.lnk="$other_link"
+  cp "$bin/uninstall.exe" "$folder/uninstall.exe"
+  autopilot "$(winpath "$folder/uninstall.exe")" answer=Yes
+  expect_report \
+    "box: Lumaro Uninstall | Do you want to remove Tampered from this computer?\\r\\nFiles you have changed or added in ${f} are kept." \
+    "box: Lumaro Uninstall | Tampered has been removed from this computer.\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${f}uninstall.exe\\r\\n\\r\\nListed in the installation record, but reached through a link or junction or not pointing into the installation folder, so left alone:\\r\\n$programs_win\\$other_menu\\Other.lnk\\r\\n\\r\\nThe folder ${f} stays with these files." \
+    "exit: 0"
+  [ -f "$other_link" ] || fail "the other product's link was removed"
+  rm -rf "$programs/$other_menu" "$folder"
+
+  # Start-menu folders outside the Start menu: the whole record is refused.
+  local victim="$work/victim"
+  mkdir -p "$victim" "$folder" "$WINEPREFIX/drive_c/EmptyVictim"
+  printf 'victim' >"$victim/victim.lnk"
+  cp "$bin/uninstall.exe" "$folder/uninstall.exe"
+  local menu_folder
+  for menu_folder in "$(winpath "$victim")\\" 'C:\EmptyVictim\'; do
+    write_record "$menu_folder" "" Link:victim.lnk="$victim/victim.lnk"
+    autopilot "$(winpath "$folder/uninstall.exe")" answer=Yes
+    expect_report \
+      "box: Lumaro Uninstall | The installation record ${f}Uninstall.dat can not be used: its Start-menu folder ${menu_folder} does not lie inside the Start menu's Programs folder.\\r\\nNothing has been removed." \
+      "exit: 1"
+  done
+  [ -f "$victim/victim.lnk" ] || fail "a file outside the Start menu was removed"
+  [ -d "$WINEPREFIX/drive_c/EmptyVictim" ] || fail "an empty folder outside the Start menu was removed"
+  rm -rf "$folder"
+
+  # The shared uninstaller stays while another entry starts it, however that spells it.
+  local shared=SkE2EShared.exe key="SkE2E Tampered" list='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall'
+  local spelling
+  for spelling in \
+    "/d \"\\\"C:\\windows\\$shared\\\" \\\"C:\\Other\\\"\"" \
+    "/t REG_EXPAND_SZ /d \"%%SystemRoot%%\\SKE2ESHARED.EXE \\\"C:\\Other\\\"\""; do
+    mkdir -p "$folder"
+    printf 'ours' >"$folder/ours.txt"
+    write_record "" "$key" ours.txt="$folder/ours.txt"
+    cp "$bin/uninstall.exe" "$windows/$shared"
+    reg_batch "reg add \"$list\\SkE2E Other\" /v UninstallString $spelling /f >nul" \
+      "reg add \"$list\\$key\" /v UninstallString /d \"C:\\windows\\$shared \\\"${f}\\\\\"\" /f >nul" >/dev/null
+    autopilot "--uninstall-entry=$key" answer=Yes
+    expect_report \
+      "box: Lumaro Uninstall | Do you want to remove Tampered from this computer?\\r\\nFiles you have changed or added in ${f} are kept." \
+      "box: Lumaro Uninstall | Tampered has been removed from this computer." \
+      "exit: 0"
+    # The helper that would remove the program's own file runs as a copy in the temporary
+    # folder: once none runs, the file's fate is settled.
+    for _ in $(seq 100); do pgrep -f 'LumaroUninstall-' >/dev/null || break; sleep 0.1; done
+    [ -f "$windows/$shared" ] || fail "the uninstaller another entry starts was removed ($spelling)"
+    wine reg query "$list\\$key" >/dev/null 2>&1 && fail "the removed product's entry stayed"
+    reg_batch "reg delete \"$list\\SkE2E Other\" /f >nul" >/dev/null
+    rm -f "$windows/$shared"
+  done
 }
 
 prepare

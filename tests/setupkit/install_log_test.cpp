@@ -474,6 +474,40 @@ INSTANTIATE_TEST_SUITE_P(
                     ShortcutCase{"DEINST! ", true, "DEINST! .lnk"},
                     ShortcutCase{"Help\\Read me", false, "Help\\Read me.lnk"}));
 
+struct MainProgramCase {
+    std::vector<InstallEntry> Entries;
+    const char* Expected;  // the entry's file name; null for none
+};
+
+class MainProgramTable : public testing::TestWithParam<MainProgramCase> {};
+
+TEST_P(MainProgramTable, IsTheFirstLinkedProgram) {
+    InstallDescription description;
+    description.Entries = GetParam().Entries;
+    const InstallEntry* found = setupkit::MainProgramEntry(description);
+    if (!GetParam().Expected) {
+        EXPECT_EQ(found, nullptr);
+        return;
+    }
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->FileName, GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainProgramTable,
+    testing::Values(MainProgramCase{{{"pictavia.exe", "Pictavia"}, {"uninstall.exe", "DEINST!"}},
+                                    "pictavia.exe"},
+                    // Not linked, not a program, or the uninstaller: passed over.
+                    MainProgramCase{{{"tool.exe", "NEIN!"},
+                                     {"setup.exe", "EXEC!"},
+                                     {"ReadMe.txt", "Read me"},
+                                     {"uninstall.exe", "DEINST!"},
+                                     {"Bin\\Viewer.EXE", "Viewer"},
+                                     {"second.exe", "Second"}},
+                                    "Bin\\Viewer.EXE"},
+                    MainProgramCase{{{"a.exe.txt", "A"}, {"uninstall.exe", "DEINST!"}}, nullptr},
+                    MainProgramCase{{}, nullptr}));
+
 // The file itself: the folder path ends with its separator, as the program's own does.
 class InstallLogFile : public testing::Test {
   protected:

@@ -134,6 +134,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 2: the product name must come here"}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.Name); });
 
+TEST(InstallRecord, InstalledSizeIsTheFilesInKibRoundedUp) {
+    InstallRecord record = Usual();
+    record.Links = {{"Huge.lnk", uint64_t{1} << 40, 0}};  // links are not in the folder
+    record.Files = {};
+    EXPECT_EQ(setupkit::InstalledSizeKiB(record), 0u);
+    record.Files = {{"a", 1024, 0}, {"b", 0, 0}};
+    EXPECT_EQ(setupkit::InstalledSizeKiB(record), 1u);
+    record.Files.push_back({"c", 1, 0});
+    EXPECT_EQ(setupkit::InstalledSizeKiB(record), 2u);
+    record.Files = {{"a", 1, 0}, {"b", 1, 0}};  // the sum is rounded, not each file
+    EXPECT_EQ(setupkit::InstalledSizeKiB(record), 1u);
+    record.Files = {{"a", 1025, 0}, {"b", 1023, 0}};
+    EXPECT_EQ(setupkit::InstalledSizeKiB(record), 2u);
+    // Beyond what a DWORD holds: the largest value, never a wrapped small one.
+    record.Files = {{"a", uint64_t{4} << 40, 0}, {"b", UINT64_MAX, 0}};
+    EXPECT_EQ(setupkit::InstalledSizeKiB(record), 0xFFFFFFFFu);
+}
+
 TEST(InstallRecord, ItemCountIsLimited) {
     std::string data = kHead;
     for (std::size_t i = 0; i <= setupkit::kMaxRecordedItems; ++i) {

@@ -20,7 +20,7 @@ while read -r dll; do
   grep -qiE "$system_dlls" <<<"$dll" || fail "needs $dll beside it"
 done < <("$objdump" -p "$exe" | sed -n 's/^\s*DLL Name: //p')
 
-# The manifest (resource type 24): common controls 6, and the elevation level that gives
+# The manifest (resource type 24): common controls 6, per-monitor DPI awareness, and the elevation level that gives
 # administrators the machine-wide mode and everyone else the per-user mode. xmllint reads it.
 check_manifest() {
   local manifest
@@ -31,6 +31,10 @@ check_manifest() {
     fail "$1: manifest lacks common controls 6"
   grep -q 'requestedExecutionLevel level="highestAvailable"' <<<"$manifest" ||
     fail "$1: manifest lacks the execution level"
+  # Sharp at every DPI: the system scales nothing as a bitmap, the program lays itself out.
+  local awareness
+  awareness=$(xmllint --xpath "string(//*[local-name()='dpiAwareness'])" - <<<"$manifest")
+  [ "${awareness%%,*}" = PerMonitorV2 ] || fail "$1: manifest asks for DPI awareness '$awareness'"
 }
 check_manifest "$exe"
 
