@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include "document/captionwrap.h"
 #include "document/slideshow.h"
@@ -68,6 +69,91 @@ std::vector<ShowStep> PlanShowSteps(int32_t count, const TShowSettings& s, int32
     }
     steps.push_back({0, -1});
     return steps;
+}
+
+}  // namespace pictavia
+
+namespace pictavia {
+
+TShowClock::TShowClock(std::vector<ShowStep> steps, double fadeSeconds)
+    : Steps(std::move(steps)), Fade(std::max(fadeSeconds, 0.0)) {
+    if (Steps.empty()) {
+        Steps.push_back({0, -1});
+    }
+}
+
+void TShowClock::Enter(size_t index, int32_t from) {
+    Index = index;
+    From = from;
+    Elapsed = 0;
+}
+
+void TShowClock::Advance(double seconds, Ready ready, const void* context) {
+    if (seconds <= 0 || !ready(context, Steps[Index].Picture)) {
+        return;  // a step waits at its start until its picture is ready
+    }
+    if (Paused_) {
+        // A fade under way (a step taken while paused) ends; the show stays.
+        Elapsed = std::max(Elapsed, std::min(Elapsed + seconds, Fade));
+        return;
+    }
+    Elapsed += seconds;
+    while (Steps[Index].Duration >= 0 && Index + 1 < Steps.size() &&
+           Elapsed >= Fade + Steps[Index].Duration) {
+        if (!ready(context, Steps[Index + 1].Picture)) {
+            Elapsed = Fade + Steps[Index].Duration;  // stays until the next is ready
+            return;
+        }
+        const double over = Elapsed - (Fade + Steps[Index].Duration);
+        Enter(Index + 1, Steps[Index].Picture);
+        Elapsed = over;
+    }
+}
+
+size_t TShowClock::NextPicture(size_t index) const {
+    for (size_t i = index + 1; i < Steps.size(); ++i) {
+        if (Steps[i].Picture > 0) {
+            return i;
+        }
+    }
+    return Steps.size() - 1;
+}
+
+void TShowClock::StepForward() {
+    if (Index + 1 < Steps.size()) {
+        Enter(NextPicture(Index), Steps[Index].Picture);
+    }
+}
+
+void TShowClock::StepBack() {
+    for (size_t i = Index; i-- > 0;) {
+        if (Steps[i].Picture > 0) {
+            Enter(i, Steps[Index].Picture);
+            return;
+        }
+    }
+}
+
+ShowFrame TShowClock::Frame() const {
+    const double mix = Fade > 0 ? std::min(Elapsed / Fade, 1.0) : 1.0;
+    return {From, Steps[Index].Picture, mix};
+}
+
+bool TShowClock::Ended() const {
+    return Index + 1 == Steps.size() && Frame().Mix >= 1;
+}
+
+std::vector<int32_t> TShowClock::PicturesWanted() const {
+    std::vector<int32_t> wanted;
+    const auto want = [&wanted](int32_t picture) {
+        if (picture > 0 && std::find(wanted.begin(), wanted.end(), picture) == wanted.end()) {
+            wanted.push_back(picture);
+        }
+    };
+    want(Steps[Index].Picture);
+    want(From);
+    want(Steps[NextPicture(Index)].Picture);
+    return wanted;
 }
 
 }  // namespace pictavia

@@ -71,3 +71,53 @@ inline constexpr double kBetweenPicturesSeconds = 0.01;
 std::vector<ShowStep> PlanShowSteps(int32_t count, const TShowSettings& s, int32_t first = 1);
 
 }  // namespace pictavia
+
+namespace pictavia {
+
+// What is seen at a moment of the show: To fading in over From, Mix running
+// from 0 to 1 over the fade time. Pictures are 1-based; 0 is the background.
+struct ShowFrame {
+    int32_t From = 0;
+    int32_t To = 0;
+    double Mix = 0;
+    bool operator==(const ShowFrame&) const = default;
+};
+
+// The show's clock over its steps, as Play runs them: each step fades in, then
+// stays for its duration, then the next begins. A step waits at its start
+// until its picture is ready (Ready), so a slow picture is never skipped or
+// faded in half drawn. The user may pause and step to the next or the
+// previous picture, which fades in over what is seen.
+class TShowClock {
+  public:
+    TShowClock(std::vector<ShowStep> steps, double fadeSeconds);
+
+    using Ready = bool (*)(const void* context, int32_t picture);
+    // Running time passes; while paused only a fade under way goes on.
+    void Advance(double seconds, Ready ready, const void* context);
+    void SetPaused(bool paused) { Paused_ = paused; }
+    bool Paused() const { return Paused_; }
+    // To the next picture (at the last: to the closing background) or the
+    // previous one (none before the first: nothing happens).
+    void StepForward();
+    void StepBack();
+
+    ShowFrame Frame() const;
+    // The closing background has faded in.
+    bool Ended() const;
+    // The pictures to keep ready: those seen now and the next one.
+    std::vector<int32_t> PicturesWanted() const;
+
+  private:
+    void Enter(size_t index, int32_t from);
+    size_t NextPicture(size_t index) const;  // the index of the next picture step, or the last
+
+    std::vector<ShowStep> Steps;
+    double Fade;
+    size_t Index = 0;
+    double Elapsed = 0;  // since the step began to fade in
+    int32_t From = 0;
+    bool Paused_ = false;
+};
+
+}  // namespace pictavia

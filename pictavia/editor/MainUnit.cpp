@@ -6,6 +6,7 @@
 
 #include "display/ImageBtnUnit.h"
 #include "display/ViewPicFUnit.h"
+#include "display/play.h"
 #include "document/projectfile.h"
 #include "editor/artwork.h"
 #include "editor/exportjob.h"

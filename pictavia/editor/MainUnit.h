@@ -31,6 +31,7 @@ namespace pictavia {
 class TExportJob;
 class TMainFormTestAccess;
 class TImageBtn;
+class TPlayWindow;
 class TViewPicForm;
 
 enum ControlId : int {
@@ -76,6 +77,8 @@ enum ControlId : int {
     IdViewCmd,
     IdEditCaptionCmd,
     IdSelectAllCmd,
+    IdPlayCmd,
+    IdPlayFromHereCmd,
 };
 
 // The picture sizes offered on the "Create PDF file" page (longer side in
@@ -145,6 +148,11 @@ class TMainForm : public winui::TWindowObject {
     bool PictureChosen() const;
     bool CanUndo() const { return NotExporting() && History.CanUndo(); }
     bool CanRedo() const { return NotExporting() && History.CanRedo(); }
+    // F5 and "Play from here": the show full screen from picture 1 or the selected one.
+    void PlayClick();
+    void PlayFromHereClick();
+    bool CanPlay() const { return Doc.Count() > 0 && Player == nullptr; }
+    bool CanPlayFromHere() const { return CanPlay() && Doc.HasSelection(); }
 
     // ---- picture management
     void NewFotoBtnClick();
@@ -201,6 +209,7 @@ class TMainForm : public winui::TWindowObject {
   private:
     friend struct winui::WindowLink;
     friend class TMainFormTestAccess;  // the tests' one way in
+    void StartPlay(int32_t first);
 
     // ---- fields
     RECT ProgressRect{};
@@ -212,6 +221,7 @@ class TMainForm : public winui::TWindowObject {
     winui::TMailbox Mailbox;              // the workers' way back to the window
     TViewPicForm* ViewPicForm = nullptr;  // made at program start; may be null in tests
     std::unique_ptr<TExportJob> Export;   // while a PDF file is being written
+    std::unique_ptr<TPlayWindow> Player;  // while the show is played
     bool CloseAfterExport = false;        // the user chose to quit during the export
     bool QuitOnDestroy = false;           // the program's main window ends the message loop
 

@@ -15,7 +15,7 @@ struct TMainForm::CommandInfo {
     int Id;
     void (TMainForm::*Run)();
     bool (TMainForm::*Enabled)() const;  // null: always
-    WORD Key;                            // with Ctrl; 0: none
+    WORD Key;                            // with Ctrl, a function key alone; 0: none
     bool GridKey;                        // the key only while the grid has the keyboard
     const char* MenuText;                // in the grid's context menu; null: not there
 };
@@ -31,6 +31,8 @@ const std::vector<TMainForm::CommandInfo>& TMainForm::Commands() {
         {IdUndoCmd, &F::UndoClick, &F::CanUndo, 'Z', false, nullptr},
         {IdRedoCmd, &F::RedoClick, &F::CanRedo, 'Y', false, nullptr},
         {IdViewCmd, &F::PaintBox1DblClick, &F::PictureChosen, 0, false, "View"},
+        {IdPlayCmd, &F::PlayClick, &F::CanPlay, VK_F5, false, nullptr},
+        {IdPlayFromHereCmd, &F::PlayFromHereClick, &F::CanPlayFromHere, 0, false, "Play from here"},
         {IdEditCaptionCmd, &F::EditCaptionClick, &F::PictureChosen, 0, false, "Edit caption"},
         {IdMoveFirstCmd, &F::MoveFirstClick, &F::PictureChosen, VK_HOME, true, "Move to first"},
         {IdMoveLastCmd, &F::MoveLastClick, &F::PictureChosen, VK_END, true, "Move to last"},
@@ -73,8 +75,17 @@ bool TMainForm::RunCommand(int id) {
     return true;
 }
 
+namespace {
+
+bool IsFunctionKey(WPARAM key) {
+    return key >= VK_F1 && key <= VK_F24;
+}
+
+}  // namespace
+
 bool TMainForm::CommandKey(const MSG& msg) {
-    if (msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) {
+    if (msg.message != WM_KEYDOWN || GetKeyState(VK_MENU) < 0 ||
+        (GetKeyState(VK_CONTROL) < 0) == IsFunctionKey(msg.wParam)) {
         return false;
     }
     for (const CommandInfo& command : Commands()) {

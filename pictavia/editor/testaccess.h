@@ -36,6 +36,7 @@ class TMainFormTestAccess {
     RECT ProgressRect() const { return Form.ProgressRect; }
     const std::vector<std::string>& FoundIndexes() const { return Form.FoundIndexes; }
     bool ShownOnce() const { return Form.ShownOnce; }
+    TPlayWindow* Player() const { return Form.Player.get(); }  // null while no show plays
 
   private:
     TMainForm& Form;

@@ -130,3 +130,104 @@ TEST(SlideLayout, StepsInBothModesFromAnyPicture) {
 }
 
 }  // namespace
+
+namespace {
+
+using pictavia::ShowFrame;
+using pictavia::TShowClock;
+
+bool AllReady(const void*, int32_t) {
+    return true;
+}
+
+// Pictures up to *context are ready.
+bool ReadyUpTo(const void* context, int32_t picture) {
+    return picture <= *static_cast<const int32_t*>(context);
+}
+
+TShowClock ClockOf(bool bleeding, int32_t count = 3, int32_t first = 1) {
+    pictavia::TShowSettings s = pictavia::DefaultShowSettings();
+    s.FadeDuration = 1000;
+    s.StopTime = 2000;
+    s.Bleeding = bleeding;
+    return TShowClock(pictavia::PlanShowSteps(count, s, first), 1.0);
+}
+
+// What is seen after each span of time, from the start.
+TEST(ShowClock, FadesAndStopsInBothModes) {
+    const struct {
+        bool Bleeding;
+        double After;
+        ShowFrame Seen;
+    } cases[] = {
+        {false, 0, {0, 1, 0}},           {false, 0.5, {0, 1, 0.5}}, {false, 2.5, {0, 1, 1}},
+        {false, 3.25, {1, 2, 0.25}},      // picture 2 fades in over picture 1
+        {false, 9.5, {3, 0, 0.5}},        // the last fades out to the background
+        {true, 3.5, {1, 0, 0.5}},         // out to the background first
+        {true, 4.01 + 0.5, {0, 2, 0.5}},  // then picture 2 in
+        {true, 100, {3, 0, 1}},
+    };
+    for (const auto& c : cases) {
+        TShowClock clock = ClockOf(c.Bleeding);
+        // In uneven steps, as timer ticks come.
+        for (double t = 0; t < c.After;) {
+            const double tick = std::min(0.016 + (t > 1 ? 0.009 : 0), c.After - t);
+            clock.Advance(tick, &AllReady, nullptr);
+            t += tick;
+        }
+        const ShowFrame seen = clock.Frame();
+        EXPECT_EQ(seen.From, c.Seen.From) << c.Bleeding << " " << c.After;
+        EXPECT_EQ(seen.To, c.Seen.To) << c.Bleeding << " " << c.After;
+        EXPECT_NEAR(seen.Mix, c.Seen.Mix, 0.02) << c.Bleeding << " " << c.After;
+    }
+}
+
+TEST(ShowClock, PauseHoldsAndStepsFadeFromWhatIsSeen) {
+    TShowClock clock = ClockOf(true);
+    clock.Advance(1.5, &AllReady, nullptr);
+    clock.SetPaused(true);
+    clock.Advance(10, &AllReady, nullptr);
+    EXPECT_EQ(clock.Frame(), (ShowFrame{0, 1, 1}));
+    clock.StepForward();  // skips the background between pictures
+    EXPECT_EQ(clock.Frame(), (ShowFrame{1, 2, 0}));
+    clock.Advance(10, &AllReady, nullptr);
+    EXPECT_EQ(clock.Frame(), (ShowFrame{1, 2, 1})) << "the step fades in while paused";
+    clock.StepBack();
+    EXPECT_EQ(clock.Frame(), (ShowFrame{2, 1, 0}));
+    clock.StepBack();  // nothing before the first
+    EXPECT_EQ(clock.Frame(), (ShowFrame{2, 1, 0}));
+    clock.StepForward();
+    clock.StepForward();
+    clock.StepForward();  // past the last: the closing background
+    EXPECT_FALSE(clock.Ended());
+    clock.SetPaused(false);
+    clock.Advance(1, &AllReady, nullptr);
+    EXPECT_TRUE(clock.Ended());
+    EXPECT_EQ(clock.Frame(), (ShowFrame{3, 0, 1}));
+}
+
+TEST(ShowClock, WaitsForPicturesThatAreNotReady) {
+    TShowClock clock = ClockOf(false);
+    int32_t ready = 0;
+    clock.Advance(5, &ReadyUpTo, &ready);
+    EXPECT_EQ(clock.Frame(), (ShowFrame{0, 1, 0}))
+        << "picture 1 is not faded in before it is ready";
+    ready = 1;
+    clock.Advance(10, &ReadyUpTo, &ready);
+    EXPECT_EQ(clock.Frame(), (ShowFrame{0, 1, 1})) << "picture 1 stays until picture 2 is ready";
+    ready = 2;
+    clock.Advance(0.5, &ReadyUpTo, &ready);
+    EXPECT_EQ(clock.Frame(), (ShowFrame{1, 2, 0.5}));
+}
+
+TEST(ShowClock, WantsTheSeenAndTheNextPictures) {
+    TShowClock clock = ClockOf(true, 4, 2);
+    EXPECT_EQ(clock.PicturesWanted(), (std::vector<int32_t>{2, 3}));
+    clock.Advance(3.5, &AllReady, nullptr);  // 2 fading out to the background
+    EXPECT_EQ(clock.PicturesWanted(), (std::vector<int32_t>{2, 3}));
+    clock.StepForward();
+    clock.StepForward();
+    EXPECT_EQ(clock.PicturesWanted(), (std::vector<int32_t>{4, 3}));
+}
+
+}  // namespace
