@@ -9,26 +9,24 @@ namespace setupkit {
 namespace {
 
 void CreateProgressControls(ProgressWindow& p) {
-    RunState& run = TheRun();
     const int cw = ClientWidth(p.Window);
-    HFONT title = run.TitleFont.Get();
-    HFONT normal = run.NormalFont.Get();
     p.Heading =
         CreateControl(p.Window,
                       {"STATIC", "Installation of the program in progress... Please wait...",
                        SS_CENTER, 0, -1, -1, cw + 1, 49},
-                      title);
-    p.ProgressText = CreateControl(
-        p.Window, {"STATIC", "", SS_CENTER, WS_EX_CLIENTEDGE, 10, 70, cw - 20, 200}, normal);
+                      FontRole::Title);
+    p.ProgressText =
+        CreateControl(p.Window, {"STATIC", "", SS_CENTER, WS_EX_CLIENTEDGE, 10, 70, cw - 20, 200},
+                      FontRole::Normal);
     p.LowerRule = CreateControl(
-        p.Window, {"STATIC", "", SS_SIMPLE, WS_EX_STATICEDGE, 0, 279, cw, 2}, nullptr);
-    p.UpperRule =
-        CreateControl(p.Window, {"STATIC", "", SS_SIMPLE, WS_EX_STATICEDGE, 0, 49, cw, 2}, nullptr);
+        p.Window, {"STATIC", "", SS_SIMPLE, WS_EX_STATICEDGE, 0, 279, cw, 2}, FontRole::None);
+    p.UpperRule = CreateControl(p.Window, {"STATIC", "", SS_SIMPLE, WS_EX_STATICEDGE, 0, 49, cw, 2},
+                                FontRole::None);
     // The run cannot be cancelled or stepped: both buttons stay disabled.
     p.NextButton = CreateControl(
-        p.Window, {"BUTTON", "Next >", WS_DISABLED, 0, cw - 194, 290, 89, 25}, normal);
-    p.CancelButton =
-        CreateControl(p.Window, {"BUTTON", "Cancel", WS_DISABLED, 0, cw - 97, 290, 89, 25}, normal);
+        p.Window, {"BUTTON", "Next >", WS_DISABLED, 0, cw - 194, 290, 89, 25}, FontRole::Normal);
+    p.CancelButton = CreateControl(
+        p.Window, {"BUTTON", "Cancel", WS_DISABLED, 0, cw - 97, 290, 89, 25}, FontRole::Normal);
 }
 
 LRESULT ProgressStaticColour(HDC dc, HWND control) {
@@ -45,6 +43,10 @@ LRESULT CALLBACK ProgressWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     if (message == WM_CTLCOLORSTATIC) {
         return ProgressStaticColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     }
+    if (message == WM_DPICHANGED) {
+        ApplyDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -57,9 +59,11 @@ bool CreateProgressWindow() {
     // The desktop's right and bottom edges count as unsigned 16-bit numbers here.
     const int right = static_cast<uint16_t>(run.Desktop.right);
     const int bottom = static_cast<uint16_t>(run.Desktop.bottom);
-    run.Progress.Window = CreateWindowExA(0, kProgressClass, kWindowTitle, WS_CAPTION | WS_SYSMENU,
-                                          (right - 520) / 2, (bottom - 360) / 2, 520, 360,
-                                          run.Wizard.Window, nullptr, run.Instance, nullptr);
+    const SIZE size = ScaledWindowSize(520, 360);
+    run.Progress.Window =
+        CreateWindowExA(0, kProgressClass, kWindowTitle, WS_CAPTION | WS_SYSMENU,
+                        (right - size.cx) / 2, (bottom - size.cy) / 2, size.cx, size.cy,
+                        run.Wizard.Window, nullptr, run.Instance, nullptr);
     CreateProgressControls(run.Progress);
     return true;
 }
@@ -68,6 +72,7 @@ void DestroyProgressWindow() {
     RunState& run = TheRun();
     if (run.Progress.Window) {
         DestroyWindow(run.Progress.Window);
+        ForgetControlsOf(run.Progress.Window);
     }
     UnregisterClassA(kProgressClass, run.Instance);
     run.Progress = {};

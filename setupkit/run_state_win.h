@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "handles_win.h"
 #include "install_log.h"
@@ -38,6 +39,17 @@ struct ProgressWindow {
     HWND CancelButton = nullptr;
 };
 
+enum class FontRole { None, Normal, Title };
+
+// A control as laid out at 96 DPI: moved and given its font again when its window's DPI
+// changes.
+struct PlacedControl {
+    HWND Parent = nullptr;
+    HWND Control = nullptr;
+    RECT At96{};  // left, top, width, height
+    FontRole Font = FontRole::None;
+};
+
 struct RunState {
     HINSTANCE Instance = nullptr;
     const Registry* Registry = nullptr;
@@ -49,6 +61,8 @@ struct RunState {
     GdiObject<HBRUSH> BackgroundBrush;
     GdiObject<HFONT> TitleFont;
     GdiObject<HFONT> NormalFont;
+    UINT FontDpi = 96;  // the DPI the two fonts are made for
+    std::vector<PlacedControl> Placed;
     // What this run made, written to the installation folder for the uninstaller.
     InstallRecord Record;
     // Set when the run could not finish the installation; the program then ends with 1.

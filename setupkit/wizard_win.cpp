@@ -16,40 +16,40 @@ constexpr int kWindowHeight = 360;
 void CreateWizardControls(WizardWindow& w, const InstallDescription& description) {
     RunState& run = TheRun();
     const int cw = ClientWidth(w.Window);
-    HFONT title = run.TitleFont.Get();
-    HFONT normal = run.NormalFont.Get();
     // No WS_EX_CONTROLPARENT on the fields: Tab would look for controls inside them
     // and pass them by.
     const DWORD fieldEx = WS_EX_CLIENTEDGE;
     const std::string welcome =
         "Welcome to the installation program of " + description.ProductName + "!";
     w.WelcomeLine = CreateControl(
-        w.Window, {"STATIC", welcome, SS_CENTER, WS_EX_STATICEDGE, -1, -1, cw + 1, 49}, title);
-    w.SourceLabel =
-        CreateControl(w.Window, {"STATIC", "Source folder:", SS_LEFT, 0, 8, 64, 150, 21}, normal);
+        w.Window, {"STATIC", welcome, SS_CENTER, WS_EX_STATICEDGE, -1, -1, cw + 1, 49},
+        FontRole::Title);
+    w.SourceLabel = CreateControl(
+        w.Window, {"STATIC", "Source folder:", SS_LEFT, 0, 8, 64, 150, 21}, FontRole::Normal);
     w.DestinationLabel = CreateControl(
-        w.Window, {"STATIC", "Destination folder:", SS_LEFT, 0, 8, 88, 150, 21}, normal);
+        w.Window, {"STATIC", "Destination folder:", SS_LEFT, 0, 8, 88, 150, 21}, FontRole::Normal);
     w.UninstallerNote = CreateControl(
         w.Window,
         {"STATIC", "This program has an uninstall program too!", SS_LEFT, 0, 8, 224, 503, 21},
-        normal);
+        FontRole::Normal);
     const DWORD fieldStyle = ES_AUTOHSCROLL | WS_TABSTOP;
-    w.SourceField = CreateControl(
-        w.Window, {"EDIT", run.SourceFolder, fieldStyle, fieldEx, 160, 64, 347, 21}, normal);
+    w.SourceField =
+        CreateControl(w.Window, {"EDIT", run.SourceFolder, fieldStyle, fieldEx, 160, 64, 347, 21},
+                      FontRole::Normal);
     w.DestinationField = CreateControl(
         w.Window, {"EDIT", description.DefaultDestination, fieldStyle, fieldEx, 160, 88, 347, 21},
-        normal);
-    w.BrowseButton =
-        CreateControl(w.Window, {"BUTTON", "Browse...", WS_TABSTOP, 0, 160, 115, 89, 25}, normal);
+        FontRole::Normal);
+    w.BrowseButton = CreateControl(
+        w.Window, {"BUTTON", "Browse...", WS_TABSTOP, 0, 160, 115, 89, 25}, FontRole::Normal);
     w.LowerRule = CreateControl(
-        w.Window, {"STATIC", "", SS_SIMPLE, WS_EX_STATICEDGE, 0, 279, cw, 2}, nullptr);
-    w.UpperRule =
-        CreateControl(w.Window, {"STATIC", "", SS_SIMPLE, WS_EX_STATICEDGE, 0, 49, cw, 2}, nullptr);
+        w.Window, {"STATIC", "", SS_SIMPLE, WS_EX_STATICEDGE, 0, 279, cw, 2}, FontRole::None);
+    w.UpperRule = CreateControl(w.Window, {"STATIC", "", SS_SIMPLE, WS_EX_STATICEDGE, 0, 49, cw, 2},
+                                FontRole::None);
     w.NextButton = CreateControl(
         w.Window, {"BUTTON", "Next >", WS_TABSTOP | BS_DEFPUSHBUTTON, 0, cw - 194, 290, 89, 25},
-        normal);
-    w.CancelButton =
-        CreateControl(w.Window, {"BUTTON", "Cancel", WS_TABSTOP, 0, cw - 97, 290, 89, 25}, normal);
+        FontRole::Normal);
+    w.CancelButton = CreateControl(
+        w.Window, {"BUTTON", "Cancel", WS_TABSTOP, 0, cw - 97, 290, 89, 25}, FontRole::Normal);
     // The run reads at most 255 characters of each field; typing more would be lost.
     SendMessageA(w.SourceField, EM_LIMITTEXT, kMaxFolderText, 0);
     SendMessageA(w.DestinationField, EM_LIMITTEXT, kMaxFolderText, 0);
@@ -95,7 +95,11 @@ LRESULT CALLBACK WizardWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_CTLCOLORSTATIC:
             return WizardStaticColour(reinterpret_cast<HDC>(wParam),
                                       reinterpret_cast<HWND>(lParam));
+        case WM_DPICHANGED:
+            ApplyDpi(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
         case WM_DESTROY:
+            ForgetControlsOf(window);
             // Teardown after the run clears the handle first and wants no second quit.
             if (TheRun().Wizard.Window == window) {
                 TheRun().Wizard = {};
@@ -110,17 +114,18 @@ LRESULT CALLBACK WizardWndProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 bool CreateWizardWindow() {
     RunState& run = TheRun();
     const RECT& d = run.Desktop;
+    MakeRunFonts(WindowDpi(nullptr));
+    const SIZE size = ScaledWindowSize(kWindowWidth, kWindowHeight);
+    const int centring = Scaled(kWindowWidth - 8, run.FontDpi);  // as the window always sat
     HWND window =
         CreateWindowExA(WS_EX_APPWINDOW | WS_EX_CONTROLPARENT, kWizardClass, kWindowTitle,
                         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MAXIMIZEBOX,
-                        (d.right - d.left - 512) / 2, (d.bottom - d.top - 360) / 2, kWindowWidth,
-                        kWindowHeight, nullptr, nullptr, run.Instance, nullptr);
+                        (d.right - d.left - centring) / 2, (d.bottom - d.top - size.cy) / 2,
+                        size.cx, size.cy, nullptr, nullptr, run.Instance, nullptr);
     if (!window) {
         return false;
     }
     run.Wizard.Window = window;
-    run.TitleFont = MakeSansSerifFont(18, FW_BOLD);
-    run.NormalFont = MakeSansSerifFont(8, FW_NORMAL);
     SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(run.NormalFont.Get()), FALSE);
     CreateWizardControls(run.Wizard, run.Description);
     return true;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "app_win.h"
+#include "controls_win.h"
 #include "install_record.h"
 #include "install_run_win.h"
 #include "run_state_win.h"
@@ -444,13 +445,16 @@ TEST_F(InstallRunTest, ProgressWindowIsLaidOutWithDisabledButtons) {
         GetWindowRect(GetDesktopWindow(), &desktop);
         RECT rect{};
         GetWindowRect(p.Window, &rect);
-        EXPECT_EQ(rect.left, (desktop.right - 520) / 2);
-        EXPECT_EQ(rect.top, (desktop.bottom - 360) / 2);
-        EXPECT_EQ(rect.right - rect.left, 520);
-        EXPECT_EQ(rect.bottom - rect.top, 360);
+        // 96-DPI lengths at the window's DPI.
+        const int dpi = static_cast<int>(setupkit::WindowDpi(p.Window));
+        const auto at = [dpi](int value) { return MulDiv(value, dpi, 96); };
+        EXPECT_EQ(rect.left, (desktop.right - at(520)) / 2);
+        EXPECT_EQ(rect.top, (desktop.bottom - at(360)) / 2);
+        EXPECT_EQ(rect.right - rect.left, at(520));
+        EXPECT_EQ(rect.bottom - rect.top, at(360));
         RECT client{};
         GetClientRect(p.Window, &client);
-        const int cw = client.right;
+        const int cw = MulDiv(client.right, 96, dpi);
         const auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
         const HBRUSH face = TheRun().BackgroundBrush.Get();
         const struct {
@@ -482,10 +486,10 @@ TEST_F(InstallRunTest, ProgressWindowIsLaidOutWithDisabledButtons) {
             RECT r{};
             GetWindowRect(c.Control, &r);
             MapWindowPoints(nullptr, p.Window, reinterpret_cast<POINT*>(&r), 2);
-            EXPECT_EQ(r.left, c.X);
-            EXPECT_EQ(r.top, c.Y);
-            EXPECT_EQ(r.right - r.left, c.Width);
-            EXPECT_EQ(r.bottom - r.top, c.Height);
+            EXPECT_EQ(r.left, at(c.X));
+            EXPECT_EQ(r.top, at(c.Y));
+            EXPECT_EQ(r.right - r.left, at(c.Width));
+            EXPECT_EQ(r.bottom - r.top, at(c.Height));
             if (c.Font) {
                 EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(c.Control, WM_GETFONT, 0, 0)),
                           c.Font);

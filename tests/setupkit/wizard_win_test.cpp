@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app_win.h"
+#include "controls_win.h"
 #include "run_state_win.h"
 #include "win_support.h"
 
@@ -56,6 +59,10 @@ class WizardTest : public testing::Test {
         GetWindowTextA(window, text, sizeof text);
         return text;
     }
+    // A 96-DPI length at the wizard's DPI.
+    static int AtDpi(int value) {
+        return MulDiv(value, static_cast<int>(setupkit::WindowDpi(TheRun().Wizard.Window)), 96);
+    }
     static RECT RectInParent(HWND control) {
         RECT rect{};
         GetWindowRect(control, &rect);
@@ -87,10 +94,10 @@ TEST_F(WizardTest, WindowIsPlacedAndStyledAsLaidOut) {
     GetWindowRect(GetDesktopWindow(), &desktop);
     RECT rect{};
     GetWindowRect(wizard, &rect);
-    EXPECT_EQ(rect.left, (desktop.right - desktop.left - 512) / 2);
-    EXPECT_EQ(rect.top, (desktop.bottom - desktop.top - 360) / 2);
-    EXPECT_EQ(rect.right - rect.left, 520);
-    EXPECT_EQ(rect.bottom - rect.top, 360);
+    EXPECT_EQ(rect.left, (desktop.right - desktop.left - AtDpi(512)) / 2);
+    EXPECT_EQ(rect.top, (desktop.bottom - desktop.top - AtDpi(360)) / 2);
+    EXPECT_EQ(rect.right - rect.left, AtDpi(520));
+    EXPECT_EQ(rect.bottom - rect.top, AtDpi(360));
     const auto classStyle = static_cast<UINT>(GetClassLongPtrA(wizard, GCL_STYLE));
     EXPECT_EQ(classStyle & (CS_HREDRAW | CS_VREDRAW), static_cast<UINT>(CS_HREDRAW | CS_VREDRAW));
     EXPECT_EQ(reinterpret_cast<HBRUSH>(GetClassLongPtrA(wizard, GCLP_HBRBACKGROUND)),
@@ -100,33 +107,40 @@ TEST_F(WizardTest, WindowIsPlacedAndStyledAsLaidOut) {
     EXPECT_NE(GetClassLongPtrA(wizard, GCLP_HICON), 0);
 }
 
-TEST_F(WizardTest, FontsAreSansSerifTitleAndNormal) {
+// The system's message font at the window's DPI: readable, not the old 8-pixel one.
+TEST_F(WizardTest, FontsAreTheMessageFontTitleAndNormal) {
     ASSERT_TRUE(StartUsual());
+    NONCLIENTMETRICSA metrics{};
+    metrics.cbSize = sizeof metrics;
+    ASSERT_TRUE(SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    const LOGFONTA& message = metrics.lfMessageFont;
     struct {
         HFONT Font;
         LONG Height;
         LONG Weight;
-    } fonts[] = {{TheRun().TitleFont.Get(), 18, 700}, {TheRun().NormalFont.Get(), 8, 400}};
+    } fonts[] = {{TheRun().TitleFont.Get(), AtDpi(18), 700},
+                 // The system's metrics are those of its own DPI, the window's the same here.
+                 {TheRun().NormalFont.Get(), message.lfHeight, 400}};
     for (const auto& f : fonts) {
         LOGFONTA logFont{};
         ASSERT_EQ(GetObjectA(f.Font, sizeof logFont, &logFont), static_cast<int>(sizeof logFont));
         EXPECT_EQ(logFont.lfHeight, f.Height);
         EXPECT_EQ(logFont.lfWeight, f.Weight);
-        EXPECT_EQ(logFont.lfWidth, 0);
         EXPECT_EQ(logFont.lfItalic, 0);
-        EXPECT_EQ(logFont.lfCharSet, ANSI_CHARSET);
-        EXPECT_EQ(logFont.lfPitchAndFamily, VARIABLE_PITCH | FF_SWISS);
-        EXPECT_STREQ(logFont.lfFaceName, "MS Sans Serif");
+        EXPECT_STREQ(logFont.lfFaceName, message.lfFaceName);
     }
+    LOGFONTA normal{};
+    GetObjectA(TheRun().NormalFont.Get(), sizeof normal, &normal);
+    EXPECT_GE(std::abs(normal.lfHeight), AtDpi(11));
 }
 
 TEST_F(WizardTest, ControlsAreCreatedAsLaidOut) {
     ASSERT_TRUE(StartUsual());
     const auto& w = TheRun().Wizard;
-    const int cw = [&] {
+    const int cw = [&] {  // in 96-DPI units
         RECT client{};
         GetClientRect(w.Window, &client);
-        return static_cast<int>(client.right);
+        return MulDiv(client.right, 96, AtDpi(96));
     }();
     using W = setupkit::WizardWindow;
     const DWORD field = WS_EX_CLIENTEDGE;  // not a control parent: Tab must stop there
@@ -177,10 +191,10 @@ TEST_F(WizardTest, ControlsAreCreatedAsLaidOut) {
         const auto exStyle = static_cast<DWORD>(GetWindowLongA(control, GWL_EXSTYLE));
         EXPECT_EQ(exStyle & c.ExStyle, c.ExStyle);
         const RECT rect = RectInParent(control);
-        EXPECT_EQ(rect.left, c.X);
-        EXPECT_EQ(rect.top, c.Y);
-        EXPECT_EQ(rect.right - rect.left, c.Width);
-        EXPECT_EQ(rect.bottom - rect.top, c.Height);
+        EXPECT_EQ(rect.left, AtDpi(c.X));
+        EXPECT_EQ(rect.top, AtDpi(c.Y));
+        EXPECT_EQ(rect.right - rect.left, AtDpi(c.Width));
+        EXPECT_EQ(rect.bottom - rect.top, AtDpi(c.Height));
         const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
         const HFONT expected = c.FontKind == Font::Title    ? TheRun().TitleFont.Get()
                                : c.FontKind == Font::Normal ? TheRun().NormalFont.Get()
@@ -189,6 +203,71 @@ TEST_F(WizardTest, ControlsAreCreatedAsLaidOut) {
             EXPECT_EQ(font, expected);
         }
     }
+}
+
+// Run with the display's DPI set (PICTAVIA_EXPECTED_DPI names it): the wizard is shown at
+// that DPI, so the system scales nothing as a bitmap.
+TEST_F(WizardTest, IsShownAtTheDisplaysDpi) {
+    ASSERT_TRUE(StartUsual());
+    const char* expected = std::getenv("PICTAVIA_EXPECTED_DPI");
+    const int dpi = AtDpi(96);
+    EXPECT_EQ(dpi, expected ? std::atoi(expected) : 96);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), dpi);
+    ReleaseDC(nullptr, screen);
+}
+
+// Every control's text, measured with the control's own font, fits inside the control.
+TEST_F(WizardTest, NoTextIsWiderThanItsControl) {
+    ASSERT_TRUE(StartUsual());
+    const auto& w = TheRun().Wizard;
+    for (HWND control : {w.WelcomeLine, w.SourceLabel, w.DestinationLabel, w.UninstallerNote,
+                         w.BrowseButton, w.NextButton, w.CancelButton}) {
+        const std::string text = TextOf(control);
+        SCOPED_TRACE(text);
+        HDC dc = GetDC(control);
+        const auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE extent{};
+        GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(control, dc);
+        RECT client{};
+        GetClientRect(control, &client);
+        EXPECT_LE(extent.cx, client.right);
+        EXPECT_LE(metrics.tmHeight, client.bottom);
+        EXPECT_GT(extent.cx, 0);
+    }
+}
+
+// Moved to a screen of another DPI, the wizard lays itself out again at that DPI.
+TEST_F(WizardTest, FollowsADpiChange) {
+    ASSERT_TRUE(StartUsual());
+    const auto& w = TheRun().Wizard;
+    const UINT dpi = setupkit::WindowDpi(w.Window) * 2;
+    RECT suggested{10, 20, 10 + MulDiv(520, static_cast<int>(dpi), 96),
+                   20 + MulDiv(360, static_cast<int>(dpi), 96)};
+    SendMessageA(w.Window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&suggested));
+    RECT window{};
+    GetWindowRect(w.Window, &window);
+    EXPECT_EQ(window.left, 10);
+    EXPECT_EQ(window.right - window.left, MulDiv(520, static_cast<int>(dpi), 96));
+    const RECT next = RectInParent(w.NextButton);
+    EXPECT_EQ(next.top, MulDiv(290, static_cast<int>(dpi), 96));
+    EXPECT_EQ(next.bottom - next.top, MulDiv(25, static_cast<int>(dpi), 96));
+    const RECT label = RectInParent(w.DestinationLabel);
+    EXPECT_EQ(label.left, MulDiv(8, static_cast<int>(dpi), 96));
+    EXPECT_EQ(label.right - label.left, MulDiv(150, static_cast<int>(dpi), 96));
+    LOGFONTA title{};
+    GetObjectA(reinterpret_cast<HFONT>(SendMessageA(w.WelcomeLine, WM_GETFONT, 0, 0)), sizeof title,
+               &title);
+    EXPECT_EQ(title.lfHeight, MulDiv(18, static_cast<int>(dpi), 96));
+    EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(w.NextButton, WM_GETFONT, 0, 0)),
+              TheRun().NormalFont.Get());
 }
 
 TEST_F(WizardTest, StaticsDrawTransparentlyOnTheirBrushes) {
