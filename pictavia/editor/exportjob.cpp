@@ -39,7 +39,7 @@ class TExportJob::Host : public pdfexport::ExportHost {
 std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc) {
     auto copy = std::make_unique<TSlideshow>();
     for (const TPictureEntry& entry : doc.Pictures()) {
-        copy->AppendEntry(entry.FileName, entry.Caption);
+        copy->AppendEntry(entry.FileName, entry.Caption)->Turn = entry.Turn;
     }
     copy->Settings = doc.Settings;
     return copy;
