@@ -6,6 +6,7 @@
 #include "cli/pictures.h"
 #include "cli/platform.h"
 #include "document/projecttext.h"
+#include "pdfexport/estimate.h"
 #include "pdfexport/textformat.h"
 
 namespace cli {
@@ -138,7 +139,7 @@ void PrintJsonSettings(std::ostream& out, const pictavia::TShowSettings& s) {
         << "    \"font-size\": " << s.FontSize << ",\n"
         << "    \"full-screen\": " << flag(s.FullScreen) << ",\n"
         << "    \"show-pdf\": " << flag(s.ShowPdfAfterCreation) << "\n"
-        << "  }\n";
+        << "  }";
 }
 
 void PrintJson(std::ostream& out, const std::string& project, pictavia::TSlideshow& doc) {
@@ -150,7 +151,9 @@ void PrintJson(std::ostream& out, const std::string& project, pictavia::TSlidesh
     }
     out << (doc.Count() == 0 ? "],\n" : "\n  ],\n");
     PrintJsonSettings(out, doc.Settings);
-    out << "}\n";
+    const pdfexport::SizeEstimate estimate = pdfexport::EstimateExport(doc);
+    out << ",\n  \"estimate\": {\"full\": " << estimate.full << ", \"1920\": " << estimate.limited
+        << "}\n}\n";
 }
 
 std::string PictureLine(const PictureFacts& facts) {
@@ -195,6 +198,10 @@ void PrintForPeople(std::ostream& out, const std::string& project, pictavia::TSl
             << "\"\n";
     }
     PrintSettings(out, doc.Settings);
+    const pdfexport::SizeEstimate estimate = pdfexport::EstimateExport(doc);
+    out << "PDF file, about:\n"
+        << "  Full size:               " << pdfexport::SizeInWords(estimate.full) << '\n'
+        << "  At most 1920 pixels:     " << pdfexport::SizeInWords(estimate.limited) << '\n';
 }
 
 }  // namespace

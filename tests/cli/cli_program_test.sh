@@ -205,8 +205,13 @@ expected = {
                  "text-x": 2, "text-y": 95, "font-size": 40, "full-screen": False,
                  "show-pdf": False},
 }
+# The size estimate is checked against real exports elsewhere; here its form.
+estimate = info.pop("estimate", None)
 if info != expected:
     sys.exit("got      %r\nexpected %r" % (info, expected))
+if (not isinstance(estimate, dict) or sorted(estimate) != ["1920", "full"]
+        or not all(isinstance(v, int) and v > 0 for v in estimate.values())):
+    sys.exit("estimate is not two byte counts: %r" % (estimate,))
 PYTHON
 rm notes.txt
 "$cli" info data.pdi --json >out.txt

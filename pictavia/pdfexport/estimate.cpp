@@ -1,0 +1,229 @@
+#include "pdfexport/estimate.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "document/slideshow.h"
+#include "lumaro/cfile.h"
+#include "pdfexport/jpegprep.h"
+#include "pdfexport/resample.h"
+
+namespace pdfexport {
+
+namespace {
+
+// Measured on exports of tiny pictures: what the PDF with pages holds besides
+// the pictures' JPEG data, once per file and once per picture, and the tables
+// every JPEG the export writes starts with.
+constexpr int64_t kFileOverhead = 4800;
+constexpr int64_t kPictureOverhead = 860;
+constexpr int64_t kJpegTables = 620;
+// Bytes a pixel takes at the export's JPEG quality: a photo's, and the least
+// (flat colours) and most a picture takes.
+constexpr double kPhotoBytesPerPixel = 0.45;
+constexpr double kFlatBytesPerPixel = 0.04;
+
+using Head = std::array<uint8_t, 32>;
+
+uint32_t Le16(const uint8_t* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+}
+uint32_t Be16(const uint8_t* p) {
+    return uint32_t(p[0]) << 8 | p[1];
+}
+uint32_t Le32(const uint8_t* p) {
+    return Le16(p) | Le16(p + 2) << 16;
+}
+uint32_t Be32(const uint8_t* p) {
+    return Be16(p) << 16 | Be16(p + 2);
+}
+
+bool ReadAt(std::FILE* file, int64_t offset, uint8_t* into, size_t size) {
+    return offset >= 0 && offset <= INT32_MAX && std::fseek(file, long(offset), SEEK_SET) == 0 &&
+           std::fread(into, 1, size, file) == size;
+}
+
+// Walks the markers to the first frame header; each segment is skipped by its
+// own length, so only a few bytes of a large Exif block are read.
+bool JpegSize(std::FILE* file, PictureHeader& header) {
+    int64_t at = 2;
+    uint8_t m[9];
+    while (ReadAt(file, at, m, 4)) {
+        if (m[0] != 0xFF) {
+            return false;
+        }
+        if (m[1] == 0xFF) {
+            ++at;  // fill byte
+            continue;
+        }
+        const uint8_t marker = m[1];
+        const uint32_t length = Be16(m + 2);
+        if (length < 2) {
+            return false;
+        }
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (length < 8 || !ReadAt(file, at + 4, m, 5)) {
+                return false;
+            }
+            header.height = int32_t(Be16(m + 1));
+            header.width = int32_t(Be16(m + 3));
+            return true;
+        }
+        if (marker == 0xD9 || marker == 0xDA) {
+            return false;  // no frame before the data
+        }
+        at += 2 + int64_t(length);
+    }
+    return false;
+}
+
+// The first directory's width (256) and height (257).
+bool TiffSize(std::FILE* file, const Head& h, PictureHeader& header) {
+    const bool le = h[0] == 'I';
+    const auto u16 = [le](const uint8_t* p) { return le ? Le16(p) : Be16(p); };
+    const auto u32 = [le](const uint8_t* p) { return le ? Le32(p) : Be32(p); };
+    const int64_t ifd = u32(h.data() + 4);
+    uint8_t count[2];
+    if (!ReadAt(file, ifd, count, 2)) {
+        return false;
+    }
+    const uint32_t entries = std::min<uint32_t>(u16(count), 512);
+    for (uint32_t i = 0; i < entries; ++i) {
+        uint8_t e[12];
+        if (!ReadAt(file, ifd + 2 + int64_t(i) * 12, e, 12)) {
+            return false;
+        }
+        const uint32_t tag = u16(e);
+        const uint32_t value = u16(e + 2) == 3 ? u16(e + 8) : u32(e + 8);
+        if (tag == 256) {
+            header.width = int32_t(std::min<uint32_t>(value, INT32_MAX));
+        } else if (tag == 257) {
+            header.height = int32_t(std::min<uint32_t>(value, INT32_MAX));
+        }
+    }
+    return header.width > 0 && header.height > 0;
+}
+
+bool SizeFromHead(std::FILE* file, const Head& h, size_t got, PictureHeader& header) {
+    const uint8_t* p = h.data();
+    if (got >= 4 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
+        header.jpeg = true;
+        return JpegSize(file, header);
+    }
+    if (got >= 24 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 &&
+        std::memcmp(p + 12, "IHDR", 4) == 0) {
+        header.width = int32_t(Be32(p + 16));
+        header.height = int32_t(Be32(p + 20));
+        return true;
+    }
+    if (got >= 10 && std::memcmp(p, "GIF8", 4) == 0) {
+        header.width = int32_t(Le16(p + 6));
+        header.height = int32_t(Le16(p + 8));
+        return true;
+    }
+    if (got >= 26 && p[0] == 'B' && p[1] == 'M') {
+        header.width = int32_t(Le32(p + 18));
+        header.height = std::abs(int32_t(Le32(p + 22)));
+        return true;
+    }
+    if (got >= 8 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0)) {
+        return TiffSize(file, h, header);
+    }
+    if (got >= 12 && p[0] == 0x0A && p[2] == 1) {
+        header.width = int32_t(Le16(p + 8)) - int32_t(Le16(p + 4)) + 1;
+        header.height = int32_t(Le16(p + 10)) - int32_t(Le16(p + 6)) + 1;
+        return true;
+    }
+    if (got >= 18 &&
+        (p[2] == 2 || p[2] == 3 || p[2] == 10 || p[2] == 11 || p[2] == 1 || p[2] == 9)) {
+        header.width = int32_t(Le16(p + 12));
+        header.height = int32_t(Le16(p + 14));
+        return true;
+    }
+    return false;
+}
+
+int64_t FileBytes(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    const long size = std::ftell(file);
+    return size > 0 ? int64_t(size) : 0;
+}
+
+// A JPEG's own bytes per pixel tell its detail; re-encoded at our quality it
+// keeps about that, within the range pictures take.
+double BytesPerPixel(const PictureHeader& header) {
+    if (!header.jpeg) {
+        return kPhotoBytesPerPixel;
+    }
+    const double own = double(header.fileBytes) / (double(header.width) * header.height);
+    return std::clamp(own, kFlatBytesPerPixel, 1.5);
+}
+
+}  // namespace
+
+PictureHeader ReadPictureHeader(const std::string& path) {
+    PictureHeader header;
+    const lumaro::FilePtr file = lumaro::OpenFile(path.c_str(), "rb");
+    if (file == nullptr) {
+        return header;
+    }
+    Head head{};
+    const size_t got = std::fread(head.data(), 1, head.size(), file.get());
+    header.known = SizeFromHead(file.get(), head, got, header) && header.width > 0 &&
+                   header.height > 0 && header.width <= 65535 && header.height <= 65535;
+    header.fileBytes = FileBytes(file.get());
+    return header;
+}
+
+int64_t EstimatePictureBytes(const PictureHeader& header, int32_t maxSide) {
+    if (!header.known) {
+        // Shown as the black placeholder.
+        return kPictureOverhead + kJpegTables + kPlaceholderWidth * kPlaceholderHeight / 100;
+    }
+    const PictureSize fitted = FittedSize({header.width, header.height}, maxSide);
+    const double pixels = double(fitted.Width) * fitted.Height;
+    // A picture made smaller keeps its detail in fewer pixels: each takes more.
+    const double shrink = pixels / (double(header.width) * header.height);
+    const double perPixel = BytesPerPixel(header) / std::sqrt(shrink);
+    return kPictureOverhead + kJpegTables + int64_t(pixels * perPixel);
+}
+
+SizeEstimate EstimateExport(const std::vector<PictureHeader>& pictures) {
+    SizeEstimate estimate{kFileOverhead, kFileOverhead};
+    for (const PictureHeader& header : pictures) {
+        estimate.full += EstimatePictureBytes(header, 0);
+        estimate.limited += EstimatePictureBytes(header, kMailSide);
+    }
+    return estimate;
+}
+
+SizeEstimate EstimateExport(const pictavia::TSlideshow& doc) {
+    std::vector<PictureHeader> headers;
+    for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
+        headers.push_back(ReadPictureHeader(entry.FileName));
+    }
+    return EstimateExport(headers);
+}
+
+std::string SizeInWords(int64_t bytes) {
+    constexpr int64_t kKilo = 1000;
+    constexpr int64_t kMega = kKilo * kKilo;
+    if (bytes >= 10 * kMega) {
+        return std::to_string((bytes + kMega / 2) / kMega) + " MB";
+    }
+    if (bytes >= kMega) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f MB", double(bytes) / kMega);
+        return text;
+    }
+    return std::to_string(std::max<int64_t>(1, (bytes + kKilo / 2) / kKilo)) + " KB";
+}
+
+}  // namespace pdfexport

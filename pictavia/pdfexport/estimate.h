@@ -1,0 +1,45 @@
+#pragma once
+// How large the PDF with pages will be, worked out from the pictures' headers
+// alone (no pixel is decoded), so the choice of picture size can show it.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pictavia {
+class TSlideshow;
+}
+
+namespace pdfexport {
+
+// What the header of a picture file says; known is false when the file
+// cannot be opened or its header is not one we read.
+struct PictureHeader {
+    bool known = false;
+    bool jpeg = false;  // a JPEG file: its size says how detailed it is
+    int32_t width = 0;
+    int32_t height = 0;
+    int64_t fileBytes = 0;
+};
+
+// Reads the size from the first bytes of a JPEG, PNG, GIF, BMP, TIFF, PCX or
+// TGA file, checking every length; other formats are not known.
+PictureHeader ReadPictureHeader(const std::string& path);
+
+// The bytes one picture adds to the PDF with pages at maxSide (0: full size).
+int64_t EstimatePictureBytes(const PictureHeader& header, int32_t maxSide);
+
+struct SizeEstimate {
+    int64_t full = 0;     // "Full size"
+    int64_t limited = 0;  // "At most 1920 pixels"
+};
+
+inline constexpr int32_t kMailSide = 1920;
+
+SizeEstimate EstimateExport(const std::vector<PictureHeader>& pictures);
+SizeEstimate EstimateExport(const pictavia::TSlideshow& doc);
+
+// "54 MB", "800 KB": a size in words a user reads at a glance.
+std::string SizeInWords(int64_t bytes);
+
+}  // namespace pdfexport
