@@ -21,10 +21,20 @@ namespace {
 constexpr int64_t kFileOverhead = 4800;
 constexpr int64_t kPictureOverhead = 860;
 constexpr int64_t kJpegTables = 620;
-// Bytes a pixel takes at the export's JPEG quality: a photo's, and the least
-// (flat colours) and most a picture takes.
-constexpr double kPhotoBytesPerPixel = 0.45;
-constexpr double kFlatBytesPerPixel = 0.04;
+// Bytes a pixel takes at the export's JPEG quality, from exports of photos,
+// scans and screenshots: the least (flat colours), a colour picture stored
+// without compression, a grey or palette one (mostly a page's paper), and the
+// share of a compressed file's bytes per pixel a re-encoded picture keeps.
+constexpr double kFlatBytesPerPixel = 0.02;
+constexpr double kMostBytesPerPixel = 1.5;
+constexpr double kRawColourBytesPerPixel = 0.3;
+constexpr double kRawGreyBytesPerPixel = 0.036;
+constexpr double kCompressedShare = 0.3;
+// Scaling down evens out a photo's or scan's grain, so its JPEG shrinks a
+// little faster than the pixel count; flat colours gain soft edges, so theirs
+// shrinks slower.
+constexpr double kGrainShrinkExponent = 1.2;
+constexpr double kFlatShrinkExponent = 0.66;
 
 using Head = std::array<uint8_t, 32>;
 
@@ -156,14 +166,22 @@ int64_t FileBytes(std::FILE* file) {
     return size > 0 ? int64_t(size) : 0;
 }
 
+bool IsCompressedOtherThanJpeg(const PictureHeader& header) {
+    return !header.jpeg && double(header.fileBytes) < 0.9 * double(header.width) * header.height;
+}
+
 // A JPEG's own bytes per pixel tell its detail; re-encoded at our quality it
-// keeps about that, within the range pictures take.
+// keeps about that. Other formats: a file of at most a byte per pixel is
+// compressed or grey; its size says little more without decoding it.
 double BytesPerPixel(const PictureHeader& header) {
-    if (!header.jpeg) {
-        return kPhotoBytesPerPixel;
-    }
     const double own = double(header.fileBytes) / (double(header.width) * header.height);
-    return std::clamp(own, kFlatBytesPerPixel, 1.5);
+    double perPixel = own;
+    if (!header.jpeg) {
+        perPixel = own >= 2.5                           ? kRawColourBytesPerPixel
+                   : !IsCompressedOtherThanJpeg(header) ? kRawGreyBytesPerPixel
+                                                        : own * kCompressedShare;
+    }
+    return std::clamp(perPixel, kFlatBytesPerPixel, kMostBytesPerPixel);
 }
 
 }  // namespace
@@ -189,10 +207,11 @@ int64_t EstimatePictureBytes(const PictureHeader& header, int32_t maxSide) {
     }
     const PictureSize fitted = FittedSize({header.width, header.height}, maxSide);
     const double pixels = double(fitted.Width) * fitted.Height;
-    // A picture made smaller keeps its detail in fewer pixels: each takes more.
-    const double shrink = pixels / (double(header.width) * header.height);
-    const double perPixel = BytesPerPixel(header) / std::sqrt(shrink);
-    return kPictureOverhead + kJpegTables + int64_t(pixels * perPixel);
+    const double full = double(header.width) * header.height;
+    const double exponent =
+        IsCompressedOtherThanJpeg(header) ? kFlatShrinkExponent : kGrainShrinkExponent;
+    const double shrink = std::pow(pixels / full, exponent);
+    return kPictureOverhead + kJpegTables + int64_t(full * shrink * BytesPerPixel(header));
 }
 
 SizeEstimate EstimateExport(const std::vector<PictureHeader>& pictures) {
