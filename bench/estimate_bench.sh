@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# The size estimate for COUNT (default 1000) camera JPEGs with an Exif block,
+# each its own file, headers only (budget: under 200 ms). The files were just
+# written, so every run reads them from the page cache.
+# Usage: estimate_bench.sh ESTIMATE_BENCH WORK [COUNT]
+set -euo pipefail
+bench=$(realpath "$1")
+work=$2
+count=${3:-1000}
+mkdir -p "$work" && cd "$work"
+if [ ! -f base.jpg ]; then
+  convert -size 640x480 gradient:'#3366AA'-'#EEBB55' -attenuate 0.15 +noise Gaussian -quality 90 base.jpg
+  exiftool -q -overwrite_original -Make=Bench -Model=Camera -Orientation#=6 -ImageDescription="$(head -c 4000 /dev/zero | tr '\0' x)" base.jpg
+fi
+rm -rf pics && mkdir pics
+for i in $(seq -w 1 "$count"); do cp base.jpg "pics/p$i.jpg"; done
+"$bench" pics/*.jpg
