@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -138,7 +140,8 @@ bool SizeFromHead(std::FILE* file, const Head& h, size_t got, PictureHeader& hea
     }
     if (got >= 26 && p[0] == 'B' && p[1] == 'M') {
         header.width = int32_t(Le32(p + 18));
-        header.height = std::abs(int32_t(Le32(p + 22)));
+        const auto height = int32_t(Le32(p + 22));  // negative: rows top down
+        header.height = height == INT32_MIN ? 0 : std::abs(height);
         return true;
     }
     if (got >= 8 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0)) {

@@ -1,0 +1,77 @@
+#include "pdfexport/estimate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "shell.h"
+#include "../document/testfiles.h"
+
+namespace {
+
+using pdfexport::PictureHeader;
+using pdfexport::ReadPictureHeader;
+using shell::Quoted;
+namespace fs = std::filesystem;
+
+// Each format the header reader knows, written by ImageMagick at 37 x 23; the
+// JPEG carries a large Exif block before its frame header.
+TEST(EstimateTools, ReadsTheSizeFromEachFormatsHeader) {
+    const fs::path folder = testfiles::ScratchFolder();
+    const std::string make = "cd " + Quoted(folder) + " && convert -size 37x23 xc:orange ";
+    const char* names[] = {"a.png", "a.gif", "a.bmp", "a.tif", "a.pcx", "a.tga", "a.jpg"};
+    for (const char* name : names) {
+        shell::Make(make + name);
+    }
+    shell::Make("cd " + Quoted(folder) +
+                " && exiftool -q -overwrite_original -ImageDescription=$(head -c 30000 /dev/zero "
+                "| tr '\\0' x) a.jpg");
+    for (const char* name : names) {
+        const PictureHeader header = ReadPictureHeader((folder / name).string());
+        EXPECT_TRUE(header.known) << name;
+        EXPECT_EQ(header.width, 37) << name;
+        EXPECT_EQ(header.height, 23) << name;
+        EXPECT_EQ(header.fileBytes, int64_t(fs::file_size(folder / name))) << name;
+    }
+    EXPECT_TRUE(ReadPictureHeader((folder / "a.jpg").string()).jpeg);
+}
+
+// A JPEG cut inside its Exif block, text, an empty file and a missing one are
+// not known (the export shows them as the placeholder).
+TEST(EstimateTools, UnknownWhenTheHeaderIsMissingOrCut) {
+    const fs::path folder = testfiles::ScratchFolder();
+    shell::Make("cd " + Quoted(folder) +
+                " && convert -size 37x23 xc:orange a.jpg"
+                " && exiftool -q -overwrite_original -ImageDescription=$(head -c 30000 /dev/zero "
+                "| tr '\\0' x) a.jpg && head -c 20000 a.jpg >cut.jpg"
+                " && echo 'not a picture' >text.txt && : >empty.png");
+    for (const char* name : {"cut.jpg", "text.txt", "empty.png", "missing.png"}) {
+        EXPECT_FALSE(ReadPictureHeader((folder / name).string()).known) << name;
+    }
+}
+
+// The estimate of a show: the file's own overhead, more for each picture,
+// less at 1920 pixels for a large one and the same for a small one.
+TEST(EstimateTools, LargePicturesCostLessAtTheMailSize) {
+    PictureHeader photo{true, true, 4000, 3000, 4'000'000};
+    PictureHeader small{true, true, 800, 600, 100'000};
+    const pdfexport::SizeEstimate none = pdfexport::EstimateExport({});
+    EXPECT_EQ(none.full, none.limited);
+    const pdfexport::SizeEstimate one = pdfexport::EstimateExport({photo});
+    EXPECT_GT(one.full, 3'000'000);
+    EXPECT_LT(one.limited, one.full / 3);
+    const pdfexport::SizeEstimate tiny = pdfexport::EstimateExport({small});
+    EXPECT_EQ(tiny.full, tiny.limited);
+    EXPECT_GT(tiny.full, none.full);
+}
+
+TEST(EstimateTools, SizesInWords) {
+    EXPECT_EQ(pdfexport::SizeInWords(53'800'000), "54 MB");
+    EXPECT_EQ(pdfexport::SizeInWords(7'800'000), "7.8 MB");
+    EXPECT_EQ(pdfexport::SizeInWords(812'345), "812 KB");
+    EXPECT_EQ(pdfexport::SizeInWords(10), "1 KB");
+}
+
+}  // namespace
