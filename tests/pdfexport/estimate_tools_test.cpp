@@ -57,7 +57,7 @@ TEST(EstimateTools, UnknownWhenTheHeaderIsMissingOrCut) {
 TEST(EstimateTools, LargePicturesCostLessAtTheMailSize) {
     PictureHeader photo{true, true, 4000, 3000, 4'000'000};
     PictureHeader small{true, true, 800, 600, 100'000};
-    const pdfexport::SizeEstimate none = pdfexport::EstimateExport({});
+    const pdfexport::SizeEstimate none = pdfexport::EstimateExport(std::vector<PictureHeader>{});
     EXPECT_EQ(none.full, none.limited);
     const pdfexport::SizeEstimate one = pdfexport::EstimateExport({photo});
     EXPECT_GT(one.full, 3'000'000);
