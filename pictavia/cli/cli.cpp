@@ -292,6 +292,15 @@ int CommandSet(const std::vector<std::string>& args, Environment& env) {
     });
 }
 
+// The project file's name as project text; a name the project's text cannot
+// hold leaves the title to the export.
+std::string ShowTitleOf(const std::string& project) {
+    std::string title;
+    char32_t unstorable = 0;
+    return ArgumentAsProjectText(pdfexport::ShowTitle(project), title, unstorable) ? title
+                                                                                   : std::string();
+}
+
 int CommandExport(const std::vector<std::string>& args, Environment& env) {
     const ParsedArgs parsed =
         ParseArgs(args, false, {"--open", "--no-pages", "--strict", "--html", "--full-screen"},
@@ -317,6 +326,7 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
         return kExitError;
     }
     RefuseOutputOverInputs(pdf, parsed.positional[0], doc);
+    options.Title = ShowTitleOf(parsed.positional[0]);
     // The tool opens the result only when asked, whatever the project says.
     doc.Settings.ShowPdfAfterCreation = false;
     doc.Settings.FullScreen = doc.Settings.FullScreen || parsed.Has("--full-screen");

@@ -92,6 +92,8 @@ void TMainForm::SavePDFBtnClick() {
     pdfexport::ExportOptions options;
     options.Pages = winui::IsChecked(PagesCheck);
     options.MaxSize = SelectedMaxSize();
+    // An unsaved show is known by the name it is exported under.
+    options.Title = pdfexport::ShowTitle(ProjectPath.empty() ? PdfFileName : ProjectPath);
     SetProStatus(0);
     StatusBar1.SetPanelText(
         0, std::string("Writing ") + KindName(*kind) + ": " + FileNameOf(PdfFileName));

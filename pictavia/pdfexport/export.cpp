@@ -208,6 +208,13 @@ std::string NameForKind(const std::string& path, ExportKind kind) {
     return path + own;
 }
 
+std::string ShowTitle(const std::string& path) {
+    const size_t folder = path.find_last_of("\\/:");
+    std::string name = folder == std::string::npos ? path : path.substr(folder + 1);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 std::string ErrorText(const ExportError& error) {
     const std::string& path = error.Path;
     switch (error.Problem) {

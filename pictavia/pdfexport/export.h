@@ -34,6 +34,10 @@ bool NamesOtherKind(const std::string& path, ExportKind kind);
 // kind's own extension stays as it is.
 std::string NameForKind(const std::string& path, ExportKind kind);
 
+// The title of a show saved as path: the file's name without its folder
+// ("\", "/" or a drive's ":") and without its extension.
+std::string ShowTitle(const std::string& path);
+
 // What ended an export, as values: each program words it itself (ErrorText
 // gives the words both use today).
 enum class ExportProblem {
@@ -111,6 +115,10 @@ struct ExportOptions {
     // destination stays exactly as it was, whatever it is (file, link, device,
     // pipe), and nothing is reported through ShowError.
     bool KeepOnlyComplete = false;
+    // The show's name as people know it (the project file's name without its
+    // folder and extension), in the project's text encoding as captions are:
+    // the web page's title. Empty: "Slideshow".
+    std::string Title;
 };
 
 // Writes the slideshow as kind to destination: creates the new file beside it,

@@ -432,6 +432,16 @@ TEST_F(Cli, ExportWritesAWebPageForHtmlNamesOrWhenAsked) {
     }
 }
 
+// The web page is titled with the project's name, as HTML text.
+TEST_F(Cli, WebPageIsTitledWithTheProjectsName) {
+    const std::string named = (folder / "Caf\xC3\xA9 & <co>.pdi").string();
+    ASSERT_EQ(RunCli({"new", named, a}).code, 0);
+    const std::string page = (folder / "show.html").string();
+    ASSERT_EQ(RunCli({"export", named, page}).code, 0);
+    EXPECT_NE(testfiles::ReadBytes(page).find("<title>Caf\xC3\xA9 &amp; &lt;co&gt;</title>"),
+              std::string::npos);
+}
+
 // A web page is never written under a PDF's name: neither a new file nor over
 // a finished PDF.
 TEST_F(Cli, ExportRefusesAWebPageUnderAPdfName) {

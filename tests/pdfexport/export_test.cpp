@@ -165,6 +165,24 @@ TEST(Export, NameForKindGivesTheChosenFormatsExtension) {
     }
 }
 
+// A show is titled with its file's name, without folders and extension.
+TEST(Export, ShowTitleIsTheFilesNameWithoutExtension) {
+    const struct {
+        const char* Path;
+        const char* Title;
+    } cases[] = {{"C:\\Shows\\Holiday 2026.pdi", "Holiday 2026"},
+                 {"/home/me/shows/Caf\xE9 & co.pdi", "Caf\xE9 & co"},
+                 {"D:show.pdi", "show"},
+                 {"dir.v2/show", "show"},
+                 {"two.dots.pdi", "two.dots"},
+                 {".pdi", ".pdi"},
+                 {"plain", "plain"},
+                 {"", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(pdfexport::ShowTitle(c.Path), c.Title) << c.Path;
+    }
+}
+
 // Name-tree keys in byte order: image1, image10, image11, image2 ... image9.
 TEST(Export, ResourceNamesInByteOrderOfTheirKeys) {
     const auto folder = testfiles::ScratchFolder();

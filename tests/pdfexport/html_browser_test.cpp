@@ -3,6 +3,8 @@
 // leaving the file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -33,23 +35,51 @@ class HtmlBrowser : public ::testing::Test {
         shell::Make("cd " + Quoted(folder) + " && convert -size 40x30 xc:red PNG24:red.png" +
                     " && convert -size 30x40 xc:blue PNG24:blue.png");
     }
-    fs::path Export(TSlideshow& doc, const std::string& name) {
+    fs::path Export(TSlideshow& doc, const std::string& name,
+                    const pdfexport::ExportOptions& options = {}) {
         doc.Settings.ShowPdfAfterCreation = false;
         QuietHost host;
         const fs::path html = folder / name;
-        EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::WebPage, doc, {}, html.string(), host),
-                  pdfexport::ExportResult::Done);
+        EXPECT_EQ(
+            pdfexport::Export(pdfexport::ExportKind::WebPage, doc, options, html.string(), host),
+            pdfexport::ExportResult::Done);
         EXPECT_TRUE(host.errors.empty());
         return html;
     }
     // A fresh profile per run; the browser's own traffic goes nowhere.
-    std::string Chromium(const std::string& arguments) {
+    std::string Chromium(const std::string& arguments, int width = kWidth, int height = kHeight) {
         const fs::path profile = folder / ("profile" + std::to_string(runs++));
         return "chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run "
                "--disable-background-networking --disable-component-update --disable-sync "
                "--host-resolver-rules='MAP * ~NOTFOUND' --user-data-dir=" +
-               Quoted(profile) + " --window-size=" + std::to_string(kWidth) + "," +
-               std::to_string(kHeight) + " " + arguments + " 2>/dev/null";
+               Quoted(profile) + " --window-size=" + std::to_string(width) + "," +
+               std::to_string(height) + " " + arguments + " 2>/dev/null";
+    }
+    // A copy of the page with a script of the test's: first in the body, so
+    // that it runs before the page's own script, or last.
+    fs::path WithScript(const fs::path& html, const std::string& name, const std::string& script,
+                        bool first = false) {
+        std::string page = testfiles::ReadBytes(html);
+        const std::string tag = "<script>" + script + "</script>\n";
+        if (first) {
+            page.insert(page.find("<body>\n") + 7, tag);
+        } else {
+            page.insert(page.rfind("</body>"), tag);
+        }
+        testfiles::WriteBytes(folder / name, page);
+        return folder / name;
+    }
+    // The value (JSON) of a script expression, a promise awaited, evaluated
+    // in the loaded page with a window of width x height. The browser runs in
+    // real time here, with animation frames and transitions as on a screen,
+    // which virtual time does not give.
+    std::string Evaluate(const fs::path& html, const std::string& expression, int width = kWidth,
+                         int height = kHeight) {
+        testfiles::WriteBytes(folder / "expression.js", expression);
+        return shell::Run("python3 " PICTAVIA_SOURCE_DIR "/tests/pdfexport/browser_page.py " +
+                          Quoted("file://" + html.string()) + " " + std::to_string(width) + " " +
+                          std::to_string(height) + " " + Quoted(folder / "expression.js") + " 60")
+            .text;
     }
     // The page as shown ms milliseconds (of the browser's virtual time) after it opened.
     shell::Image ScreenshotAt(const fs::path& html, int ms) {
@@ -294,6 +324,225 @@ TEST_F(HtmlBrowser, PortraitIsCentredWithItsCaptionInside) {
     }
     EXPECT_GT(yellow, 30);
     EXPECT_EQ(yellowOutside, 0);
+}
+
+// The page is titled with the show's name, escaped as HTML; a show without
+// a name is a "Slideshow". Read back by libxml2's HTML parser.
+TEST_F(HtmlBrowser, TitleIsTheShowsName) {
+    const struct {
+        const char* name;
+        const char* title;  // UTF-8
+    } cases[] = {{"Holiday 2026", "Holiday 2026"},
+                 {"Caf\xE9 <&> \"\x80\"", "Caf\xC3\xA9 <&> \"\xE2\x82\xAC\""},
+                 {"", "Slideshow"}};
+    for (const auto& c : cases) {
+        TSlideshow doc;
+        doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+        pdfexport::ExportOptions options;
+        options.Title = c.name;
+        const fs::path html = Export(doc, "titled.html", options);
+        EXPECT_EQ(shell::Run("xmllint --html --nonet --xpath 'string(//title)' " + Quoted(html) +
+                             " 2>/dev/null")
+                      .text,
+                  c.title + std::string("\n"));
+    }
+}
+
+// A pointer that moves, or a finger that touches, shows the control bar; it
+// hides two seconds after (and its fade out) of stillness. Measured in the
+// page, polling until a deadline.
+TEST_F(HtmlBrowser, ControlBarShowsOnAMoveOrTouchAndHidesAfterTwoSeconds) {
+    TSlideshow doc;
+    doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+    const fs::path html = Export(doc, "bar.html");
+    for (const std::string event : {"'pointermove', 'mouse'", "'pointerdown', 'touch'"}) {
+        const std::string found = Evaluate(html, R"(new Promise((resolve) => {
+  const style = getComputedStyle(document.getElementById('bar'));
+  const visible = () => style.visibility === 'visible' && Number(style.opacity) > 0.5;
+  const hidden = () => style.visibility === 'hidden';
+  const send = (type, kind) => document.getElementById('show').dispatchEvent(
+      new PointerEvent(type, {clientX: 200, clientY: 150, pointerType: kind, bubbles: true}));
+  setTimeout(() => {
+    const before = visible();
+    send()" + event + R"();
+    const at = performance.now();
+    let shown = -1;
+    const poll = () => {
+      const t = performance.now() - at;
+      if (shown < 0 && visible()) shown = t;
+      if ((shown >= 0 && hidden()) || t > 8000) {
+        resolve('before ' + before + ' shown ' + Math.round(shown) + ' hidden ' + Math.round(t));
+        return;
+      }
+      setTimeout(poll, 20);
+    };
+    poll();
+  }, 500);
+}))");
+        int shown = -1, hidden = -1;
+        ASSERT_EQ(std::sscanf(found.c_str(), "\"before false shown %d hidden %d", &shown, &hidden),
+                  2)
+            << event << ": " << found;
+        EXPECT_GE(shown, 0) << event;
+        EXPECT_LT(shown, 1000) << event;
+        EXPECT_GE(hidden, 2000) << event;
+        EXPECT_LT(hidden, 4000) << event;
+    }
+}
+
+// Swipes and the bar's buttons at 1 s (and 2 s), seen at the centre at 3 s.
+// Fade and stop 4 s, red landscape then blue portrait on green: untouched,
+// red is still fading in at 3 s.
+TEST_F(HtmlBrowser, SwipesAndButtonsStep) {
+    TSlideshow doc;
+    doc.Settings.FadeDuration = 4000;
+    doc.Settings.StopTime = 4000;
+    doc.Settings.BackgroundColor = 0x00FF00;
+    doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+    doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);
+    const fs::path html = Export(doc, "touch.html");
+    const std::string helpers = R"(
+const swipe = (kind, dx, dy) => {
+  const show = document.getElementById('show');
+  const at = (type, x, y) => show.dispatchEvent(
+      new PointerEvent(type, {clientX: x, clientY: y, pointerType: kind, bubbles: true}));
+  at('pointerdown', 300, 150);
+  at('pointermove', 300 + dx / 2, 150 + dy / 2);
+  at('pointerup', 300 + dx, 150 + dy);
+};
+const press = (id) => document.getElementById(id).click();
+)";
+    const Rgb blue{0, 0, 255}, red{255, 0, 0}, fadingRed{191, 64, 0}, pausedRed{64, 191, 0};
+    const struct {
+        const char* name;
+        const char* at1s;
+        const char* at2s;
+        Rgb centre;
+    } cases[] = {
+        {"swipe to the left", "swipe('touch', -200, 10)", "", blue},
+        {"swipe with a pen", "swipe('pen', -200, 0)", "", blue},
+        {"swipe left, then right", "swipe('touch', -200, 0)", "swipe('touch', 200, 0)", red},
+        {"too short a swipe", "swipe('touch', -30, 0)", "", fadingRed},
+        {"a steep swipe", "swipe('touch', -80, 200)", "", fadingRed},
+        {"a mouse drag", "swipe('mouse', -200, 0)", "", fadingRed},
+        {"next", "press('next')", "", blue},
+        {"next, then previous", "press('next')", "press('previous')", red},
+        {"pause", "press('play')", "", pausedRed},
+        {"pause and play", "press('play')", "press('play')", Rgb{128, 128, 0}},
+    };
+    for (const auto& c : cases) {
+        const fs::path page =
+            WithScript(html, "touched.html",
+                       helpers + "setTimeout(() => " + c.at1s + ", 1000);" +
+                           (*c.at2s ? "setTimeout(() => " + std::string(c.at2s) + ", 2000);" : ""));
+        ExpectNear(ScreenshotAt(page, 3000).At(kWidth / 2, kHeight / 2), c.centre, c.name);
+    }
+}
+
+// No frame shows a picture before the browser has decoded it: neither in the
+// show's own course nor right after a step. The test's script, run before the
+// page's, notes which pictures img.decode() has finished (where decode() is
+// missing: which have loaded) and checks every frame for a shown picture
+// that is not among them. Fade and stop 1 s: picture 2 is seen from 3 s to
+// 6 s; a step (counted from the page's load, when its script runs) shows its
+// picture at once, fully, for a second.
+TEST_F(HtmlBrowser, PicturesAreDecodedBeforeTheyAreShown) {
+    shell::Make("cd " + Quoted(folder) + " && convert -size 1600x1200 plasma:red-yellow -seed 1" +
+                " big.jpg");
+    TSlideshow doc;
+    doc.Settings.FadeDuration = 1000;
+    doc.Settings.StopTime = 1000;
+    doc.Settings.BackgroundColor = 0x00FF00;
+    doc.AppendEntry((folder / "big.jpg").string().c_str(), nullptr);
+    doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);
+    doc.AppendEntry((folder / "big.jpg").string().c_str(), nullptr);
+    const fs::path html = Export(doc, "decode.html");
+    const std::string watch = R"(
+const decodedImages = new WeakSet();
+const decode = HTMLImageElement.prototype.decode;
+if (decode) {
+  HTMLImageElement.prototype.decode = function () {
+    return decode.call(this).then(() => { decodedImages.add(this); });
+  };
+}
+const drawable = (img) => (decode ? decodedImages.has(img) : img.complete);
+const slides = () => Array.from(document.querySelectorAll('.slide'));
+let shown = 0, early = 0;
+const check = () => {
+  for (const slide of slides()) {
+    if (slide.style.visibility !== 'visible') continue;
+    ++shown;
+    if (!drawable(slide.querySelector('img'))) ++early;
+  }
+  requestAnimationFrame(check);
+};
+requestAnimationFrame(check);
+const press = (key) => document.dispatchEvent(new KeyboardEvent('keydown', {key}));
+const findings = () => 'shown ' + shown + ' early ' + early + ' seen ' + slides()
+    .map((slide, i) => (slide.style.visibility === 'visible' ? i + 1 : ''))
+    .join('');
+)";
+    const struct {
+        const char* name;
+        bool decode;  // the browser has img.decode()
+        const char* steps;
+        int reportAt;
+        int seen;  // the picture seen then
+    } cases[] = {
+        {"played", true, "", 4500, 2},
+        {"stepped twice at once", true, "press('ArrowRight'); press('ArrowRight');", 1300, 3},
+        {"stepped forth, back and forth", true,
+         "setTimeout(() => press('ArrowRight'), 300);"
+         "setTimeout(() => press('ArrowLeft'), 400);"
+         "setTimeout(() => press('ArrowRight'), 500);",
+         1300, 2},
+        {"stepped without decode()", false, "setTimeout(() => press('ArrowRight'), 300);", 1000, 2},
+    };
+    for (const auto& c : cases) {
+        const std::string script =
+            (c.decode ? "" : "HTMLImageElement.prototype.decode = undefined;") + watch +
+            "addEventListener('load', () => { " + c.steps + " });";
+        const fs::path page = WithScript(html, "decode-watch.html", script, true);
+        const std::string found =
+            Evaluate(page, "new Promise((resolve) => setTimeout(() => resolve(findings()), " +
+                               std::to_string(c.reportAt) + "))");
+        int shown = 0, early = -1, seen = 0;
+        ASSERT_EQ(std::sscanf(found.c_str(), "\"shown %d early %d seen %d", &shown, &early, &seen),
+                  3)
+            << c.name << ": " << found;
+        EXPECT_GT(shown, 10) << c.name << ": " << found;
+        EXPECT_EQ(early, 0) << c.name << ": " << found;
+        EXPECT_EQ(seen, c.seen) << c.name << ": " << found;
+    }
+}
+
+// The caption keeps its size on the picture: its font is the show's size on
+// a picture shown as large as it fits on a 1024 x 768 screen, scaled with the
+// picture's box on screen.
+TEST_F(HtmlBrowser, CaptionSizeFollowsThePicturesSizeOnScreen) {
+    shell::Make("cd " + Quoted(folder) + " && convert -size 80x20 xc:red PNG24:wide.png");
+    const struct {
+        const char* picture;
+        int width, height;
+        double fontSize;  // 60 * max(box width / 1024, box height / 768)
+    } cases[] = {
+        {"red.png", 400, 300, 23.4375},   // box 400 x 300
+        {"red.png", 800, 600, 46.875},    // twice the window, twice the box
+        {"red.png", 800, 300, 23.4375},   // a wider window, the same box
+        {"wide.png", 800, 300, 46.875},   // box 800 x 200
+        {"blue.png", 400, 600, 41.6667},  // box 400 x 533.3
+    };
+    for (const auto& c : cases) {
+        TSlideshow doc;
+        doc.Settings.FontSize = 60;
+        doc.AppendEntry((folder / c.picture).string().c_str(), "caption");
+        const std::string title = Evaluate(
+            Export(doc, "sized.html"),
+            "getComputedStyle(document.querySelector('.slide text')).fontSize", c.width, c.height);
+        const std::string where = std::string(c.picture) + " in " + std::to_string(c.width) + "x" +
+                                  std::to_string(c.height) + ": " + title;
+        EXPECT_NEAR(std::atof(title.c_str() + 1), c.fontSize, 0.05) << where;
+    }
 }
 
 }  // namespace
