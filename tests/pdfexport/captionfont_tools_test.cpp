@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -120,6 +122,24 @@ class CaptionFontTools : public ::testing::Test {
     fs::path folder;
 };
 
+// The glyphs the content streams show with TJ (they are not compressed).
+std::multiset<std::string> ShownGlyphs(const std::string& pdf) {
+    std::multiset<std::string> glyphs;
+    const std::regex glyph("<([0-9A-F]{4})>");
+    size_t start = 0;
+    while (start < pdf.size()) {
+        const size_t end = std::min(pdf.find('\n', start), pdf.size());
+        const std::string line = pdf.substr(start, end - start);
+        if (line.size() > 3 && line.compare(line.size() - 3, 3, " TJ") == 0) {
+            for (std::sregex_iterator it(line.begin(), line.end(), glyph), last; it != last; ++it) {
+                glyphs.insert((*it)[1].str());
+            }
+        }
+        start = end + 1;
+    }
+    return glyphs;
+}
+
 struct ScriptCase {
     const char* script;
     const char* caption;  // UTF-8
@@ -142,6 +162,11 @@ TEST_F(CaptionFontTools, CaptionsInEachScriptAreTextAndInk) {
         ExpectQpdfAccepts(pdf);
         EXPECT_EQ(PageText(pdf, 2), c.caption);
         EXPECT_GT(InkInCaptionBand(pdf, 2), 40);
+        // Ink alone would not tell an empty box: no glyph shown is the
+        // missing-glyph one (glyph 0; the content streams are not compressed).
+        const std::multiset<std::string> shown = ShownGlyphs(testfiles::ReadBytes(pdf));
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(shown.count("0000"), 0u);
         const std::vector<std::string> fonts = Fonts(pdf);
         ASSERT_EQ(fonts.size(), 2u) << "Helvetica and the subset";
         EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos) << fonts[0];
@@ -150,6 +175,109 @@ TEST_F(CaptionFontTools, CaptionsInEachScriptAreTextAndInk) {
                                                  "\\S* +CID TrueType +Identity-H +yes +yes +yes")))
             << fonts[1];
     }
+}
+
+// A character no font has (here one for private use) is the missing-glyph
+// box, which the check above sees.
+TEST_F(CaptionFontTools, ACharacterNoFontHasIsTheEmptyBox) {
+    const fs::path pdf = ExportPages({"Box \xF4\x8F\xBF\xBD"}, "nofont.pdf");
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(ShownGlyphs(testfiles::ReadBytes(pdf)).count("0000"), 1u);
+}
+
+// For each character the ToUnicode maps give, the glyphs that stand for it
+// (the maps are written uncompressed).
+std::map<std::string, std::set<std::string>> GlyphsPerCharacter(const std::string& pdf) {
+    std::map<std::string, std::set<std::string>> glyphs;
+    const std::regex entry("<([0-9A-F]{4})> <([0-9A-F]+)>\n");
+    size_t block = 0;
+    while ((block = pdf.find("beginbfchar\n", block)) != std::string::npos) {
+        const size_t end = pdf.find("endbfchar", block);
+        const std::string entries = pdf.substr(block, end - block);
+        for (std::sregex_iterator it(entries.begin(), entries.end(), entry), last; it != last;
+             ++it) {
+            glyphs[(*it)[2].str()].insert((*it)[1].str());
+        }
+        block = end;
+    }
+    return glyphs;
+}
+
+// Arabic letters join: the joined word's letters are drawn with other glyphs
+// than the same letters standing apart, and the text still reads in order.
+TEST_F(CaptionFontTools, ArabicLettersTakeTheirJoinedForms) {
+    const fs::path pdf = ExportPages({"سلم", "س ل م"}, "joined.pdf");
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "سلم");
+    const auto glyphs = GlyphsPerCharacter(testfiles::ReadBytes(pdf));
+    for (const char* letter : {"0633", "0644", "0645"}) {  // seen, lam, meem
+        SCOPED_TRACE(letter);
+        ASSERT_EQ(glyphs.count(letter), 1u);
+        EXPECT_EQ(glyphs.at(letter).size(), 2u) << "a joined and an isolated form";
+    }
+}
+
+// A caption no one font covers is drawn in runs of the fonts that have its
+// characters; captions of one font share its one subset.
+TEST_F(CaptionFontTools, MixedScriptsUseOneSubsetPerFont) {
+    const fs::path pdf = ExportPages({"Αθήνα 東京", "Ωραία μέρα", "京都"}, "mixed.pdf");
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "Αθήνα 東京");
+    EXPECT_EQ(PageText(pdf, 4), "Ωραία μέρα");
+    EXPECT_EQ(PageText(pdf, 6), "京都");
+    const std::vector<std::string> fonts = Fonts(pdf);
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_NE(fonts[1].find("+DejaVuSans "), std::string::npos) << fonts[1];
+    EXPECT_NE(fonts[2].find("+DroidSansFallback"), std::string::npos) << fonts[2];
+}
+
+// Captions WinAnsi can show are drawn in Helvetica as from the document's
+// Windows-1252 text: the same bytes, no font embedded.
+TEST_F(CaptionFontTools, WinAnsiCaptionsKeepHelveticaAndTheSameBytes) {
+    const fs::path pdf = ExportPages({"Café – 5 €", ""}, "winansi.pdf");
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    doc.Settings.FontSize = 48;
+    doc.Settings.TextPosX = 5;
+    doc.Settings.TextPosY = 50;
+    doc.AppendEntry((folder / "red.png").string().c_str(), "Caf\xE9 \x96 5 \x80");
+    doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+    QuietHost host;
+    const fs::path direct = folder / "direct.pdf";
+    ASSERT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, direct.string(), host),
+              pdfexport::ExportResult::Done);
+    // The presentation's own SVG holds the caption, which moves what follows;
+    // the pages' objects are compared.
+    const auto pageObjects = [](const std::string& file) {
+        const size_t start = file.find("%%EOF");
+        return file.substr(start, file.find("xref", start) - start);
+    };
+    EXPECT_EQ(pageObjects(testfiles::ReadBytes(pdf)), pageObjects(testfiles::ReadBytes(direct)));
+    const std::vector<std::string> fonts = Fonts(direct);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos);
+    EXPECT_EQ(PageText(pdf, 2), "Café – 5 €");
+}
+
+// Without the font files the export still succeeds: the caption is drawn in
+// Helvetica with '?' for each character WinAnsi lacks, and the caller is told.
+TEST_F(CaptionFontTools, MissingFontFilesFallBackToHelvetica) {
+    const fs::path empty = folder / "no-fonts";
+    fs::create_directories(empty);
+    ASSERT_EQ(setenv("PICTAVIA_FONTS", empty.c_str(), 1), 0);
+    bool missing = false;
+    const fs::path pdf = ExportPages({"Δέλτα é"}, "helvetica.pdf", &missing);
+    unsetenv("PICTAVIA_FONTS");
+    EXPECT_TRUE(missing);
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "????? é");
+    const std::vector<std::string> fonts = Fonts(pdf);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos);
+
+    missing = true;
+    ExportPages({"Δέλτα"}, "withfont.pdf", &missing);
+    EXPECT_FALSE(missing);
 }
 
 }  // namespace
