@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Makes the release package: <out>/Pictavia-<version>/ and <out>/Pictavia-<version>.zip,
 # ready to unpack on Windows and run setupkit.exe. The demo slideshow goes in as a PDF,
-# exported by the native pictavia-cli (preset native-release).
+# exported by the native pictavia-cli (preset native-release). The caption fonts
+# and their licences go in a fonts folder beside pictavia.exe.
 #   make-package.sh <out> <version> <setupkit.exe> <pictavia.exe> <Bildkit.dll> <uninstall.exe>
-#                   <pictavia-cli> [strip]
+#                   <pictavia-cli> <fonts folder> [strip]
 set -euo pipefail
-out=$1 version=$2 setupkit=$3 pictavia=$4 bildkit=$5 uninstaller=$6 cli=$7 strip=${8:-}
+out=$1 version=$2 setupkit=$3 pictavia=$4 bildkit=$5 uninstaller=$6 cli=$7 fonts=$8 strip=${9:-}
 here=$(cd "$(dirname "$0")" && pwd)
 demo="$here/../demo"
 name="Pictavia-$version"
@@ -13,7 +14,7 @@ folder="$out/$name"
 bash "$here/host-cli-stamp.sh" "$cli"  # a missing tool stops here, saying how to build it
 
 rm -rf "$folder" "$out/$name.zip"
-mkdir -p "$folder/Demo"
+mkdir -p "$folder/Demo" "$folder/fonts"
 cp "$setupkit" "$folder/setupkit.exe"
 cp "$pictavia" "$folder/pictavia.exe"
 cp "$bildkit" "$folder/Bildkit.dll"
@@ -22,6 +23,11 @@ if [ -n "$strip" ]; then  # the debug information stays in the build folder
   "$strip" --strip-debug "$folder"/*.exe "$folder"/*.dll
 fi
 sed 's/$/\r/' "$here/ReadMe.txt" >"$folder/ReadMe.txt"
+font_entries=()
+for font in "$fonts"/*; do
+  cp "$font" "$folder/fonts/"
+  font_entries+=("fonts\\$(basename "$font")" 'NEIN!')
+done
 demo_entries=()
 for picture in "$demo"/*.{jpg,png,gif,tga,pcx,tif,bmp}; do
   [ -e "$picture" ] || continue
@@ -36,7 +42,7 @@ demo_entries+=('Demo\Demo.pdf' 'NEIN!')
 
 # Install.log: Windows-1252, CR LF line ends, and the free line after the last entry.
 entries=(pictavia.exe Pictavia Bildkit.dll 'NEIN!' uninstall.exe 'DEINST!' ReadMe.txt 'EXEC!'
-         "${demo_entries[@]}")
+         "${demo_entries[@]}" "${font_entries[@]}")
 {
   printf 'Lumaro Setupkit 2.0 - Install.log\r\n'
   printf 'Nicht ver\xe4ndern, nicht l\xf6schen!\r\n'

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Fetches Debian's source packages of libjpeg-turbo, libpng1.6, giflib and tiff
-# with apt and builds static x86-64 Windows libraries of them with mingw-w64.
+# Fetches Debian's source packages of libjpeg-turbo, libpng1.6, giflib, tiff
+# and harfbuzz with apt and builds static x86-64 Windows libraries of them with
+# mingw-w64.
 #
 #   tools/build-windows-codecs.sh OUT
 #
 # OUT/prefix receives include/ and lib/ (libjpeg.a, libpng16.a, libgif.a,
-# libtiff.a; zlib is Debian's libz-mingw-w64-dev). A stamp naming the source
-# versions and this script's hash makes a second run return at once.
+# libtiff.a, libharfbuzz.a with the subsetter in it, headers in
+# include/harfbuzz; zlib is Debian's libz-mingw-w64-dev). A stamp per part (the
+# codecs, HarfBuzz) naming its source versions and the hash of its build steps
+# makes a second run return at once and a change to one part rebuild only it.
 #
 # The deb-src entries are derived from the machine's own apt sources and kept,
 # with their index files, in OUT/apt: the machine's apt configuration is left
@@ -25,21 +28,23 @@ srcdir=$out/src
 # Source packages and the installed native packages whose versions they match,
 # so that both builds decode and encode with the same code.
 declare -A native=([libjpeg-turbo]=libjpeg62-turbo-dev [libpng1.6]=libpng-dev
-                   [giflib]=libgif-dev [tiff]=libtiff-dev)
-sources=(libjpeg-turbo libpng1.6 giflib tiff)
+                   [giflib]=libgif-dev [tiff]=libtiff-dev [harfbuzz]=libharfbuzz-dev)
+codec_sources=(libjpeg-turbo libpng1.6 giflib tiff)
+harfbuzz_sources=(harfbuzz)
 
 version_of() {
   dpkg-query -W -f='${source:Version}' "${native[$1]}" 2>/dev/null || true
 }
 
+# A part's stamp: the hash of the steps that fetch and build it and the
+# versions of its sources.
 stamp_text() {
-  sha256sum "$0" | cut -d' ' -f1
-  for s in "${sources[@]}"; do echo "$s $(version_of "$s")"; done
+  local part=$1 s
+  shift
+  declare -f "$@" | sha256sum | cut -d' ' -f1
+  local -n list=${part}_sources
+  for s in "${list[@]}"; do echo "$s $(version_of "$s")"; done
 }
-
-if [ -f "$prefix/.stamp" ] && [ "$(cat "$prefix/.stamp")" = "$(stamp_text)" ]; then
-  exit 0
-fi
 
 log() { echo "build-windows-codecs: $*" >&2; }
 
@@ -115,14 +120,17 @@ fetch_one() {
   exit 1
 }
 
+index_ready=false
 fetch_sources() {
-  write_private_sources
-  log "updating the private source index"
-  apt_private apt-get update >/dev/null
-  rm -rf "$srcdir"
+  if ! $index_ready; then
+    write_private_sources
+    log "updating the private source index"
+    apt_private apt-get update >/dev/null
+    index_ready=true
+  fi
   mkdir -p "$srcdir"
   local s
-  for s in "${sources[@]}"; do
+  for s in "$@"; do
     fetch_one "$s"
   done
 }
@@ -136,6 +144,7 @@ source_dir() {
 cmake_cross() {
   local src=$1 build=$2
   shift 2
+  rm -rf "$build"
   cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$here/../cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_CROSSCOMPILING_EMULATOR= -DCMAKE_POSITION_INDEPENDENT_CODE=OFF \
@@ -203,12 +212,45 @@ build_tiff() {
     "$b/libtiff/tiffconf.h" "$prefix/include/"
 }
 
-fetch_sources
-rm -rf "$prefix" "$out/build"
-mkdir -p "$prefix/include" "$prefix/lib" "$out/build"
-build_jpeg
-build_png
-build_gif
-build_tiff
-stamp_text >"$prefix/.stamp"
+# HarfBuzz for the pages' caption fonts: its two amalgamated sources (the
+# shaper with its own Unicode tables, and the subsetter), without glib, ICU,
+# FreeType, cairo or the Windows shapers, so that it shapes and subsets as the
+# native build's libharfbuzz of the same version does.
+build_harfbuzz() {
+  local src b=$out/build/harfbuzz cxx=$host-g++-posix
+  src=$(source_dir harfbuzz)
+  rm -rf "$b" "$prefix/include/harfbuzz"
+  mkdir -p "$b" "$prefix/include/harfbuzz"
+  local flags=(-O2 -std=c++11 -fno-exceptions -fno-rtti -fno-threadsafe-statics
+               -fvisibility-inlines-hidden -I"$src/src")
+  "$cxx" "${flags[@]}" -c "$src/src/harfbuzz.cc" -o "$b/harfbuzz.o" >"$b.log" 2>&1 &
+  "$cxx" "${flags[@]}" -c "$src/src/harfbuzz-subset.cc" -o "$b/harfbuzz-subset.o" >>"$b.log" 2>&1 &
+  wait -n && wait -n || { cat "$b.log" >&2; exit 1; }
+  "$host-ar" rcs "$b/libharfbuzz.a" "$b/harfbuzz.o" "$b/harfbuzz-subset.o"
+  cp "$b/libharfbuzz.a" "$prefix/lib/"
+  cp "$src"/src/hb.h "$src"/src/hb-[a-z]*.h \
+    "$prefix/include/harfbuzz/"
+}
+
+# One part of the prefix: fetched and built unless its stamp is current.
+build_part() {
+  local part=$1 stamp=$prefix/.stamp-$1
+  shift
+  local -n list=${part}_sources
+  if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(stamp_text "$part" "$@")" ]; then
+    return 0
+  fi
+  rm -f "$stamp"
+  fetch_sources "${list[@]}"
+  mkdir -p "$prefix/include" "$prefix/lib" "$out/build"
+  local step
+  for step in "$@"; do
+    "$step"
+  done
+  stamp_text "$part" "$@" >"$stamp"
+}
+
+rm -f "$prefix/.stamp"  # the single stamp of earlier versions of this script
+build_part codecs build_jpeg build_png build_gif build_tiff
+build_part harfbuzz build_harfbuzz
 log "done: $prefix"

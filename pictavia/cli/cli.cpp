@@ -180,6 +180,12 @@ class CliExportHost : public pdfexport::ExportHost {
                      " cannot be read and is a black placeholder in the PDF");
         ++unreadable_;
     }
+    void CaptionFontsMissing() override {
+        Complain(env_, pdfPath_,
+                 "warning: no font file with the captions' characters was found (a fonts "
+                 "folder beside the program); they are drawn in Helvetica, '?' for each "
+                 "character it lacks");
+    }
     int32_t Unreadable() const { return unreadable_; }
 
   private:

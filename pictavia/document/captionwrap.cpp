@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "document/projecttext.h"
+
 namespace pictavia {
 
 namespace {
@@ -33,37 +35,43 @@ double CharWidth(char c) {
 
 // The end of the longest part of line, from start, that fits in room (at
 // least one character, so that every call moves on).
-size_t FittingEnd(std::string_view line, size_t start, double room) {
-    double width = 0;
+template <class Char, class Width>
+size_t FittingEnd(std::basic_string_view<Char> line, size_t start, double room,
+                  const Width& width) {
+    double used = 0;
     size_t end = start;
-    while (end < line.size() && (end == start || width + CharWidth(line[end]) <= room)) {
-        width += CharWidth(line[end]);
+    while (end < line.size() && (end == start || used + width(line[end]) <= room)) {
+        used += width(line[end]);
         ++end;
     }
     return end;
 }
 
-void AppendWrapped(std::string_view line, double room, std::vector<std::string>& lines) {
+// Breaks line into lines at most room wide, measured character by character
+// with width: bytes of WinAnsi text, or the characters of Unicode text.
+template <class Char, class Width>
+void AppendWrapped(std::basic_string_view<Char> line, double room, const Width& width,
+                   std::vector<std::basic_string<Char>>& lines) {
     if (line.empty()) {
         lines.emplace_back();
         return;
     }
     size_t start = 0;
     while (start < line.size()) {
-        const size_t end = FittingEnd(line, start, room);
+        const size_t end = FittingEnd(line, start, room, width);
         if (end == line.size()) {
             lines.emplace_back(line.substr(start));
             break;
         }
         // Break at the last space that fits (a space right after the part counts).
-        const size_t space = line.rfind(' ', end);
-        size_t cut = space != std::string_view::npos && space > start ? space : end;
-        while (cut > start + 1 && line[cut - 1] == ' ') {
+        const size_t space = line.rfind(Char(' '), end);
+        size_t cut = space != std::basic_string_view<Char>::npos && space > start ? space : end;
+        while (cut > start + 1 && line[cut - 1] == Char(' ')) {
             --cut;  // the whole run of spaces is the break
         }
         lines.emplace_back(line.substr(start, cut - start));
-        start = line.find_first_not_of(' ', cut);
-        if (start == std::string_view::npos) {
+        start = line.find_first_not_of(Char(' '), cut);
+        if (start == std::basic_string_view<Char>::npos) {
             break;
         }
     }
@@ -95,7 +103,25 @@ std::vector<std::string> WrappedCaptionLines(std::string_view caption, double fo
     std::vector<std::string> lines;
     const double roomInFontSizes = fontSize > 0 ? room / fontSize : room;
     for (const std::string_view line : CaptionLines(caption)) {
-        AppendWrapped(ControlsAsSpaces(line), roomInFontSizes, lines);
+        AppendWrapped(std::string_view(ControlsAsSpaces(line)), roomInFontSizes, CharWidth, lines);
+    }
+    return lines;
+}
+
+std::vector<std::string> WrappedCaptionLines(std::string_view utf8, double fontSize, double room,
+                                             const CharacterWidth& width) {
+    std::vector<std::string> lines;
+    const double roomInFontSizes = fontSize > 0 ? room / fontSize : room;
+    for (const std::string_view line : CaptionLines(utf8)) {
+        std::u32string characters;
+        if (!Utf8ToCharacters(ControlsAsSpaces(line), characters)) {
+            characters = U"\uFFFD";
+        }
+        std::vector<std::u32string> wrapped;
+        AppendWrapped(std::u32string_view(characters), roomInFontSizes, width, wrapped);
+        for (const std::u32string& part : wrapped) {
+            lines.push_back(CharactersToUtf8(part));
+        }
     }
     return lines;
 }

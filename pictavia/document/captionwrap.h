@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,13 @@ double HelveticaWidth(std::string_view text);
 // at the last space that fits, or inside a word that alone is wider.
 std::vector<std::string> WrappedCaptionLines(std::string_view caption, double fontSize,
                                              double room);
+
+// A character's advance width in units of the font size.
+using CharacterWidth = std::function<double(char32_t)>;
+
+// The same breaking for UTF-8 text drawn in another font, measured with
+// width; never inside a character. Text that is not UTF-8 is one U+FFFD.
+std::vector<std::string> WrappedCaptionLines(std::string_view utf8, double fontSize, double room,
+                                             const CharacterWidth& width);
 
 }  // namespace pictavia

@@ -44,19 +44,40 @@ SlideBox PictureBoxOnPage(PictureSize picture, PictureSize page) {
     return {(page.Width - width) / 2, (page.Height - height) / 2, width, height};
 }
 
-CaptionPlace PlaceCaption(const char* caption, const TShowSettings& s, const SlideBox& box) {
+namespace {
+
+// The place of a caption's lines, broken by wrap(fontSize, room).
+template <class Wrap>
+CaptionPlace PlaceLines(const TShowSettings& s, const SlideBox& box, const Wrap& wrap) {
     CaptionPlace place;
-    if (caption == nullptr || *caption == '\0') {
-        return place;
-    }
     place.FontSize = std::max<int32_t>(s.FontSize, 1);
     place.X = box.X + box.Width * (s.TextPosX / 100.0);
-    place.Lines =
-        WrappedCaptionLines(caption, place.FontSize, box.X + box.Width - place.X - kCaptionOutline);
+    place.Lines = wrap(place.FontSize, box.X + box.Width - place.X - kCaptionOutline);
     place.Leading = place.FontSize * kCaptionLeading;
     place.FirstBaseline = box.Y + box.Height * (1.0 - s.TextPosY / 100.0) +
                           place.Leading * double(CaptionLinesAbove(place.Lines.size(), s.TextPosY));
     return place;
+}
+
+}  // namespace
+
+CaptionPlace PlaceCaption(const char* caption, const TShowSettings& s, const SlideBox& box) {
+    if (caption == nullptr || *caption == '\0') {
+        return {};
+    }
+    return PlaceLines(s, box, [caption](double fontSize, double room) {
+        return WrappedCaptionLines(caption, fontSize, room);
+    });
+}
+
+CaptionPlace PlaceCaption(std::string_view utf8, const TShowSettings& s, const SlideBox& box,
+                          const CharacterWidth& width) {
+    if (utf8.empty()) {
+        return {};
+    }
+    return PlaceLines(s, box, [utf8, &width](double fontSize, double room) {
+        return WrappedCaptionLines(utf8, fontSize, room, width);
+    });
 }
 
 std::vector<ShowStep> PlanShowSteps(int32_t count, const TShowSettings& s, int32_t first) {

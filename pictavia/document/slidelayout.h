@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "document/captionwrap.h"
 #include "document/resample.h"
 
 namespace pictavia {
@@ -52,6 +53,9 @@ struct CaptionPlace {
 inline constexpr double kCaptionOutline = 1;
 // No lines for a null or empty caption.
 CaptionPlace PlaceCaption(const char* caption, const TShowSettings& s, const SlideBox& box);
+// The same for UTF-8 text drawn in another font, measured with width.
+CaptionPlace PlaceCaption(std::string_view utf8, const TShowSettings& s, const SlideBox& box,
+                          const CharacterWidth& width);
 
 // One step of the show: a picture (1-based) or the background (0) fades in
 // over the fade time, then stays for Duration seconds; negative: it stays

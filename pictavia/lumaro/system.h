@@ -29,6 +29,10 @@ bool IsSpecialFile(const std::string& path);
 // False when path exists and this user could not write it.
 bool MayReplace(const std::string& path);
 
+// The folder of the running program's file, without a final separator; empty
+// when the system does not tell.
+std::string ProgramFolder();
+
 // The platform's path separator ('\\' on Windows, '/' elsewhere).
 char PathSeparator();
 

@@ -59,6 +59,16 @@ bool MayReplace(const std::string& path) {
     return ::access(path.c_str(), W_OK) == 0 || errno == ENOENT;
 }
 
+std::string ProgramFolder() {
+    char buffer[PATH_MAX] = {};
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) {
+        return {};
+    }
+    const std::string path(buffer, size_t(length));
+    return path.substr(0, path.rfind('/'));
+}
+
 char PathSeparator() {
     return '/';
 }

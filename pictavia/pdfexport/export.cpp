@@ -90,6 +90,7 @@ class CountingHost : public ExportHost {
     bool Cancelled() override { return host_.Cancelled(); }
     void* OwnerWindow() override { return host_.OwnerWindow(); }
     void HelperThreadStarted() override { host_.HelperThreadStarted(); }
+    void CaptionFontsMissing() override { host_.CaptionFontsMissing(); }
     int32_t Unreadable() const { return unreadable_; }
 
   private:
@@ -158,8 +159,8 @@ void WritePdfSlideshow(CountedOutput& out, const pictavia::TSlideshow& doc, Expo
     const int64_t xrefOffset = out.Position();
     const int32_t size = int32_t(images.size()) + 20;
     WritePresentationTable(out, table, size);
-    if (options.Pages) {
-        AppendPlayablePages(out, doc, images, {xrefOffset, size});
+    if (options.Pages && AppendPlayablePages(out, doc, images, {xrefOffset, size})) {
+        host.CaptionFontsMissing();
     }
 }
 

@@ -92,6 +92,9 @@ class ExportHost {
     // window answering lowers the thread's priority here, as it does its own
     // worker's: a new thread does not take its creator's priority.
     virtual void HelperThreadStarted() {}
+    // Once per export when a caption on the pages needed a font file that was
+    // not found: it is drawn in Helvetica, '?' for each character WinAnsi lacks.
+    virtual void CaptionFontsMissing() {}
 };
 
 enum class ExportResult {

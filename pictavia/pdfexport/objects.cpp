@@ -126,7 +126,7 @@ int64_t WriteSvgFile(CountedOutput& out, XrefTable& table, const pictavia::TSlid
     Lines(out, {"16 0 obj", "<<", "    /Length 19 0 R", "    /Type /EmbeddedFile",
                 "    /Subtype /image#2Fsvg+xml", "    /Filter /FlateDecode", ">>"});
     const int64_t length = Stream(out, [&] {
-        const std::string compressed = CompressSvg(JoinSvgLines(BuildSvgLines(doc)));
+        const std::string compressed = Deflate(JoinSvgLines(BuildSvgLines(doc)));
         out.WriteLineLF(compressed);
     });
     Lines(out, {"endstream", "endobj"});

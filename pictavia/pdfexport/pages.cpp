@@ -1,9 +1,13 @@
 #include "pdfexport/pages.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "document/projecttext.h"
 #include "document/slidelayout.h"
 #include "document/slideshow.h"
+#include "pdfexport/captionfont.h"
 #include "pdfexport/output.h"
 #include "pdfexport/pagescript.h"
 #include "pdfexport/textformat.h"
@@ -59,16 +63,23 @@ std::string PictureOperators(const Box& box, int32_t n) {
 
 // The caption filled in the text colour and outlined in the border colour
 // (rendering mode 2, a line of one unit as in the animation), placed and
-// broken into lines as Play shows it.
-std::string CaptionOperators(const char* caption, const pictavia::TShowSettings& s,
-                             const Box& box) {
-    const pictavia::CaptionPlace place = pictavia::PlaceCaption(caption, s, box);
+// broken into lines as Play shows it. textObject: the text object's inside.
+std::string CaptionOperators(const pictavia::TShowSettings& s, const std::string& textObject) {
+    if (textObject.empty()) {
+        return {};
+    }
+    return "q " + Num(pictavia::kCaptionOutline) + " w " + RgbOperands(s.TextColor) + " rg " +
+           RgbOperands(s.TextBorderColor) + " RG\nBT " + textObject + "ET Q\n";
+}
+
+// A WinAnsi caption in Helvetica (/F1).
+std::string HelveticaText(const std::string& caption, const pictavia::TShowSettings& s,
+                          const Box& box) {
+    const pictavia::CaptionPlace place = pictavia::PlaceCaption(caption.c_str(), s, box);
     if (place.Lines.empty()) {
         return {};
     }
-    std::string ops = "q " + Num(pictavia::kCaptionOutline) + " w " + RgbOperands(s.TextColor) +
-                      " rg " + RgbOperands(s.TextBorderColor) + " RG\nBT /F1 " +
-                      Num(place.FontSize) + " Tf 2 Tr " + Num(place.X) + " " +
+    std::string ops = "/F1 " + Num(place.FontSize) + " Tf 2 Tr " + Num(place.X) + " " +
                       Num(place.FirstBaseline) + " Td\n";
     for (size_t i = 0; i < place.Lines.size(); ++i) {
         if (i > 0) {
@@ -76,8 +87,76 @@ std::string CaptionOperators(const char* caption, const pictavia::TShowSettings&
         }
         ops += LiteralString(place.Lines[i]) + " Tj\n";
     }
-    return ops + "ET Q\n";
+    return ops;
 }
+
+// Every caption's drawing: in Helvetica when WinAnsi has its characters (as
+// Windows-1252 bytes), else in an embedded font, else, when no font file
+// was found, in Helvetica with '?' for what WinAnsi lacks. The fonts are
+// opened only for a show that needs them.
+class Captions {
+  public:
+    Captions(const std::vector<std::string>& utf8, const std::vector<PictureImage>& images,
+             const pictavia::TShowSettings& s, const PageSize& size)
+        : s_(s), winAnsi_(utf8.size()) {
+        for (size_t i = 0; i < utf8.size(); ++i) {
+            char32_t unstorable = 0;
+            if (pictavia::Utf8ToWindows1252(utf8[i], winAnsi_[i], unstorable)) {
+                continue;
+            }
+            if (!fonts_) {
+                fonts_ = std::make_unique<CaptionFonts>(CaptionFontFolders());
+                drawing_ = std::make_unique<CaptionDrawing>(*fonts_);
+            }
+            if (!drawing_->Add(int32_t(i + 1), utf8[i], s, BoxOf(images, i, size))) {
+                fontsMissing_ = true;
+                winAnsi_[i] = WinAnsiOrQuestionMarks(utf8[i]);
+            }
+        }
+    }
+
+    std::vector<FontObject> FontObjects(const std::function<int32_t()>& allocate) {
+        return drawing_ ? drawing_->MakeFontObjects(allocate) : std::vector<FontObject>();
+    }
+    std::string Resources(int32_t n) const { return drawing_ ? drawing_->FontResources(n) : ""; }
+    std::string Operators(int32_t n, const Box& box) const {
+        const std::string embedded = drawing_ ? drawing_->Operators(n) : std::string();
+        return CaptionOperators(
+            s_, embedded.empty() ? HelveticaText(winAnsi_[size_t(n - 1)], s_, box) : embedded);
+    }
+    bool FontsMissing() const { return fontsMissing_; }
+
+    // Where picture i (0-based) is drawn on the page.
+    static Box BoxOf(const std::vector<PictureImage>& images, size_t i, const PageSize& size) {
+        const bool drawn = i < images.size() && images[i].Width > 0 && images[i].Height > 0;
+        return pictavia::PictureBoxOnPage(
+            drawn ? pictavia::PictureSize{images[i].Width, images[i].Height}
+                  : pictavia::PictureSize{0, 0},
+            size);
+    }
+
+  private:
+    static std::string WinAnsiOrQuestionMarks(const std::string& utf8) {
+        std::u32string characters;
+        pictavia::Utf8ToCharacters(utf8, characters);
+        std::string text;
+        for (const char32_t c : characters) {
+            std::string one;
+            char32_t unstorable = 0;
+            text +=
+                pictavia::Utf8ToWindows1252(pictavia::CharactersToUtf8({&c, 1}), one, unstorable)
+                    ? one
+                    : "?";
+        }
+        return text;
+    }
+
+    const pictavia::TShowSettings& s_;
+    std::vector<std::string> winAnsi_;
+    std::unique_ptr<CaptionFonts> fonts_;
+    std::unique_ptr<CaptionDrawing> drawing_;
+    bool fontsMissing_ = false;
+};
 
 // One page of the new tree: a step of the show, as Play runs it too, with
 // the /Dur that PDF viewers need.
@@ -141,9 +220,11 @@ class UpdateWriter {
         out_.WriteLineCR(body);
         out_.WriteLineCR("endobj");
     }
-    void StreamObject(int32_t number, const std::string& data) {
+    // extraEntries: more of the stream's dictionary, each with a space before it.
+    void StreamObject(int32_t number, const std::string& data,
+                      const std::string& extraEntries = {}) {
         BeginObject(number);
-        out_.WriteLineCR("<< /Length " + std::to_string(data.size()) + " >>");
+        out_.WriteLineCR("<< /Length " + std::to_string(data.size()) + extraEntries + " >>");
         out_.WriteLineLF("stream");
         out_.Write(data);
         out_.WriteLineCR("endstream");
@@ -162,10 +243,10 @@ class UpdateWriter {
 };
 
 std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t font,
-                           const PictureImage* image, const pictavia::TShowSettings& s,
-                           const PageSize& size) {
-    std::string resources =
-        "<< /ProcSet [/PDF /Text /ImageC] /Font << /F1 " + std::to_string(font) + " 0 R >>";
+                           const std::string& moreFonts, const PictureImage* image,
+                           const pictavia::TShowSettings& s, const PageSize& size) {
+    std::string resources = "<< /ProcSet [/PDF /Text /ImageC] /Font << /F1 " +
+                            std::to_string(font) + " 0 R" + moreFonts + " >>";
     if (image != nullptr && image->Width > 0) {
         resources += " /XObject << /Im" + std::to_string(page.Picture) + " " +
                      std::to_string(page.Picture + 19) + " 0 R >>";
@@ -204,10 +285,20 @@ PageSize PageSizeFor(const std::vector<PictureImage>& images) {
 
 }  // namespace
 
-void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
+bool AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
                          const std::vector<PictureImage>& images, const PreviousTable& previous) {
-    const pictavia::TShowSettings& s = doc.Settings;
-    const auto pictures = doc.Pictures();
+    std::vector<std::string> captions;
+    for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
+        // The document keeps Windows-1252 text; the captions are drawn from UTF-8.
+        captions.push_back(
+            pictavia::Windows1252ToUtf8(entry.Caption != nullptr ? entry.Caption : ""));
+    }
+    return AppendPlayablePages(out, doc.Settings, captions, images, previous);
+}
+
+bool AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
+                         const std::vector<std::string>& captions,
+                         const std::vector<PictureImage>& images, const PreviousTable& previous) {
     const PageSize size = PageSizeFor(images);
     UpdateWriter update(out, previous.Size);
 
@@ -218,8 +309,17 @@ void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
     const int32_t background = update.Allocate();
     update.StreamObject(background, BackgroundOperators(s.BackgroundColor, size));
 
+    Captions drawn(captions, images, s, size);
+    for (const FontObject& object : drawn.FontObjects([&update] { return update.Allocate(); })) {
+        if (object.IsStream) {
+            update.StreamObject(object.Number, object.Stream, object.Dictionary);
+        } else {
+            update.Object(object.Number, object.Dictionary);
+        }
+    }
+
     std::string kids;
-    const auto pages = PlanPages(int32_t(pictures.size()), s);
+    const auto pages = PlanPages(int32_t(captions.size()), s);
     for (const PlannedPage& page : pages) {
         const int32_t pageNumber = update.Allocate();
         kids += (kids.empty() ? "" : " ") + std::to_string(pageNumber) + " 0 R";
@@ -227,17 +327,17 @@ void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
                                         ? &images[size_t(page.Picture - 1)]
                                         : nullptr;
         const int32_t contents = page.Picture > 0 ? update.Allocate() : background;
-        update.Object(pageNumber, PageDictionary(page, contents, font, image, s, size));
+        update.Object(
+            pageNumber,
+            PageDictionary(page, contents, font,
+                           page.Picture > 0 ? drawn.Resources(page.Picture) : "", image, s, size));
         if (page.Picture > 0) {
-            const bool drawn = image != nullptr && image->Width > 0 && image->Height > 0;
-            const Box box = pictavia::PictureBoxOnPage(
-                drawn ? pictavia::PictureSize{image->Width, image->Height}
-                      : pictavia::PictureSize{0, 0},
-                size);
+            const bool drawnImage = image != nullptr && image->Width > 0 && image->Height > 0;
+            const Box box = Captions::BoxOf(images, size_t(page.Picture - 1), size);
             update.StreamObject(
                 contents, BackgroundOperators(s.BackgroundColor, size) +
-                              (drawn ? PictureOperators(box, page.Picture) : std::string()) +
-                              CaptionOperators(pictures[size_t(page.Picture - 1)].Caption, s, box));
+                              (drawnImage ? PictureOperators(box, page.Picture) : std::string()) +
+                              drawn.Operators(page.Picture, box));
         }
     }
     WriteScripts(update, TurnWaits(pages, s), s.FullScreen);
@@ -247,6 +347,7 @@ void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
                                  "/Names 8 0 R") +
                          (s.FullScreen ? " /PageMode /FullScreen" : "") + " >>");
     update.WriteXrefAndTrailer(previous);
+    return drawn.FontsMissing();
 }
 
 }  // namespace pdfexport

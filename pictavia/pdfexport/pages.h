@@ -6,13 +6,15 @@
 // so a reader that plays the embedded presentation still finds it.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "document/resample.h"
 
 namespace pictavia {
 class TSlideshow;
-}
+struct TShowSettings;
+}  // namespace pictavia
 
 namespace pdfexport {
 
@@ -35,8 +37,17 @@ struct PreviousTable {
 };
 
 // Appends the update after the file's %%EOF. images holds one entry per
-// picture of the document in slide order.
-void AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
+// picture of the document in slide order. Captions that WinAnsiEncoding can
+// show are drawn in Helvetica, others in an embedded subset of a font that has
+// their characters (captionfont.h). True when a caption needed a font file
+// that was not found: it is then drawn in Helvetica, '?' for each character
+// WinAnsi lacks.
+bool AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
+                         const std::vector<PictureImage>& images, const PreviousTable& previous);
+
+// The same with picture n's caption as UTF-8 in captions[n - 1].
+bool AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
+                         const std::vector<std::string>& captions,
                          const std::vector<PictureImage>& images, const PreviousTable& previous);
 
 }  // namespace pdfexport

@@ -120,7 +120,7 @@ std::string JoinSvgLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-std::string CompressSvg(const std::string& text) {
+std::string Deflate(const std::string& text) {
     if (text.size() > std::numeric_limits<uInt>::max() / 2) {
         ThrowCompressFailure();
     }

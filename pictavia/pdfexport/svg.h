@@ -17,7 +17,8 @@ std::vector<std::string> BuildSvgLines(const pictavia::TSlideshow& doc);
 std::string JoinSvgLines(const std::vector<std::string>& lines);
 
 // One zlib stream: level 9, window 15 bits, memory level 8, default strategy.
-// Throws ExportFailure (CompressFailed) when zlib refuses the text.
-std::string CompressSvg(const std::string& text);
+// Throws ExportFailure (CompressFailed) when zlib refuses the bytes (the
+// animation's text, a caption font).
+std::string Deflate(const std::string& text);
 
 }  // namespace pdfexport

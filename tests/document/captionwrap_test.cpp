@@ -57,4 +57,28 @@ TEST(CaptionWrap, RoomIsMeasuredAtTheFontSize) {
     EXPECT_EQ(WrappedCaptionLines("aaa aaa", 20, 36.2), (Lines{"aaa", "aaa"}));
 }
 
+// Unicode text in another font: broken between characters, never inside one's
+// UTF-8 bytes, at spaces where it can, each character as wide as width says.
+TEST(CaptionWrap, UnicodeTextIsMeasuredByCharacter) {
+    // Every character one unit wide, a space half a unit.
+    const pictavia::CharacterWidth width = [](char32_t c) { return c == U' ' ? 0.5 : 1.0; };
+    struct Case {
+        const char* caption;  // UTF-8
+        double room;
+        Lines lines;
+    };
+    const Case cases[] = {
+        {"東京都庁", 2, {"東京", "都庁"}},     // no spaces: cut anywhere
+        {"Αθήνα Ρώμη", 6, {"Αθήνα", "Ρώμη"}},  // at the space
+        {"Αθήνα Ρώμη", 100, {"Αθήνα Ρώμη"}},
+        {"ab\r\nсд\tе", 100, {"ab", "сд е"}},  // own breaks, controls as spaces
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 1, {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EXPECT_EQ(WrappedCaptionLines(c.caption, 1, c.room, width), c.lines);
+    }
+    EXPECT_EQ(WrappedCaptionLines("東京都庁", 10, 20, width), (Lines{"東京", "都庁"}));
+}
+
 }  // namespace

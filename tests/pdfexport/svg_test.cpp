@@ -206,7 +206,7 @@ TEST(Svg, CompressedAsOneZlibStreamAtBestCompression) {
         doc.AppendEntry("p.jpg", "caption");
     }
     const std::string text = pdfexport::JoinSvgLines(pdfexport::BuildSvgLines(doc));
-    const std::string z = pdfexport::CompressSvg(text);
+    const std::string z = pdfexport::Deflate(text);
     ASSERT_GE(z.size(), 6u);
     EXPECT_EQ(uint8_t(z[0]), 0x78) << "deflate, 32K window";
     EXPECT_EQ(uint8_t(z[1]), 0xDA) << "level 9 flag";

@@ -339,7 +339,9 @@ wait_until_gone() {  # the uninstaller's own file goes just after it has ended
 
 check_installed_package() {  # installation folder (host path), Windows path of it
   local inst=$1
-  for f in pictavia.exe Bildkit.dll Demo/sunset.jpg Demo/stripes.tif Demo/Demo.pdf; do
+  for f in pictavia.exe Bildkit.dll Demo/sunset.jpg Demo/stripes.tif Demo/Demo.pdf \
+           fonts/DejaVuSans.ttf fonts/DroidSansFallbackFull.ttf fonts/NanumGothic.ttf \
+           fonts/DejaVuSans-copyright.txt; do
     cmp -s "$src/$f" "$inst/$f" || fail "$f not installed byte for byte"
   done
   [ -f "$inst/Uninstall.dat" ] || fail "no install record"

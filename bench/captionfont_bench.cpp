@@ -1,0 +1,150 @@
+// What captions beyond WinAnsi cost the PDF: the same show of pictures exported
+// with Latin captions (Helvetica, as before) and with Chinese and Japanese,
+// Greek or Arabic captions (embedded font subsets), alternating in one run.
+// Each export writes the presentation, then appends the pages from the UTF-8
+// captions; time and size of each are printed.
+//   captionfont_bench FOLDER_OF_PICTURES WORK_FOLDER [ROUNDS]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "document/slideshow.h"
+#include "pdfexport/export.h"
+#include "pdfexport/output.h"
+#include "pdfexport/pages.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SilentHost : public pdfexport::ExportHost {
+  public:
+    void ShowError(const pdfexport::ExportError& error) override {
+        std::fprintf(stderr, "export failed: %s\n", pdfexport::ErrorText(error).c_str());
+    }
+    void OpenInViewer(const std::string&) override {}
+};
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int64_t NumberAfterLast(const std::string& text, const std::string& key) {
+    const size_t at = text.rfind(key);
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + key.size());
+}
+
+// Seconds for the whole export (presentation and pages); size in bytes.
+struct Result {
+    double Seconds = 0;
+    int64_t Bytes = 0;
+};
+
+Result ExportShow(const std::vector<fs::path>& pictures, const std::vector<std::string>& captions,
+                  const fs::path& out) {
+    const auto start = std::chrono::steady_clock::now();
+    pictavia::TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    for (const fs::path& picture : pictures) {
+        doc.AppendEntry(picture.string().c_str(), nullptr);
+    }
+    SilentHost host;
+    pdfexport::ExportOptions options;
+    options.Pages = false;
+    const fs::path base = out.string() + ".base";
+    if (pdfexport::Export(pdfexport::ExportKind::Pdf, doc, options, base.string(), host) !=
+        pdfexport::ExportResult::Done) {
+        std::exit(1);
+    }
+    const std::string bytes = ReadAll(base);
+    pdfexport::CountedOutput file;
+    if (!file.Create(out.string())) {
+        std::exit(1);
+    }
+    file.Write(bytes);
+    // The bench's pictures are all of one size: the image objects' size.
+    const std::vector<pdfexport::PictureImage> images(pictures.size(), {4000, 3000});
+    pdfexport::AppendPlayablePages(
+        file, doc.Settings, captions, images,
+        {NumberAfterLast(bytes, "startxref"), int32_t(NumberAfterLast(bytes, "/Size"))});
+    file.Close();
+    file.PutInPlace();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {seconds, int64_t(fs::file_size(out))};
+}
+
+// Captions of one kind for every picture, each a little different.
+std::vector<std::string> Captions(const std::vector<std::string>& texts, size_t count) {
+    std::vector<std::string> captions;
+    for (size_t i = 0; i < count; ++i) {
+        captions.push_back(texts[i % texts.size()]);
+    }
+    return captions;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: captionfont_bench PICTURES WORK [ROUNDS]\n");
+        return 2;
+    }
+    std::vector<fs::path> pictures;
+    for (const auto& entry : fs::directory_iterator(argv[1])) {
+        pictures.push_back(entry.path());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    const fs::path work = argv[2];
+    fs::create_directories(work);
+    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    const std::map<std::string, std::vector<std::string>> kinds = {
+        {"1 Latin (Helvetica)",
+         {"The harbour at night", "Market day in the old town", "Caf\xC3\xA9 at the corner"}},
+        {"2 Chinese and Japanese",
+         {"\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x81\xAE\xE5\xA4\x9C\xE6\x99\xAF",  // 東京の夜景
+          "\xE4\xBA\xAC\xE9\x83\xBD\xE3\x81\xAE\xE5\xBA\xAD\xE5\x9C\x92\xE3\x81\xA8\xE7\xA7\x8B",
+          "\xE4\xB8\x8A\xE6\xB5\xB7\xE5\xA4\x96\xE7\x81\x98\xE7\x9A\x84\xE6\x97\xA9\xE6\x99\xA8"}},
+        {"3 Greek",
+         {"\xCE\x9A\xCE\xB1\xCE\xBB\xCE\xB7\xCE\xBC\xCE\xAD\xCF\x81\xCE\xB1 "
+          "\xCE\xBA\xCF\x8C\xCF\x83\xCE\xBC\xCE\xB5"}},
+        {"4 Arabic",
+         {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9"
+          "\xD8\xA7\xD9\x84\xD9\x85"}},
+    };
+    std::map<std::string, std::vector<Result>> results;
+    for (int round = 1; round <= rounds; ++round) {
+        for (const auto& [name, texts] : kinds) {
+            const Result r = ExportShow(pictures, Captions(texts, pictures.size()),
+                                        work / ("show" + name.substr(0, 1) + ".pdf"));
+            std::printf("%-24s round %d: %8.3f s  %10lld bytes\n", name.c_str(), round, r.Seconds,
+                        static_cast<long long>(r.Bytes));
+            std::fflush(stdout);
+            results[name].push_back(r);
+        }
+    }
+    const auto best = [](const std::vector<Result>& list) {
+        return std::min_element(
+                   list.begin(), list.end(),
+                   [](const Result& a, const Result& b) { return a.Seconds < b.Seconds; })
+            ->Seconds;
+    };
+    const Result& latin = results.begin()->second.front();
+    const double latinBest = best(results.begin()->second);
+    std::printf("\n%zu pictures; fastest of %d rounds, against Latin captions:\n", pictures.size(),
+                rounds);
+    for (const auto& [name, list] : results) {
+        std::printf("%-24s %8.3f s (%+.1f %%)  %+lld bytes\n", name.c_str(), best(list),
+                    (best(list) / latinBest - 1) * 100,
+                    static_cast<long long>(list.front().Bytes - latin.Bytes));
+    }
+    return 0;
+}

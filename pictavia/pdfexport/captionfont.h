@@ -1,0 +1,97 @@
+#pragma once
+// Captions that WinAnsiEncoding cannot show, drawn on the pages with embedded
+// subsets of free fonts: DejaVu Sans (Latin, Greek, Cyrillic, Arabic, Hebrew
+// and more), Droid Sans Fallback (Chinese, Japanese) and NanumGothic (Korean,
+// which Droid Sans Fallback lacks). HarfBuzz reads
+// the fonts, shapes each run (so that Arabic joins and right-to-left scripts
+// run right to left) and makes the subsets; each becomes a Type0 font with
+// Identity-H, a CIDFontType2 with its widths, and a ToUnicode map so that
+// text extraction returns the caption.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/slidelayout.h"
+
+namespace pdfexport {
+
+// The font files, each tried in this order for a caption's characters.
+inline constexpr const char* kCaptionFontFiles[] = {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf",
+                                                    "NanumGothic.ttf"};
+
+// Where the font files are looked for, in order: only the folder named by
+// the environment variable PICTAVIA_FONTS when it is set; else the "fonts"
+// folder beside the program (where the Windows build and the release package
+// put them), then Debian's folders of fonts-dejavu-core, fonts-droid-fallback
+// and fonts-nanum.
+std::vector<std::string> CaptionFontFolders();
+
+// The caption fonts found in folders (the first folder holding a file wins);
+// a file that is missing or not a font is left out.
+class CaptionFonts {
+  public:
+    explicit CaptionFonts(const std::vector<std::string>& folders);
+    ~CaptionFonts();
+    CaptionFonts(const CaptionFonts&) = delete;
+    CaptionFonts& operator=(const CaptionFonts&) = delete;
+
+    // True when at least one font file was found.
+    bool Any() const;
+
+    struct Face;
+
+  private:
+    friend class CaptionDrawing;
+    std::vector<std::unique_ptr<Face>> faces_;
+};
+
+// One PDF object the caption fonts need, numbered by the caller's allocator.
+struct FontObject {
+    int32_t Number = 0;
+    std::string Dictionary;  // the whole object for a non-stream, else the stream's extra entries
+    std::string Stream;      // empty: not a stream
+    bool IsStream = false;
+};
+
+// The captions of one export that need the embedded fonts: each is laid out
+// and shaped when added; the fonts' objects are made once every caption is
+// known, so that each font's one subset holds exactly the glyphs shown.
+class CaptionDrawing {
+  public:
+    explicit CaptionDrawing(const CaptionFonts& fonts);
+    ~CaptionDrawing();
+    CaptionDrawing(const CaptionDrawing&) = delete;
+    CaptionDrawing& operator=(const CaptionDrawing&) = delete;
+
+    // Lays out and shapes picture n's UTF-8 caption on its box. False (nothing
+    // kept) when no font was found.
+    bool Add(int32_t n, std::string_view utf8, const pictavia::TShowSettings& s,
+             const pictavia::SlideBox& box);
+
+    // The objects of every font the added captions use, numbered from
+    // allocate(); none when no caption was added. Called once, after the
+    // last Add.
+    std::vector<FontObject> MakeFontObjects(const std::function<int32_t()>& allocate);
+
+    // " /F2 12 0 R ..." for the fonts picture n's caption uses (empty when it
+    // was not added).
+    std::string FontResources(int32_t n) const;
+
+    // The text object's operators that draw picture n's caption (rendering
+    // mode and place, then each line's runs).
+    std::string Operators(int32_t n) const;
+
+    struct Caption;
+    struct Subset;
+
+  private:
+    const CaptionFonts& fonts_;
+    std::vector<std::unique_ptr<Caption>> captions_;
+    std::vector<std::unique_ptr<Subset>> subsets_;  // one per font
+};
+
+}  // namespace pdfexport

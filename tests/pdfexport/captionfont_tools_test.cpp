@@ -1,0 +1,283 @@
+// Captions beyond WinAnsi on the pages, in embedded font subsets, checked with
+// poppler (pdftotext, pdffonts, pdftoppm) and qpdf.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../document/testfiles.h"
+#include "document/slideshow.h"
+#include "pdfexport/export.h"
+#include "pdfexport/output.h"
+#include "pdfexport/pages.h"
+#include "quiethost.h"
+#include "shell.h"
+
+namespace {
+
+using pictavia::TSlideshow;
+using shell::Quoted;
+namespace fs = std::filesystem;
+
+// The number after the last occurrence of key in text.
+int64_t NumberAfterLast(const std::string& text, const std::string& key) {
+    const size_t at = text.rfind(key);
+    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + key.size());
+}
+
+class CaptionFontTools : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = testfiles::ScratchFolder();
+        shell::Make("cd " + Quoted(folder) + " && convert -size 400x300 xc:red PNG24:red.png");
+    }
+
+    // The show of one red picture per caption, its pages drawn from the UTF-8
+    // captions (the document itself keeps Windows-1252 text): the
+    // presentation as the export writes it, then the pages appended to it.
+    fs::path ExportPages(const std::vector<std::string>& captions, const std::string& name,
+                         bool* fontsMissing = nullptr) {
+        TSlideshow doc;
+        doc.Settings.ShowPdfAfterCreation = false;
+        doc.Settings.FontSize = 48;
+        doc.Settings.TextPosX = 5;
+        doc.Settings.TextPosY = 50;
+        for (size_t i = 0; i < captions.size(); ++i) {
+            doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+        }
+        QuietHost host;
+        const fs::path base = folder / ("base-" + name);
+        pdfexport::ExportOptions options;
+        options.Pages = false;
+        EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, options, base.string(), host),
+                  pdfexport::ExportResult::Done);
+        const std::string bytes = testfiles::ReadBytes(base);
+        const pdfexport::PreviousTable previous{NumberAfterLast(bytes, "startxref"),
+                                                int32_t(NumberAfterLast(bytes, "/Size"))};
+        const fs::path pdf = folder / name;
+        pdfexport::CountedOutput out;
+        EXPECT_TRUE(out.Create(pdf.string()));
+        out.Write(bytes);
+        const std::vector<pdfexport::PictureImage> images(captions.size(), {400, 300});
+        const bool missing =
+            pdfexport::AppendPlayablePages(out, doc.Settings, captions, images, previous);
+        if (fontsMissing != nullptr) {
+            *fontsMissing = missing;
+        }
+        out.Close();
+        EXPECT_TRUE(out.PutInPlace());
+        return pdf;
+    }
+
+    // The page's text without the embedding marks (U+202A, U+202B, U+202C)
+    // that pdftotext puts around right-to-left text, and the final line end.
+    static std::string PageText(const fs::path& pdf, int page) {
+        const std::string p = std::to_string(page);
+        std::string text =
+            shell::Run("pdftotext -f " + p + " -l " + p + " " + Quoted(pdf) + " -").text;
+        text = std::regex_replace(text, std::regex("\xE2\x80[\xAA\xAB\xAC]"), "");
+        text.erase(text.find_last_not_of("\n\f ") + 1);
+        return text;
+    }
+    static void ExpectQpdfAccepts(const fs::path& pdf) {
+        const shell::Output check = shell::Run("qpdf --check " + Quoted(pdf) + " 2>&1");
+        EXPECT_EQ(check.status, 0) << check.text;
+        EXPECT_EQ(check.text.find("WARNING"), std::string::npos) << check.text;
+    }
+    // pdffonts' lines after its header: one per font.
+    static std::vector<std::string> Fonts(const fs::path& pdf) {
+        const std::string text = shell::Run("pdffonts " + Quoted(pdf)).text;
+        std::vector<std::string> lines;
+        size_t start = text.find("\n---");
+        start = start == std::string::npos ? text.size() : text.find('\n', start + 1);
+        while (start != std::string::npos && start + 1 < text.size()) {
+            const size_t end = text.find('\n', start + 1);
+            lines.push_back(text.substr(start + 1, end - start - 1));
+            start = end;
+        }
+        return lines;
+    }
+    // Pixels in the caption's band (left of the page's middle, around the
+    // first baseline at half height) that are not the picture's red.
+    int InkInCaptionBand(const fs::path& pdf, int page) {
+        const fs::path root = folder / ("ink" + std::to_string(page));
+        const std::string p = std::to_string(page);
+        shell::Make("pdftoppm -r 36 -singlefile -f " + p + " -l " + p + " " + Quoted(pdf) + " " +
+                    Quoted(root));
+        const shell::Image image = shell::ParsePpm(testfiles::ReadBytes(root.string() + ".ppm"));
+        int ink = 0;
+        for (int y = image.height / 2 - image.height / 12; y < image.height / 2 + 2; ++y) {
+            for (int x = 0; x < image.width / 2; ++x) {
+                const shell::Rgb c = image.At(x, y);
+                ink += (c.r < 200 || c.g > 60 || c.b > 60) ? 1 : 0;
+            }
+        }
+        return ink;
+    }
+
+    fs::path folder;
+};
+
+// The glyphs the content streams show with TJ (they are not compressed).
+std::multiset<std::string> ShownGlyphs(const std::string& pdf) {
+    std::multiset<std::string> glyphs;
+    const std::regex glyph("<([0-9A-F]{4})>");
+    size_t start = 0;
+    while (start < pdf.size()) {
+        const size_t end = std::min(pdf.find('\n', start), pdf.size());
+        const std::string line = pdf.substr(start, end - start);
+        if (line.size() > 3 && line.compare(line.size() - 3, 3, " TJ") == 0) {
+            for (std::sregex_iterator it(line.begin(), line.end(), glyph), last; it != last; ++it) {
+                glyphs.insert((*it)[1].str());
+            }
+        }
+        start = end + 1;
+    }
+    return glyphs;
+}
+
+struct ScriptCase {
+    const char* script;
+    const char* caption;  // UTF-8
+    const char* font;     // the subset's font
+};
+
+const ScriptCase kScripts[] = {
+    {"Greek", "Καλημέρα κόσμε", "DejaVuSans"},       {"Cyrillic", "Привет, мир", "DejaVuSans"},
+    {"Japanese", "東京の夜景", "DroidSansFallback"}, {"Chinese", "你好世界", "DroidSansFallback"},
+    {"Korean", "안녕하세요", "NanumGothic"},         {"Arabic", "مرحبا بالعالم", "DejaVuSans"},
+    {"Hebrew", "שלום עולם", "DejaVuSans"},
+};
+
+// Each script: the text comes back from the page, the caption's area has
+// ink, the file is sound, and exactly one embedded subset is listed.
+TEST_F(CaptionFontTools, CaptionsInEachScriptAreTextAndInk) {
+    for (const ScriptCase& c : kScripts) {
+        SCOPED_TRACE(c.script);
+        const fs::path pdf = ExportPages({c.caption}, std::string(c.script) + ".pdf");
+        ExpectQpdfAccepts(pdf);
+        EXPECT_EQ(PageText(pdf, 2), c.caption);
+        EXPECT_GT(InkInCaptionBand(pdf, 2), 40);
+        // Ink alone would not tell an empty box: no glyph shown is the
+        // missing-glyph one (glyph 0; the content streams are not compressed).
+        const std::multiset<std::string> shown = ShownGlyphs(testfiles::ReadBytes(pdf));
+        EXPECT_FALSE(shown.empty());
+        EXPECT_EQ(shown.count("0000"), 0u);
+        const std::vector<std::string> fonts = Fonts(pdf);
+        ASSERT_EQ(fonts.size(), 2u) << "Helvetica and the subset";
+        EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos) << fonts[0];
+        EXPECT_TRUE(std::regex_search(fonts[1],
+                                      std::regex(std::string("^[A-Z]{6}\\+") + c.font +
+                                                 "\\S* +CID TrueType +Identity-H +yes +yes +yes")))
+            << fonts[1];
+    }
+}
+
+// A character no font has (here one for private use) is the missing-glyph
+// box, which the check above sees.
+TEST_F(CaptionFontTools, ACharacterNoFontHasIsTheEmptyBox) {
+    const fs::path pdf = ExportPages({"Box \xF4\x8F\xBF\xBD"}, "nofont.pdf");
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(ShownGlyphs(testfiles::ReadBytes(pdf)).count("0000"), 1u);
+}
+
+// For each character the ToUnicode maps give, the glyphs that stand for it
+// (the maps are written uncompressed).
+std::map<std::string, std::set<std::string>> GlyphsPerCharacter(const std::string& pdf) {
+    std::map<std::string, std::set<std::string>> glyphs;
+    const std::regex entry("<([0-9A-F]{4})> <([0-9A-F]+)>\n");
+    size_t block = 0;
+    while ((block = pdf.find("beginbfchar\n", block)) != std::string::npos) {
+        const size_t end = pdf.find("endbfchar", block);
+        const std::string entries = pdf.substr(block, end - block);
+        for (std::sregex_iterator it(entries.begin(), entries.end(), entry), last; it != last;
+             ++it) {
+            glyphs[(*it)[2].str()].insert((*it)[1].str());
+        }
+        block = end;
+    }
+    return glyphs;
+}
+
+// Arabic letters join: the joined word's letters are drawn with other glyphs
+// than the same letters standing apart, and the text still reads in order.
+TEST_F(CaptionFontTools, ArabicLettersTakeTheirJoinedForms) {
+    const fs::path pdf = ExportPages({"سلم", "س ل م"}, "joined.pdf");
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "سلم");
+    const auto glyphs = GlyphsPerCharacter(testfiles::ReadBytes(pdf));
+    for (const char* letter : {"0633", "0644", "0645"}) {  // seen, lam, meem
+        SCOPED_TRACE(letter);
+        ASSERT_EQ(glyphs.count(letter), 1u);
+        EXPECT_EQ(glyphs.at(letter).size(), 2u) << "a joined and an isolated form";
+    }
+}
+
+// A caption no one font covers is drawn in runs of the fonts that have its
+// characters; captions of one font share its one subset.
+TEST_F(CaptionFontTools, MixedScriptsUseOneSubsetPerFont) {
+    const fs::path pdf = ExportPages({"Αθήνα 東京", "Ωραία μέρα", "京都"}, "mixed.pdf");
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "Αθήνα 東京");
+    EXPECT_EQ(PageText(pdf, 4), "Ωραία μέρα");
+    EXPECT_EQ(PageText(pdf, 6), "京都");
+    const std::vector<std::string> fonts = Fonts(pdf);
+    ASSERT_EQ(fonts.size(), 3u);
+    EXPECT_NE(fonts[1].find("+DejaVuSans "), std::string::npos) << fonts[1];
+    EXPECT_NE(fonts[2].find("+DroidSansFallback"), std::string::npos) << fonts[2];
+}
+
+// Captions WinAnsi can show are drawn in Helvetica as from the document's
+// Windows-1252 text: the same bytes, no font embedded.
+TEST_F(CaptionFontTools, WinAnsiCaptionsKeepHelveticaAndTheSameBytes) {
+    const fs::path pdf = ExportPages({"Café – 5 €", ""}, "winansi.pdf");
+    TSlideshow doc;
+    doc.Settings.ShowPdfAfterCreation = false;
+    doc.Settings.FontSize = 48;
+    doc.Settings.TextPosX = 5;
+    doc.Settings.TextPosY = 50;
+    doc.AppendEntry((folder / "red.png").string().c_str(), "Caf\xE9 \x96 5 \x80");
+    doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+    QuietHost host;
+    const fs::path direct = folder / "direct.pdf";
+    ASSERT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, {}, direct.string(), host),
+              pdfexport::ExportResult::Done);
+    // The presentation's own SVG holds the caption, which moves what follows;
+    // the pages' objects are compared.
+    const auto pageObjects = [](const std::string& file) {
+        const size_t start = file.find("%%EOF");
+        return file.substr(start, file.find("xref", start) - start);
+    };
+    EXPECT_EQ(pageObjects(testfiles::ReadBytes(pdf)), pageObjects(testfiles::ReadBytes(direct)));
+    const std::vector<std::string> fonts = Fonts(direct);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos);
+    EXPECT_EQ(PageText(pdf, 2), "Café – 5 €");
+}
+
+// Without the font files the export still succeeds: the caption is drawn in
+// Helvetica with '?' for each character WinAnsi lacks, and the caller is told.
+TEST_F(CaptionFontTools, MissingFontFilesFallBackToHelvetica) {
+    const fs::path empty = folder / "no-fonts";
+    fs::create_directories(empty);
+    ASSERT_EQ(setenv("PICTAVIA_FONTS", empty.c_str(), 1), 0);
+    bool missing = false;
+    const fs::path pdf = ExportPages({"Δέλτα é"}, "helvetica.pdf", &missing);
+    unsetenv("PICTAVIA_FONTS");
+    EXPECT_TRUE(missing);
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "????? é");
+    const std::vector<std::string> fonts = Fonts(pdf);
+    ASSERT_EQ(fonts.size(), 1u);
+    EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos);
+
+    missing = true;
+    ExportPages({"Δέλτα"}, "withfont.pdf", &missing);
+    EXPECT_FALSE(missing);
+}
+
+}  // namespace
