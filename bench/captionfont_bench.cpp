@@ -9,38 +9,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "document/slideshow.h"
-#include "pdfexport/export.h"
-#include "pdfexport/output.h"
-#include "pdfexport/pages.h"
+#include "../tests/pdfexport/utf8pages.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class SilentHost : public pdfexport::ExportHost {
-  public:
-    void ShowError(const pdfexport::ExportError& error) override {
-        std::fprintf(stderr, "export failed: %s\n", pdfexport::ErrorText(error).c_str());
-    }
-    void OpenInViewer(const std::string&) override {}
-};
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int64_t NumberAfterLast(const std::string& text, const std::string& key) {
-    const size_t at = text.rfind(key);
-    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + key.size());
-}
 
 // Seconds for the whole export (presentation and pages); size in bytes.
 struct Result {
@@ -51,32 +28,16 @@ struct Result {
 Result ExportShow(const std::vector<fs::path>& pictures, const std::vector<std::string>& captions,
                   const fs::path& out) {
     const auto start = std::chrono::steady_clock::now();
-    pictavia::TSlideshow doc;
-    doc.Settings.ShowPdfAfterCreation = false;
+    std::vector<std::string> names;
     for (const fs::path& picture : pictures) {
-        doc.AppendEntry(picture.string().c_str(), nullptr);
+        names.push_back(picture.string());
     }
-    SilentHost host;
-    pdfexport::ExportOptions options;
-    options.Pages = false;
-    const fs::path base = out.string() + ".base";
-    if (pdfexport::Export(pdfexport::ExportKind::Pdf, doc, options, base.string(), host) !=
-        pdfexport::ExportResult::Done) {
-        std::exit(1);
-    }
-    const std::string bytes = ReadAll(base);
-    pdfexport::CountedOutput file;
-    if (!file.Create(out.string())) {
-        std::exit(1);
-    }
-    file.Write(bytes);
     // The bench's pictures are all of one size: the image objects' size.
-    const std::vector<pdfexport::PictureImage> images(pictures.size(), {4000, 3000});
-    pdfexport::AppendPlayablePages(
-        file, doc.Settings, captions, images,
-        {NumberAfterLast(bytes, "startxref"), int32_t(NumberAfterLast(bytes, "/Size"))});
-    file.Close();
-    file.PutInPlace();
+    if (!utf8pages::Export(names, captions, {4000, 3000}, pictavia::DefaultShowSettings(),
+                           out.string())) {
+        std::fprintf(stderr, "the export failed\n");
+        std::exit(1);
+    }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return {seconds, int64_t(fs::file_size(out))};

@@ -212,24 +212,22 @@ build_tiff() {
     "$b/libtiff/tiffconf.h" "$prefix/include/"
 }
 
-# HarfBuzz for the pages' caption fonts: its two amalgamated sources (the
-# shaper with its own Unicode tables, and the subsetter), without glib, ICU,
-# FreeType, cairo or the Windows shapers, so that it shapes and subsets as the
-# native build's libharfbuzz of the same version does.
+# HarfBuzz for the pages' caption fonts: its amalgamated source of the
+# shaper, its own Unicode tables and the subsetter (harfbuzz-subset.cc holds
+# all of harfbuzz.cc but the optional backends), without glib, ICU, FreeType,
+# cairo or the Windows shapers, so that it shapes and subsets as the native
+# build's libharfbuzz of the same version does.
 build_harfbuzz() {
-  local src b=$out/build/harfbuzz cxx=$host-g++-posix
+  local src b=$out/build/harfbuzz
   src=$(source_dir harfbuzz)
   rm -rf "$b" "$prefix/include/harfbuzz"
   mkdir -p "$b" "$prefix/include/harfbuzz"
-  local flags=(-O2 -std=c++11 -fno-exceptions -fno-rtti -fno-threadsafe-statics
-               -fvisibility-inlines-hidden -I"$src/src")
-  "$cxx" "${flags[@]}" -c "$src/src/harfbuzz.cc" -o "$b/harfbuzz.o" >"$b.log" 2>&1 &
-  "$cxx" "${flags[@]}" -c "$src/src/harfbuzz-subset.cc" -o "$b/harfbuzz-subset.o" >>"$b.log" 2>&1 &
-  wait -n && wait -n || { cat "$b.log" >&2; exit 1; }
-  "$host-ar" rcs "$b/libharfbuzz.a" "$b/harfbuzz.o" "$b/harfbuzz-subset.o"
+  "$host-g++-posix" -O2 -std=c++11 -fno-exceptions -fno-rtti -fno-threadsafe-statics \
+    -fvisibility-inlines-hidden -I"$src/src" -c "$src/src/harfbuzz-subset.cc" \
+    -o "$b/harfbuzz.o" >"$b.log" 2>&1 || { cat "$b.log" >&2; exit 1; }
+  "$host-ar" rcs "$b/libharfbuzz.a" "$b/harfbuzz.o"
   cp "$b/libharfbuzz.a" "$prefix/lib/"
-  cp "$src"/src/hb.h "$src"/src/hb-[a-z]*.h \
-    "$prefix/include/harfbuzz/"
+  cp "$src"/src/hb.h "$src"/src/hb-[a-z]*.h "$prefix/include/harfbuzz/"
 }
 
 # One part of the prefix: fetched and built unless its stamp is current.

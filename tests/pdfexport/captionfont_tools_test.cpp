@@ -12,22 +12,15 @@
 #include "../document/testfiles.h"
 #include "document/slideshow.h"
 #include "pdfexport/export.h"
-#include "pdfexport/output.h"
-#include "pdfexport/pages.h"
 #include "quiethost.h"
 #include "shell.h"
+#include "utf8pages.h"
 
 namespace {
 
 using pictavia::TSlideshow;
 using shell::Quoted;
 namespace fs = std::filesystem;
-
-// The number after the last occurrence of key in text.
-int64_t NumberAfterLast(const std::string& text, const std::string& key) {
-    const size_t at = text.rfind(key);
-    return at == std::string::npos ? -1 : std::atoll(text.c_str() + at + key.size());
-}
 
 class CaptionFontTools : public ::testing::Test {
   protected:
@@ -41,35 +34,14 @@ class CaptionFontTools : public ::testing::Test {
     // presentation as the export writes it, then the pages appended to it.
     fs::path ExportPages(const std::vector<std::string>& captions, const std::string& name,
                          bool* fontsMissing = nullptr) {
-        TSlideshow doc;
-        doc.Settings.ShowPdfAfterCreation = false;
-        doc.Settings.FontSize = 48;
-        doc.Settings.TextPosX = 5;
-        doc.Settings.TextPosY = 50;
-        for (size_t i = 0; i < captions.size(); ++i) {
-            doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
-        }
-        QuietHost host;
-        const fs::path base = folder / ("base-" + name);
-        pdfexport::ExportOptions options;
-        options.Pages = false;
-        EXPECT_EQ(pdfexport::Export(pdfexport::ExportKind::Pdf, doc, options, base.string(), host),
-                  pdfexport::ExportResult::Done);
-        const std::string bytes = testfiles::ReadBytes(base);
-        const pdfexport::PreviousTable previous{NumberAfterLast(bytes, "startxref"),
-                                                int32_t(NumberAfterLast(bytes, "/Size"))};
+        pictavia::TShowSettings settings = pictavia::DefaultShowSettings();
+        settings.FontSize = 48;
+        settings.TextPosX = 5;
+        settings.TextPosY = 50;
         const fs::path pdf = folder / name;
-        pdfexport::CountedOutput out;
-        EXPECT_TRUE(out.Create(pdf.string()));
-        out.Write(bytes);
-        const std::vector<pdfexport::PictureImage> images(captions.size(), {400, 300});
-        const bool missing =
-            pdfexport::AppendPlayablePages(out, doc.Settings, captions, images, previous);
-        if (fontsMissing != nullptr) {
-            *fontsMissing = missing;
-        }
-        out.Close();
-        EXPECT_TRUE(out.PutInPlace());
+        const std::vector<std::string> pictures(captions.size(), (folder / "red.png").string());
+        EXPECT_TRUE(utf8pages::Export(pictures, captions, {400, 300}, settings, pdf.string(),
+                                      fontsMissing));
         return pdf;
     }
 

@@ -1,0 +1,35 @@
+// Writes a show whose pages carry captions in many scripts, so that the
+// native and the Windows build can be compared byte for byte.
+//   caption_pages PICTURE WIDTH HEIGHT OUT.pdf
+// WIDTH and HEIGHT are the picture's size in pixels.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "utf8pages.h"
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: caption_pages PICTURE WIDTH HEIGHT OUT.pdf\n");
+        return 2;
+    }
+    const std::vector<std::string> captions = {
+        "Καλημέρα κόσμε", "Привет, мир", "東京の夜景",        "你好世界", "안녕하세요",
+        "مرحبا بالعالم",  "שלום עולם",   "Αθήνα 東京 Москва", "Café 5 €", "",
+    };
+    const std::vector<std::string> pictures(captions.size(), argv[1]);
+    pictavia::TShowSettings settings = pictavia::DefaultShowSettings();
+    settings.FontSize = 36;
+    bool missing = false;
+    if (!utf8pages::Export(pictures, captions, {std::atoi(argv[2]), std::atoi(argv[3])}, settings,
+                           argv[4], &missing)) {
+        std::fprintf(stderr, "caption_pages: the export failed\n");
+        return 1;
+    }
+    if (missing) {
+        std::fprintf(stderr, "caption_pages: no font files found\n");
+        return 1;
+    }
+    return 0;
+}
