@@ -9,11 +9,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../tests/pdfexport/utf8pages.h"
+#include "document/projecttext.h"
 
 namespace {
 
@@ -43,6 +46,42 @@ Result ExportShow(const std::vector<fs::path>& pictures, const std::vector<std::
     return {seconds, int64_t(fs::file_size(out))};
 }
 
+// The pages alone (the step the fonts change), appended to the presentation
+// written once: seconds per run, best of repeats.
+double PagesSeconds(const fs::path& base, size_t count, const std::vector<std::string>& captions,
+                    const fs::path& out, int repeats) {
+    std::ifstream in(base, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    double best = 1e9;
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        pdfexport::CountedOutput file;
+        if (!file.Create(out.string())) {
+            std::exit(1);
+        }
+        file.Write(bytes);
+        pdfexport::AppendPlayablePages(file, pictavia::DefaultShowSettings(), captions,
+                                       std::vector<pdfexport::PictureImage>(count, {4000, 3000}),
+                                       {utf8pages::NumberAfterLast(bytes, "startxref"),
+                                        int32_t(utf8pages::NumberAfterLast(bytes, "/Size"))});
+        file.Close();
+        file.PutInPlace();
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// count captions that together hold n different CJK ideographs.
+std::vector<std::string> ManyIdeographs(size_t n, size_t count) {
+    std::vector<std::string> captions(count);
+    for (size_t i = 0; i < n; ++i) {
+        const char32_t c = char32_t(0x4E00 + i);
+        captions[i % count] += pictavia::CharactersToUtf8(std::u32string(1, c));
+    }
+    return captions;
+}
+
 // Captions of one kind for every picture, each a little different.
 std::vector<std::string> Captions(const std::vector<std::string>& texts, size_t count) {
     std::vector<std::string> captions;
@@ -67,7 +106,7 @@ int main(int argc, char** argv) {
     const fs::path work = argv[2];
     fs::create_directories(work);
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
-    const std::map<std::string, std::vector<std::string>> kinds = {
+    std::map<std::string, std::vector<std::string>> kinds = {
         {"1 Latin (Helvetica)",
          {"The harbour at night", "Market day in the old town", "Caf\xC3\xA9 at the corner"}},
         {"2 Chinese and Japanese",
@@ -81,12 +120,16 @@ int main(int argc, char** argv) {
          {"\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xD8\xA8\xD8\xA7\xD9\x84\xD8\xB9"
           "\xD8\xA7\xD9\x84\xD9\x85"}},
     };
+    kinds.emplace("5 2000 different ideographs", std::vector<std::string>());
     std::map<std::string, std::vector<Result>> results;
     for (int round = 1; round <= rounds; ++round) {
         for (const auto& [name, texts] : kinds) {
-            const Result r = ExportShow(pictures, Captions(texts, pictures.size()),
-                                        work / ("show" + name.substr(0, 1) + ".pdf"));
-            std::printf("%-24s round %d: %8.3f s  %10lld bytes\n", name.c_str(), round, r.Seconds,
+            const std::vector<std::string> captions = texts.empty()
+                                                          ? ManyIdeographs(2000, pictures.size())
+                                                          : Captions(texts, pictures.size());
+            const Result r =
+                ExportShow(pictures, captions, work / ("show" + name.substr(0, 1) + ".pdf"));
+            std::printf("%-28s round %d: %8.3f s  %10lld bytes\n", name.c_str(), round, r.Seconds,
                         static_cast<long long>(r.Bytes));
             std::fflush(stdout);
             results[name].push_back(r);
@@ -103,9 +146,18 @@ int main(int argc, char** argv) {
     std::printf("\n%zu pictures; fastest of %d rounds, against Latin captions:\n", pictures.size(),
                 rounds);
     for (const auto& [name, list] : results) {
-        std::printf("%-24s %8.3f s (%+.1f %%)  %+lld bytes\n", name.c_str(), best(list),
+        std::printf("%-28s %8.3f s (%+.1f %%)  %+lld bytes\n", name.c_str(), best(list),
                     (best(list) / latinBest - 1) * 100,
                     static_cast<long long>(list.front().Bytes - latin.Bytes));
+    }
+    std::printf("\nThe pages alone (best of 20), appended to the presentation:\n");
+    const fs::path base = work / "show1.pdf.base";
+    for (const auto& [name, texts] : kinds) {
+        const std::vector<std::string> captions = texts.empty()
+                                                      ? ManyIdeographs(2000, pictures.size())
+                                                      : Captions(texts, pictures.size());
+        std::printf("%-28s %8.2f ms\n", name.c_str(),
+                    PagesSeconds(base, pictures.size(), captions, work / "pages.pdf", 20) * 1000);
     }
     return 0;
 }
