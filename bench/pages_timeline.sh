@@ -56,15 +56,11 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY=$display
 
-# The viewers' settings of this run only: okular's notice on how to leave the
-# presentation would cover the sampled point, and so would its page counter.
+# The viewers' settings of this run only: no page counter in okular.
 export XDG_CONFIG_HOME=$work/config
 mkdir -p "$XDG_CONFIG_HOME"
 cat >"$XDG_CONFIG_HOME/okularpartrc" <<'EOF'
-[Notification Messages]
-presentationInfo=false
-
-[Core Presentation]
+[Dlg Presentation]
 SlidesShowProgress=false
 EOF
 
@@ -79,9 +75,12 @@ start_viewer() {  # viewer pdf
   esac
 }
 
-# Samples the screen's centre for the given seconds; prints "seconds r g b" lines.
+# Samples the screen for the given seconds; prints "seconds r g b" lines. The
+# pictures fill the screen; the point lies off the centre, where okular shows
+# its notice on how to leave the presentation over the first pictures, and
+# off the corners, where it draws its controls.
 sample() {
-  python3 "$tools/screen-samples.py" 512 384 "$1"
+  python3 "$tools/screen-samples.py" 200 600 "$1"
 }
 
 # Each picture's time on screen from the samples, against the schedule.
