@@ -13,6 +13,26 @@ work=$(realpath -m "$2")
 shift 2
 viewers=("$@")
 ((${#viewers[@]})) || viewers=(evince atril okular mupdf)
+
+# The viewers are measured here only (neither the build nor the tests need
+# them), so the bench installs the missing ones itself when it runs as root;
+# otherwise they are named and skipped below.
+install_viewers() {
+  local missing=() v
+  for v in "$@" xdotool; do
+    dpkg-query -W -f='${Status}' "$v" 2>/dev/null | grep -q 'install ok installed' || missing+=("$v")
+  done
+  if ((${#missing[@]} == 0)) || [ "$(id -u)" -ne 0 ]; then
+    return 0
+  fi
+  echo "installing ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null 2>&1 ||
+    { apt-get update -qq && apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null; } ||
+    echo "could not install ${missing[*]}" >&2
+}
+install_viewers "${viewers[@]}"
+
 mkdir -p "$work"
 cd "$work"
 
@@ -36,18 +56,31 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 sleep 1
 export DISPLAY=$display
 
+# The viewers' settings of this run only: no page counter in okular.
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME"
+cat >"$XDG_CONFIG_HOME/okularpartrc" <<'EOF'
+[Dlg Presentation]
+SlidesShowProgress=false
+EOF
+
+# atril (and okular) only start with a session bus; each run gets its own.
+# The viewer leads a process group of its own, which is ended as a whole.
 start_viewer() {  # viewer pdf
   case $1 in
-    evince) evince --presentation "$2" ;;
-    atril) atril --presentation "$2" ;;
-    okular) okular --presentation "$2" ;;
-    mupdf) mupdf "$2" ;;
+    evince) exec setsid evince --presentation "$2" ;;
+    atril) exec setsid dbus-run-session -- atril --presentation "$2" ;;
+    okular) exec setsid dbus-run-session -- okular --presentation "$2" ;;
+    mupdf) exec setsid mupdf "$2" ;;
   esac
 }
 
-# Samples the screen's centre for the given seconds; prints "seconds r g b" lines.
+# Samples the screen for the given seconds; prints "seconds r g b" lines. The
+# pictures fill the screen; the point lies off the centre, where okular shows
+# its notice on how to leave the presentation over the first pictures, and
+# off the corners, where it draws its controls.
 sample() {
-  python3 "$tools/screen-samples.py" 512 384 "$1"
+  python3 "$tools/screen-samples.py" 200 600 "$1"
 }
 
 # Each picture's time on screen from the samples, against the schedule.
@@ -95,7 +128,7 @@ for viewer in "${viewers[@]}"; do
       xdotool search --sync --onlyvisible --class mupdf windowfocus --sync key p >/dev/null 2>&1 || true
     fi
     sample 26 >"$viewer-$mode.txt"
-    kill "$pid" 2>/dev/null || true
+    kill -- -"$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     report "$viewer" "$mode" "$viewer-$mode.txt"
   done
