@@ -70,8 +70,8 @@ struct TPrintForm::Window : TModalForm<Window> {
 
 TPrintForm::Window::Window(TPrintForm& form, HWND owner) : Print(form), Owner(owner) {
     RegisterFaceClass<Preview>(kPreviewClass);
-    const SIZE outer = OuterSize(kClientWidth, kClientHeight, kFormStyle, kFormExStyle);
-    CreateForm({kFormClass, "Print picture...", kFormStyle, kFormExStyle, outer.cx, outer.cy},
+    CreateForm({kFormClass, "Print picture...", kFormStyle, kFormExStyle, kClientWidth,
+                kClientHeight, true},
                owner);
     CreateControls();
     Page = CurrentPageSize();
@@ -79,14 +79,13 @@ TPrintForm::Window::Window(TPrintForm& form, HWND owner) : Print(form), Owner(ow
 
 void TPrintForm::Window::CreateControls() {
     HFONT font = Font.Get();
-    auto place = [](HWND control, int x, int y, int w, int h) {
-        winui::SetBounds(control, x, y, w, h);
-    };
+    auto place = [this](HWND control, int x, int y, int w, int h) { Place(control, x, y, w, h); };
     place(winui::CreateLabel(Wnd, "Preview:", font), 8, 8, 100, 14);
     place(winui::CreateControl("STATIC", "", SS_SUNKEN, Wnd, 0, font), 8, 26, 200, 225);  // Panel1
-    PrintPaintBox = CreateWindowExA(
-        0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, 13, 43, kPreviewSize, kPreviewSize, Wnd,
-        reinterpret_cast<HMENU>(INT_PTR{kPrintPaintBox}), GetModuleHandleA(nullptr), &PreviewBox);
+    PrintPaintBox = CreateWindowExA(0, kPreviewClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, Wnd,
+                                    reinterpret_cast<HMENU>(INT_PTR{kPrintPaintBox}),
+                                    GetModuleHandleA(nullptr), &PreviewBox);
+    place(PrintPaintBox, 13, 43, kPreviewSize, kPreviewSize);
     place(winui::CreateControl("BUTTON", "Size of printout", BS_GROUPBOX, Wnd, 0, font), 216, 8,
           203, 127);
     place(winui::CreateRadioButton(Wnd, kUseFullCheck, "Use whole page", font, true), 228, 28, 180,
@@ -96,10 +95,14 @@ void TPrintForm::Window::CreateControls() {
     winui::SetChecked(GetDlgItem(Wnd, kUseFullCheck), true);
     place(winui::CreateLabel(Wnd, "Width in %:", font), 244, 77, 80, 14);
     BreitEdit.Create(Wnd, kBreitEdit, font, kMinPercent, kMaxPercent, 1);
-    BreitEdit.SetBounds(330, 73, 64, 21);
+    Place([this](const winui::TScale& px) {
+        BreitEdit.SetBounds(px(330), px(73), px(64), px(21), px.Dpi());
+    });
     place(winui::CreateLabel(Wnd, "Height in %:", font), 244, 104, 80, 14);
     HochEdit.Create(Wnd, kHochEdit, font, kMinPercent, kMaxPercent, 1);
-    HochEdit.SetBounds(330, 100, 64, 21);
+    Place([this](const winui::TScale& px) {
+        HochEdit.SetBounds(px(330), px(100), px(64), px(21), px.Dpi());
+    });
     Updating = true;  // the defaults derive nothing
     BreitEdit.SetValue(50);
     HochEdit.SetValue(50);

@@ -54,6 +54,7 @@ struct TViewPicForm::Window : TModalForm<Window> {
 
     LRESULT HandleMessage(UINT msg, WPARAM wp, LPARAM lp);
     void Layout();
+    void MakeGlyphs();
     void Command(int id, int code);
 
     void ZoomEdChange() { ScrollBox1.Repaint(); }
@@ -96,13 +97,7 @@ TViewPicForm::Window::Window(TViewPicForm& form) : View(form) {
     ReadyBtn = winui::CreateButton(Wnd, kReadyBtn, "Back...", Font.Get());
     PrintBrn = winui::CreateButton(Wnd, kPrintBrn, "Print", Font.Get());
     OpenBtn = winui::CreateButton(Wnd, kOpenBtn, "Open...", Font.Get());
-    const std::pair<HWND, ViewerGlyph> glyphed[] = {{ReadyBtn, ViewerGlyph::Back},
-                                                    {PrintBrn, ViewerGlyph::Print},
-                                                    {OpenBtn, ViewerGlyph::Open}};
-    for (size_t i = 0; i < std::size(glyphed); ++i) {
-        Glyphs[i] = MakeViewerGlyph(glyphed[i].second);
-        winui::SetButtonIcon(glyphed[i].first, Glyphs[i].Get());
-    }
+    MakeGlyphs();
     Label1 = winui::CreateLabel(Wnd, "Zoom:", Font.Get());
     ZoomEd.Create(Wnd, kZoomEd, Font.Get(), 5, 9000, 10);
     ZoomEd.SetValue(100);
@@ -116,6 +111,18 @@ TViewPicForm::Window::Window(TViewPicForm& form) : View(form) {
     Layout();
 }
 
+// The buttons' glyphs drawn at the window's DPI.
+void TViewPicForm::Window::MakeGlyphs() {
+    const std::pair<HWND, ViewerGlyph> glyphed[] = {{ReadyBtn, ViewerGlyph::Back},
+                                                    {PrintBrn, ViewerGlyph::Print},
+                                                    {OpenBtn, ViewerGlyph::Open}};
+    for (size_t i = 0; i < std::size(glyphed); ++i) {
+        winui::IconHandle glyph = MakeViewerGlyph(glyphed[i].second, winui::IconSide(Dpi));
+        winui::SetButtonIcon(glyphed[i].first, glyph.Get());
+        Glyphs[i] = std::move(glyph);  // the old one lives until the button has the new one
+    }
+}
+
 void TViewPicForm::Window::Layout() {
     RECT client{};
     GetClientRect(Wnd, &client);
@@ -123,14 +130,16 @@ void TViewPicForm::Window::Layout() {
     RECT bar{};
     GetWindowRect(StatusBar1, &bar);
     const int barHeight = bar.bottom - bar.top;
-    winui::SetBounds(ReadyBtn, 8, 8, 80, 25);
-    winui::SetBounds(PrintBrn, 96, 8, 80, 25);
-    winui::SetBounds(OpenBtn, 184, 8, 80, 25);
-    winui::SetBounds(Label1, 284, 13, 36, 16);
-    ZoomEd.SetBounds(324, 10, 70, 21);
-    winui::SetBounds(ActualSizeBtn, 402, 8, 60, 25);
-    ScrollBox1.SetBounds(0, kPanelHeight, client.right,
-                         std::max(0L, client.bottom - kPanelHeight - barHeight));
+    const winui::TScale px(Dpi);
+    winui::SetBounds(ReadyBtn, px(8), px(8), px(80), px(25));
+    winui::SetBounds(PrintBrn, px(96), px(8), px(80), px(25));
+    winui::SetBounds(OpenBtn, px(184), px(8), px(80), px(25));
+    winui::SetBounds(Label1, px(284), px(13), px(36), px(16));
+    ZoomEd.SetBounds(px(324), px(10), px(70), px(21), px.Dpi());
+    winui::SetBounds(ActualSizeBtn, px(402), px(8), px(60), px(25));
+    const int panelHeight = px(kPanelHeight);
+    ScrollBox1.SetBounds(0, panelHeight, client.right,
+                         std::max(0L, client.bottom - panelHeight - barHeight));
 }
 
 LRESULT TViewPicForm::Window::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -139,6 +148,11 @@ LRESULT TViewPicForm::Window::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             if (StatusBar1 != nullptr) {
                 Layout();
             }
+            return 0;
+        case WM_DPICHANGED:
+            DpiChanged(HIWORD(wp), lp);
+            MakeGlyphs();
+            Layout();
             return 0;
         default:
             return TModalForm::HandleMessage(msg, wp, lp);

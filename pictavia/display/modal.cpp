@@ -48,4 +48,11 @@ SIZE OuterSize(int width, int height, DWORD style, DWORD exStyle) {
     return SIZE{outer.right - outer.left, outer.bottom - outer.top};
 }
 
+SIZE FrameSizeAt(const FormFrame& frame, int dpi) {
+    const int width = winui::Scale(frame.Width, dpi);
+    const int height = winui::Scale(frame.Height, dpi);
+    return frame.ClientSize ? OuterSize(width, height, frame.Style, frame.ExStyle)
+                            : SIZE{width, height};
+}
+
 }  // namespace pictavia

@@ -127,4 +127,36 @@ bool SaveExportChoices(bool pages, int32_t maxSize) {
     return WriteDword(key.Get(), kMaxSizeValueName, DWORD(std::max(maxSize, 0))) && pagesWritten;
 }
 
+std::optional<StoredPlacement> LoadWindowPlacement() {
+    const winui::RegKey key = OpenFormKeyForReading(MainFormKeyPath());
+    if (!key) {
+        return std::nullopt;
+    }
+    const auto left = ReadDword(key.Get(), kPlacementLeftName);
+    const auto top = ReadDword(key.Get(), kPlacementTopName);
+    const auto width = ReadDword(key.Get(), kPlacementWidthName);
+    const auto height = ReadDword(key.Get(), kPlacementHeightName);
+    const auto maximized = ReadDword(key.Get(), kPlacementMaximizedName);
+    // Coordinates are signed (a monitor left of the primary one); a size is at most 16 bits.
+    constexpr DWORD kMaxSide = 65535;
+    if (!left || !top || !width || !height || !maximized || *width == 0 || *width > kMaxSide ||
+        *height == 0 || *height > kMaxSide) {
+        return std::nullopt;
+    }
+    return StoredPlacement{int32_t(*left), int32_t(*top), int32_t(*width), int32_t(*height),
+                           *maximized != 0};
+}
+
+bool SaveWindowPlacement(const StoredPlacement& placement) {
+    const winui::RegKey key = OpenFormKeyForWriting(MainFormKeyPath());
+    if (!key) {
+        return false;
+    }
+    bool written = WriteDword(key.Get(), kPlacementLeftName, DWORD(placement.Left));
+    written = WriteDword(key.Get(), kPlacementTopName, DWORD(placement.Top)) && written;
+    written = WriteDword(key.Get(), kPlacementWidthName, DWORD(placement.Width)) && written;
+    written = WriteDword(key.Get(), kPlacementHeightName, DWORD(placement.Height)) && written;
+    return WriteDword(key.Get(), kPlacementMaximizedName, placement.Maximized ? 1 : 0) && written;
+}
+
 }  // namespace pictavia

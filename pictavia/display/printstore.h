@@ -40,4 +40,23 @@ StoredExportChoices LoadExportChoices();
 // False when the key could not be written.
 bool SaveExportChoices(bool pages, int32_t maxSize);
 
+// The main window as the user left it, kept in the same key: the rectangle it has
+// when neither maximised nor minimised (workspace coordinates, as the system's window
+// placement gives it) and whether it was maximised.
+inline constexpr const char* kPlacementLeftName = "Placement.Left";
+inline constexpr const char* kPlacementTopName = "Placement.Top";
+inline constexpr const char* kPlacementWidthName = "Placement.Width";
+inline constexpr const char* kPlacementHeightName = "Placement.Height";
+inline constexpr const char* kPlacementMaximizedName = "Placement.Maximized";
+
+struct StoredPlacement {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    bool Maximized = false;
+};
+
+// Empty when a value is missing or unreadable, or the size is not positive.
+std::optional<StoredPlacement> LoadWindowPlacement();
+// False when the key could not be written.
+bool SaveWindowPlacement(const StoredPlacement& placement);
+
 }  // namespace pictavia

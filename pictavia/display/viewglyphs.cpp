@@ -55,9 +55,9 @@ COLORREF ViewerGlyphColor(ViewerGlyph glyph) {
     return RGB(0, 0, 0);
 }
 
-winui::IconHandle MakeViewerGlyph(ViewerGlyph glyph) {
+winui::IconHandle MakeViewerGlyph(ViewerGlyph glyph, int side) {
     const COLORREF color = ViewerGlyphColor(glyph);
-    return winui::PaintedIcon([glyph, color](HDC dc) {
+    return winui::PaintedIcon(side, [glyph, color](HDC dc) {
         switch (glyph) {
             case ViewerGlyph::Back:
                 BackArrow(dc, color);

@@ -13,7 +13,7 @@ enum class ViewerGlyph { Back, Print, Open };
 // The colour that marks each glyph (the arrow, the printer, the folder).
 COLORREF ViewerGlyphColor(ViewerGlyph glyph);
 
-// A 16 x 16 icon.
-winui::IconHandle MakeViewerGlyph(ViewerGlyph glyph);
+// A side x side icon.
+winui::IconHandle MakeViewerGlyph(ViewerGlyph glyph, int side);
 
 }  // namespace pictavia

@@ -7,12 +7,15 @@
 #include "display/ImageBtnUnit.h"
 #include "display/ViewPicFUnit.h"
 #include "display/play.h"
+#include "display/printstore.h"
 #include "document/projectfile.h"
 #include "editor/artwork.h"
 #include "editor/exportjob.h"
 #include "editor/resource.h"
 #include "editor/pathtext.h"
 #include "winui/ansitext.h"
+#include "winui/dpi.h"
+#include "winui/icons.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -107,11 +110,97 @@ TMainForm::TMainForm(std::vector<std::string> args) : Args(std::move(args)) {
     }
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     winui::RegisterClassOnce(wc);
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
     CreateWindowExA(WS_EX_CONTROLPARENT, kMainClass, kMainCaption,
-                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, kMainWidth, kMainHeight, nullptr,
+                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, kMainWidth, kMainHeight, nullptr,
                     nullptr, GetModuleHandleA(nullptr), this);
+    if (Wnd != nullptr) {
+        PlaceAtFirstStart();
+    }
+}
+
+namespace {
+
+RECT WorkAreaOf(HMONITOR monitor) {
+    MONITORINFO info{sizeof info};
+    GetMonitorInfoA(monitor, &info);
+    return info.rcWork;
+}
+
+}  // namespace
+
+// The window's 96-DPI size at its DPI, as far as its monitor's work area holds it.
+POINT TMainForm::MinimumSize() const {
+    const winui::TScale px(Dpi);
+    const RECT work = WorkAreaOf(MonitorFromWindow(Wnd, MONITOR_DEFAULTTONEAREST));
+    return POINT{std::min<int>(px(kMainWidth), work.right - work.left),
+                 std::min<int>(px(kMainHeight), work.bottom - work.top)};
+}
+
+namespace {
+
+// Workspace coordinates (a window placement's) start at the primary monitor's work area.
+POINT WorkspaceOrigin() {
+    MONITORINFO primary{sizeof primary};
+    GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+    return POINT{primary.rcWork.left - primary.rcMonitor.left,
+                 primary.rcWork.top - primary.rcMonitor.top};
+}
+
+// A rectangle (screen coordinates) kept on the monitor nearest to it: shrunk to that
+// monitor's work area where it is larger, then moved into it.
+RECT KeptOnMonitor(const RECT& wanted) {
+    const RECT work = WorkAreaOf(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST));
+    const int width = std::min<int>(wanted.right - wanted.left, work.right - work.left);
+    const int height = std::min<int>(wanted.bottom - wanted.top, work.bottom - work.top);
+    const int left = std::clamp<int>(wanted.left, work.left, work.right - width);
+    const int top = std::clamp<int>(wanted.top, work.top, work.bottom - height);
+    return RECT{left, top, left + width, top + height};
+}
+
+}  // namespace
+
+void TMainForm::ShowWhereLeft(int show) {
+    KeepPlacement = true;
+    const std::optional<StoredPlacement> stored = LoadWindowPlacement();
+    if (!stored) {
+        ShowWindow(Wnd, show);
+        return;
+    }
+    const POINT origin = WorkspaceOrigin();
+    const RECT onScreen = KeptOnMonitor(RECT{stored->Left + origin.x, stored->Top + origin.y,
+                                             stored->Left + origin.x + stored->Width,
+                                             stored->Top + origin.y + stored->Height});
+    WINDOWPLACEMENT placement{sizeof placement};
+    GetWindowPlacement(Wnd, &placement);
+    placement.rcNormalPosition = onScreen;
+    OffsetRect(&placement.rcNormalPosition, -origin.x, -origin.y);
+    // Started minimised (a shortcut's choice) stays so; otherwise as the user left it.
+    const bool minimized = show == SW_SHOWMINIMIZED || show == SW_MINIMIZE ||
+                           show == SW_SHOWMINNOACTIVE || show == SW_FORCEMINIMIZE;
+    placement.showCmd = minimized ? UINT(show) : stored->Maximized ? SW_SHOWMAXIMIZED : UINT(show);
+    placement.flags = 0;
+    SetWindowPlacement(Wnd, &placement);
+}
+
+void TMainForm::SavePlacement() const {
+    WINDOWPLACEMENT placement{sizeof placement};
+    if (!GetWindowPlacement(Wnd, &placement)) {
+        return;
+    }
+    const RECT& r = placement.rcNormalPosition;
+    const bool maximized =
+        placement.showCmd == SW_SHOWMAXIMIZED ||
+        (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0);
+    SaveWindowPlacement({r.left, r.top, r.right - r.left, r.bottom - r.top, maximized});
+}
+
+// The window's first size in the middle of its monitor's work area.
+void TMainForm::PlaceAtFirstStart() {
+    const POINT size = MinimumSize();
+    const RECT work = WorkAreaOf(MonitorFromWindow(Wnd, MONITOR_DEFAULTTOPRIMARY));
+    SetWindowPos(Wnd, nullptr, (work.left + work.right - size.x) / 2,
+                 (work.top + work.bottom - size.y) / 2, size.x, size.y,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TMainForm::~TMainForm() {
@@ -130,7 +219,10 @@ LRESULT TMainForm::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
             Layout();
             return 0;
         case WM_GETMINMAXINFO:
-            reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = POINT{kMainWidth, kMainHeight};
+            reinterpret_cast<MINMAXINFO*>(lp)->ptMinTrackSize = MinimumSize();
+            return 0;
+        case WM_DPICHANGED:
+            DpiChanged(HIWORD(wp), lp);
             return 0;
         case WM_SHOWWINDOW:
             if (wp != FALSE && !ShownOnce) {
@@ -269,10 +361,49 @@ void TMainForm::RouteWheel(const MSG& msg) {
 
 // ---- lifecycle ---------------------------------------------------------------------
 
+void TMainForm::MakeFonts() {
+    Font.Reset(winui::CreatePointFont("MS Sans Serif", 8, Dpi));
+    BoldFont.Reset(winui::CreatePointFont("MS Sans Serif", 8, Dpi, FW_BOLD));
+    TitleFont.Reset(winui::CreatePixelFont("Arial Black", winui::Scale(19, Dpi), FW_BLACK));
+}
+
+// The glyphs and pictures the program draws itself, at the window's DPI.
+void TMainForm::MakeArtwork() {
+    const int side = winui::IconSide(Dpi);
+    NewBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::New, side), side);
+    OpenBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::Open, side), side);
+    SaveAsBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::Save, side), side);
+    SetImageButtonPictures(*ueberbtn, "Info", Font.Get(), Dpi);
+    SetImageButtonPictures(*endebtn, "Quit", Font.Get(), Dpi);
+}
+
+// Moved to a monitor of another DPI (or the DPI was changed): the fonts, the
+// artwork and the layout are made again for it, in the rectangle the system suggests.
+void TMainForm::DpiChanged(int dpi, LPARAM suggested) {
+    Dpi = dpi;
+    // The old fonts stay alive until every control has the new ones.
+    const winui::FontHandle oldFont = std::move(Font);
+    const winui::FontHandle oldBold = std::move(BoldFont);
+    const winui::FontHandle oldTitle = std::move(TitleFont);
+    MakeFonts();
+    winui::ReplaceFont(Wnd, oldFont.Get(), Font.Get());
+    MakeArtwork();
+    MakePageIcons();
+    Grid.UseDpi(Dpi, Font.Get());
+    StatusBar1.SetPanelWidths(StatusWidths());
+    winui::TakeSuggestedRect(Wnd, suggested);
+    Layout();
+    RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+std::vector<int> TMainForm::StatusWidths() const {
+    const winui::TScale px(Dpi);
+    return {px(250), px(50)};
+}
+
 void TMainForm::FormCreate() {
-    Font.Reset(winui::CreatePointFont("MS Sans Serif", 8));
-    BoldFont.Reset(winui::CreatePointFont("MS Sans Serif", 8, FW_BOLD));
-    TitleFont.Reset(winui::CreatePixelFont("Arial Black", 19, FW_BLACK));
+    Dpi = winui::WindowDpi(Wnd);
+    MakeFonts();
     Doc.SelectedPic = 1;
     FoundIndexes.clear();
     Hints.Create(Wnd);
@@ -315,6 +446,9 @@ bool TMainForm::FormCloseQuery() {
 }
 
 void TMainForm::FormDestroy() {
+    if (KeepPlacement) {
+        SavePlacement();
+    }
     Export.reset();  // stops the export and waits for its thread
     Grid.StopThumbnails();
     Mailbox.SetWindow(nullptr);  // the workers have stopped: nothing more comes
@@ -329,9 +463,6 @@ void TMainForm::CreateFrame() {
     NewBtn.Create(TopBar, IdNewBtn, "New", Font.Get());
     OpenBtn.Create(TopBar, IdOpenBtn, "Open...", Font.Get());
     SaveAsBtn.Create(TopBar, IdSaveAsBtn, "Save as...", Font.Get());
-    NewBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::New));
-    OpenBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::Open));
-    SaveAsBtn.SetGlyph(MakeButtonGlyph(ButtonGlyph::Save));
     Hints.Add(NewBtn.Handle(), "Create new slideshow");
     Hints.Add(OpenBtn.Handle(), "Open slideshow...");
     Hints.Add(SaveAsBtn.Handle(), "Save slideshow as...");
@@ -341,14 +472,14 @@ void TMainForm::CreateFrame() {
     Hints.Add(wwwBtn.Handle(), "Go to the Lumaro website...");
     ueberbtn = std::make_unique<TImageBtn>(BottomBar, 0, 0);
     endebtn = std::make_unique<TImageBtn>(BottomBar, 0, 0);
-    SetImageButtonPictures(*ueberbtn, "Info", Font.Get());
-    SetImageButtonPictures(*endebtn, "Quit", Font.Get());
     ueberbtn->OnClick = [this] { ueberbtnClick(); };
     endebtn->OnClick = [this] { EndeBtnClick(); };
     Hints.Add(ueberbtn->Handle(), "Information about the program");
     Hints.Add(endebtn->Handle(), "Quit the program");
 
-    StatusBar1.Create(Wnd, IdStatusBar1, {250, 50}, 1);
+    MakeArtwork();
+
+    StatusBar1.Create(Wnd, IdStatusBar1, StatusWidths(), 1);
     StatusBar1.OnDrawPanel = [this](HDC dc, const RECT& panel) { StatusBar1DrawPanel(dc, panel); };
 }
 
@@ -362,19 +493,22 @@ void TMainForm::Layout() {
     RECT bar;
     GetWindowRect(StatusBar1.Handle(), &bar);
     const int statusHeight = bar.bottom - bar.top;
-    constexpr int kTopHeight = 33;
-    constexpr int kBottomHeight = 38;
+    const winui::TScale px(Dpi);
+    const int topHeight = px(33);
+    const int bottomHeight = px(38);
     const int width = client.right;
-    winui::SetBounds(TopBar, 0, 0, width, kTopHeight);
-    winui::SetBounds(NewBtn.Handle(), 4, 4, 121, 25);
-    winui::SetBounds(OpenBtn.Handle(), 127, 4, 121, 25);
-    winui::SetBounds(SaveAsBtn.Handle(), 250, 4, 121, 25);
-    const int bottomTop = client.bottom - statusHeight - kBottomHeight;
-    winui::SetBounds(BottomBar, 0, bottomTop, width, kBottomHeight);
-    winui::SetBounds(wwwBtn.Handle(), 4, 6, 160, 25);
-    SetWindowPos(endebtn->Handle(), nullptr, width - 105, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    SetWindowPos(ueberbtn->Handle(), nullptr, width - 210, 4, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    PageControl1.SetBounds(2, kTopHeight, width - 4, bottomTop - kTopHeight);
+    winui::SetBounds(TopBar, 0, 0, width, topHeight);
+    winui::SetBounds(NewBtn.Handle(), px(4), px(4), px(121), px(25));
+    winui::SetBounds(OpenBtn.Handle(), px(127), px(4), px(121), px(25));
+    winui::SetBounds(SaveAsBtn.Handle(), px(250), px(4), px(121), px(25));
+    const int bottomTop = client.bottom - statusHeight - bottomHeight;
+    winui::SetBounds(BottomBar, 0, bottomTop, width, bottomHeight);
+    winui::SetBounds(wwwBtn.Handle(), px(4), px(6), px(160), px(25));
+    SetWindowPos(endebtn->Handle(), nullptr, width - px(105), px(4), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    SetWindowPos(ueberbtn->Handle(), nullptr, width - px(210), px(4), 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+    PageControl1.SetBounds(px(2), topHeight, width - px(4), bottomTop - topHeight);
     LayoutPictures(PageControl1.Page(kPicturesPage));
     LayoutFind(PageControl1.Page(kFindPage));
     LayoutSettings(PageControl1.Page(kSettingsPage));

@@ -205,6 +205,10 @@ class TMainForm : public winui::TWindowObject {
     void UseViewer(TViewPicForm* viewer) { ViewPicForm = viewer; }
     // The program's main window: when it is destroyed the message loop ends.
     void EndLoopOnDestroy() { QuitOnDestroy = true; }
+    // The program's main window is shown as the user left it at the last exit (size,
+    // place, maximised; kept on a visible monitor) or, the first time, as it was made:
+    // centred at its first size. Its place is saved when it is destroyed.
+    void ShowWhereLeft(int show);
 
   private:
     friend struct winui::WindowLink;
@@ -224,6 +228,7 @@ class TMainForm : public winui::TWindowObject {
     std::unique_ptr<TPlayWindow> Player;  // while the show is played
     bool CloseAfterExport = false;        // the user chose to quit during the export
     bool QuitOnDestroy = false;           // the program's main window ends the message loop
+    bool KeepPlacement = false;           // the program's main window: its place is saved
 
     // ---- controls
     winui::THints Hints;
@@ -280,6 +285,14 @@ class TMainForm : public winui::TWindowObject {
     void CreateSettingsPage(HWND page);
     void CreatePdfPage(HWND page);
     void Layout();
+    POINT MinimumSize() const;
+    void PlaceAtFirstStart();
+    void SavePlacement() const;
+    void MakeFonts();
+    void MakeArtwork();
+    void MakePageIcons();
+    void DpiChanged(int dpi, LPARAM suggested);
+    std::vector<int> StatusWidths() const;
     void LayoutPictures(HWND page);
     void LayoutFind(HWND page);
     void LayoutSettings(HWND page);
@@ -293,6 +306,7 @@ class TMainForm : public winui::TWindowObject {
     bool DialogKey(MSG& msg);
 
     std::vector<std::string> Args;
+    int Dpi = 96;  // the window's; every layout length is its 96-DPI value scaled to it
     winui::FontHandle Font, BoldFont, TitleFont;
     char PdfFileName[MAX_PATH] = {};  // SaveDialog2 offers the previous export's name
     bool SuppressMemoChange = false;

@@ -4,6 +4,7 @@
 
 #include "display/ImageBtnUnit.h"
 #include "editor/MainUnit.h"
+#include "winui/dpi.h"
 #include "winui/icons.h"
 #include "winui/window.h"
 
@@ -106,46 +107,48 @@ void Emblem(HDC dc, int page, int x, int y, int size) {
     }
 }
 
-void ColumnPicture(HDC dc, const RECT& area, int page) {
+void ColumnPicture(HDC dc, const RECT& area, int page, const winui::TScale& px) {
     const int cx = (area.left + area.right) / 2;
-    Photo(dc, RECT{cx - 78, area.top + 6, cx + 42, area.top + 96});
-    Photo(dc, RECT{cx - 50, area.top + 30, cx + 70, area.top + 120});
+    Photo(dc, RECT{cx - px(78), area.top + px(6), cx + px(42), area.top + px(96)});
+    Photo(dc, RECT{cx - px(50), area.top + px(30), cx + px(70), area.top + px(120)});
     if (page != kPicturesPage) {
-        Emblem(dc, page, cx + 14, area.top + 84, 56);
+        Emblem(dc, page, cx + px(14), area.top + px(84), px(56));
     }
 }
 
 }  // namespace
 
 void DrawPageDecoration(HDC dc, const RECT& client, const PageDecoration& page, HFONT headerFont,
-                        HFONT titleFont) {
-    RECT header{client.left, client.top, client.right, client.top + kHeaderHeight};
+                        HFONT titleFont, int dpi) {
+    const winui::TScale px(dpi);
+    RECT header{client.left, client.top, client.right, client.top + px(kHeaderHeight)};
     Fill(dc, header, kBandColor);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     {
         winui::SelectIn font(dc, headerFont);
         RECT text = header;
-        text.left += 8;
+        text.left += px(8);
         DrawTextA(dc, page.Header, -1, &text,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     }
-    RECT column{client.left, header.bottom, client.left + kLeftColumnWidth, client.bottom};
+    RECT column{client.left, header.bottom, client.left + px(kLeftColumnWidth), client.bottom};
     Fill(dc, column, kColumnColor);
     winui::SelectIn font(dc, titleFont);
-    RECT title{column.left + 8, column.top + 8, column.right - 8, column.top + 8};
+    const int inset = px(8);
+    RECT title{column.left + inset, column.top + inset, column.right - inset, column.top + inset};
     DrawTextA(dc, page.Title, -1, &title, DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
-    title.right = column.right - 8;
-    RECT band{column.left, column.top, column.right, title.bottom + 8};
+    title.right = column.right - inset;
+    RECT band{column.left, column.top, column.right, title.bottom + inset};
     Fill(dc, band, kBandColor);
     SetTextColor(dc, RGB(128, 0, 0));  // maroon
     DrawTextA(dc, page.Title, -1, &title, DT_WORDBREAK | DT_NOPREFIX);
-    ColumnPicture(dc, RECT{column.left, band.bottom + 12, column.right, column.bottom},
-                  page.Emblem);
+    ColumnPicture(dc, RECT{column.left, band.bottom + px(12), column.right, column.bottom},
+                  page.Emblem, px);
 }
 
-winui::IconHandle MakeTabIcon(int page) {
-    return winui::PaintedIcon([page](HDC dc) {
+winui::IconHandle MakeTabIcon(int page, int side) {
+    return winui::PaintedIcon(side, [page](HDC dc) {
         if (page == kPicturesPage) {
             Photo(dc, RECT{0, 2, 16, 14});
         } else {
@@ -154,8 +157,8 @@ winui::IconHandle MakeTabIcon(int page) {
     });
 }
 
-winui::IconHandle MakeButtonGlyph(ButtonGlyph glyph) {
-    return winui::PaintedIcon([glyph](HDC dc) {
+winui::IconHandle MakeButtonGlyph(ButtonGlyph glyph, int side) {
+    return winui::PaintedIcon(side, [glyph](HDC dc) {
         switch (glyph) {
             case ButtonGlyph::New:
                 Fill(dc, RECT{3, 1, 13, 15}, RGB(90, 90, 90));
@@ -179,27 +182,30 @@ winui::IconHandle MakeButtonGlyph(ButtonGlyph glyph) {
     });
 }
 
-void SetImageButtonPictures(TImageBtn& button, const char* caption, HFONT font) {
-    constexpr int kWidth = 101;
-    constexpr int kHeight = 30;
+void SetImageButtonPictures(TImageBtn& button, const char* caption, HFONT font, int dpi) {
+    const winui::TScale px(dpi);
+    const int width = px(kImageButtonWidth);
+    const int height = px(kImageButtonHeight);
+    const int corner = px(10);
     const winui::WindowDc screen(nullptr);
     const winui::DcHandle memory = winui::CreateMemoryDc(screen.Get());
     HDC dc = memory.Get();
     for (int pressed = 0; pressed < 2; ++pressed) {
-        winui::BitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), kWidth, kHeight));
+        winui::BitmapHandle bitmap(CreateCompatibleBitmap(screen.Get(), width, height));
         {
             winui::SelectIn select(dc, bitmap.Get());
-            Fill(dc, RECT{0, 0, kWidth, kHeight}, winui::FaceColor());
+            Fill(dc, RECT{0, 0, width, height}, winui::FaceColor());
             const COLORREF face = pressed ? RGB(120, 150, 200) : kBandColor;
             winui::BrushHandle brush(CreateSolidBrush(face));
             winui::PenHandle pen(CreatePen(PS_SOLID, 1, RGB(60, 80, 120)));
             winui::SelectIn b(dc, brush.Get());
             winui::SelectIn p(dc, pen.Get());
-            RoundRect(dc, 1, 1, kWidth - 1, kHeight - 1, 10, 10);
+            RoundRect(dc, 1, 1, width - 1, height - 1, corner, corner);
             winui::SelectIn f(dc, font);
             SetBkMode(dc, TRANSPARENT);
             SetTextColor(dc, pressed ? RGB(255, 255, 255) : RGB(0, 0, 80));
-            RECT text{pressed, pressed, kWidth + pressed, kHeight + pressed};
+            const int shift = pressed * px(1);
+            RECT text{shift, shift, width + shift, height + shift};
             DrawTextA(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
         }
         pressed ? button.SetPicture2(bitmap.Get()) : button.SetPicture(bitmap.Get());

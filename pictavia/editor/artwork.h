@@ -11,7 +11,9 @@ namespace pictavia {
 
 class TImageBtn;
 
-inline constexpr int kHeaderHeight = 22;
+inline constexpr int kHeaderHeight = 22;  // at 96 DPI, as every length here
+inline constexpr int kImageButtonWidth = 101;
+inline constexpr int kImageButtonHeight = 30;
 
 struct PageDecoration {
     const char* Header;  // bold, on the band across the top
@@ -19,14 +21,16 @@ struct PageDecoration {
     int Emblem;          // page index: what the column's picture shows
 };
 
+// The decoration at dpi; the fonts are made for that DPI.
 void DrawPageDecoration(HDC dc, const RECT& client, const PageDecoration& page, HFONT headerFont,
-                        HFONT titleFont);
-// A 16 x 16 icon for the page's tab.
-winui::IconHandle MakeTabIcon(int page);
+                        HFONT titleFont, int dpi);
+// A side x side icon for the page's tab.
+winui::IconHandle MakeTabIcon(int page, int side);
 enum class ButtonGlyph { New, Open, Save };
-// The 16 x 16 glyph of a top-bar button.
-winui::IconHandle MakeButtonGlyph(ButtonGlyph glyph);
-// The normal and pressed pictures (101 x 30) of an image button with a caption.
-void SetImageButtonPictures(TImageBtn& button, const char* caption, HFONT font);
+// The side x side glyph of a top-bar button.
+winui::IconHandle MakeButtonGlyph(ButtonGlyph glyph, int side);
+// The normal and pressed pictures (101 x 30 at 96 DPI) of an image button with a caption,
+// drawn at dpi with a font made for it.
+void SetImageButtonPictures(TImageBtn& button, const char* caption, HFONT font, int dpi);
 
 }  // namespace pictavia

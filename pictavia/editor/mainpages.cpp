@@ -11,10 +11,13 @@
 #include "display/printstore.h"
 #include "editor/artwork.h"
 #include "editor/MainUnit.h"
+#include "winui/dpi.h"
+#include "winui/icons.h"
 
 namespace pictavia {
 namespace {
 
+// Lengths at 96 DPI.
 constexpr int kMargin = 8;
 constexpr int kRowHeight = 27;
 constexpr int kSettingLabelWidth = 120;
@@ -34,23 +37,34 @@ constexpr char kPlayHint[] =
 constexpr const char* kPageCaptions[] = {"Pictures", "Find", "Settings", "Create PDF file"};
 
 // The working area of a page: right of the left column, below the header band.
-RECT WorkArea(HWND page) {
+RECT WorkArea(HWND page, const winui::TScale& px) {
     RECT client;
     GetClientRect(page, &client);
-    return RECT{kLeftColumnWidth + kMargin, kHeaderHeight + kMargin, client.right - kMargin,
-                client.bottom - kMargin};
+    return RECT{px(kLeftColumnWidth + kMargin), px(kHeaderHeight + kMargin),
+                client.right - px(kMargin), client.bottom - px(kMargin)};
+}
+
+// The height of a label's text wrapped at width, in the label's font.
+int TextHeight(HWND label, int width) {
+    const std::string text = winui::WindowText(label);
+    winui::WindowDc dc(label);
+    winui::SelectIn font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+    RECT need{0, 0, width, 0};
+    DrawTextA(dc.Get(), text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return need.bottom;
 }
 
 }  // namespace
 
 void TMainForm::CreatePages() {
-    PageControl1.Create(Wnd, IdPageControl1, Font.Get());
+    const int iconSide = winui::IconSide(Dpi);
+    PageControl1.Create(Wnd, IdPageControl1, Font.Get(), iconSide);
     for (int page = 0; page < 4; ++page) {
-        const winui::IconHandle icon = MakeTabIcon(page);
+        const winui::IconHandle icon = MakeTabIcon(page, iconSide);
         const PageDecoration decoration = kDecorations[page];
         PageControl1.AddPage(
             kPageCaptions[page], icon.Get(), [this, decoration](HDC dc, const RECT& client) {
-                DrawPageDecoration(dc, client, decoration, BoldFont.Get(), TitleFont.Get());
+                DrawPageDecoration(dc, client, decoration, BoldFont.Get(), TitleFont.Get(), Dpi);
             });
     }
     CreatePicturesPage(PageControl1.Page(kPicturesPage));
@@ -63,6 +77,17 @@ void TMainForm::CreatePages() {
         }
     };
     PageControl1.SetActivePageIndex(kPicturesPage);
+}
+
+void TMainForm::MakePageIcons() {
+    const int iconSide = winui::IconSide(Dpi);
+    std::vector<winui::IconHandle> icons;
+    std::vector<HICON> handles;
+    for (int page = 0; page < PageControl1.PageCount(); ++page) {
+        icons.push_back(MakeTabIcon(page, iconSide));
+        handles.push_back(icons.back().Get());
+    }
+    PageControl1.ReplaceIcons(iconSide, handles);
 }
 
 // ---- "Pictures" ----------------------------------------------------------------------------
@@ -84,22 +109,23 @@ void TMainForm::CreatePicturesPage(HWND page) {
 }
 
 void TMainForm::LayoutPictures(HWND page) {
-    const RECT area = WorkArea(page);
+    const winui::TScale px(Dpi);
+    const RECT area = WorkArea(page, px);
     const int x = area.left;
     const int width = area.right - area.left;
-    winui::SetBounds(NewFotoBtn, x, area.top, 112, 24);
-    winui::SetBounds(DelFotoBtn, x + 118, area.top, 112, 24);
-    winui::SetBounds(NachVornBtn, x + 236, area.top, 124, 24);
-    winui::SetBounds(FilenamesCheck, x, area.top + 30, 200, 20);
-    winui::SetBounds(NachHintenBtn, x + 236, area.top + 28, 124, 24);
-    const int memoTop = area.top + 58 + 16;
-    winui::SetBounds(MemoLabel, x, area.top + 58, width, 15);
-    winui::SetBounds(Memo1, x, memoTop, width, 63);
-    const int gridTop = memoTop + 63 + 6;
-    const int labelHeight = 16;
-    const int gridHeight = area.bottom - gridTop - labelHeight - 2;
+    winui::SetBounds(NewFotoBtn, x, area.top, px(112), px(24));
+    winui::SetBounds(DelFotoBtn, x + px(118), area.top, px(112), px(24));
+    winui::SetBounds(NachVornBtn, x + px(236), area.top, px(124), px(24));
+    winui::SetBounds(FilenamesCheck, x, area.top + px(30), px(200), px(20));
+    winui::SetBounds(NachHintenBtn, x + px(236), area.top + px(28), px(124), px(24));
+    const int memoTop = area.top + px(58 + 16);
+    winui::SetBounds(MemoLabel, x, area.top + px(58), width, px(15));
+    winui::SetBounds(Memo1, x, memoTop, width, px(63));
+    const int gridTop = memoTop + px(63 + 6);
+    const int labelHeight = px(16);
+    const int gridHeight = area.bottom - gridTop - labelHeight - px(2);
     Grid.SetBounds(x, gridTop, width, gridHeight);
-    winui::SetBounds(Label1, x, gridTop + gridHeight + 2, width, labelHeight);
+    winui::SetBounds(Label1, x, gridTop + gridHeight + px(2), width, labelHeight);
 }
 
 // ---- "Find" ----------------------------------------------------------------------------------
@@ -111,18 +137,21 @@ void TMainForm::CreateFindPage(HWND page) {
                                       font, WS_EX_CLIENTEDGE);
     SearchBtn = winui::CreateButton(page, IdSearchBtn, "Find pictures...", font);
     ListView2 = winui::CreateReportList(page, IdListView2, font);
-    winui::AddListColumn(ListView2, 0, "Filename", 150);
-    winui::AddListColumn(ListView2, 1, "Description", 300);
+    const winui::TScale px(Dpi);
+    winui::AddListColumn(ListView2, 0, "Filename", px(150));
+    winui::AddListColumn(ListView2, 1, "Description", px(300));
     winui::Subclass<&TMainForm::ListViewMessage>(ListView2, this);
 }
 
 void TMainForm::LayoutFind(HWND page) {
-    const RECT area = WorkArea(page);
+    const winui::TScale px(Dpi);
+    const RECT area = WorkArea(page, px);
     const int x = area.left;
-    winui::SetBounds(SearchLabel, x, area.top + 3, 70, 16);
-    winui::SetBounds(SearchEdit, x + 72, area.top, area.right - x - 72, 21);
-    winui::SetBounds(SearchBtn, x, area.top + 30, 130, 25);
-    winui::SetBounds(ListView2, x, area.top + 63, area.right - x, area.bottom - area.top - 63);
+    winui::SetBounds(SearchLabel, x, area.top + px(3), px(70), px(16));
+    winui::SetBounds(SearchEdit, x + px(72), area.top, area.right - x - px(72), px(21));
+    winui::SetBounds(SearchBtn, x, area.top + px(30), px(130), px(25));
+    winui::SetBounds(ListView2, x, area.top + px(63), area.right - x,
+                     area.bottom - area.top - px(63));
 }
 
 // ---- "Settings" ---------------------------------------------------------------------------------
@@ -159,33 +188,36 @@ void TMainForm::CreateSettingsPage(HWND page) {
 }
 
 void TMainForm::LayoutSettings(HWND page) {
-    const RECT area = WorkArea(page);
+    const winui::TScale px(Dpi);
+    const RECT area = WorkArea(page, px);
     const int x = area.left;
-    const int controlX = x + kSettingLabelWidth;
-    int y = area.top + 4;
+    const int controlX = x + px(kSettingLabelWidth);
+    const int controlWidth = px(kSettingControlWidth);
+    auto rowTop = [&](int rowIndex) { return area.top + px(4 + rowIndex * kRowHeight); };
+    int rowIndex = 0;
     for (const auto& [label, control] : SettingRows) {
-        winui::SetBounds(label, x, y + 4, kSettingLabelWidth - 4, 16);
-        y += kRowHeight;
+        winui::SetBounds(label, x, rowTop(rowIndex) + px(4), px(kSettingLabelWidth - 4), px(16));
+        ++rowIndex;
     }
-    auto spinAt = [&](winui::TSpinEdit& spin, int rowIndex) {
-        spin.SetBounds(controlX, area.top + 4 + rowIndex * kRowHeight, kSettingControlWidth, 22);
+    const int y = rowTop(rowIndex);
+    auto spinAt = [&](winui::TSpinEdit& spin, int row) {
+        spin.SetBounds(controlX, rowTop(row), controlWidth, px(22), px.Dpi());
     };
     spinAt(TimeEd, 0);
     spinAt(TimeEd2, 1);
     winui::TColorComboBox* combos[] = {&TintoColorComboBox1, &TintoColorComboBox3,
                                        &TintoColorComboBox2};
     for (int i = 0; i < 3; ++i) {
-        winui::SetBounds(combos[i]->Handle(), controlX, area.top + 4 + (2 + i) * kRowHeight,
-                         kSettingControlWidth, 200);
+        winui::SetBounds(combos[i]->Handle(), controlX, rowTop(2 + i), controlWidth, px(200));
     }
     spinAt(TextXEd, 5);
     spinAt(TextYEd, 6);
     spinAt(FontSizeEd, 7);
-    const int percentX = controlX + kSettingControlWidth + 4;
-    winui::SetBounds(PercentXLabel, percentX, area.top + 8 + 5 * kRowHeight, 16, 16);
-    winui::SetBounds(PercentYLabel, percentX, area.top + 8 + 6 * kRowHeight, 16, 16);
-    winui::SetBounds(Blende1Check, x, y + 6, 110, 20);
-    winui::SetBounds(Blende2Check, controlX, y + 6, 130, 20);
+    const int percentX = controlX + controlWidth + px(4);
+    winui::SetBounds(PercentXLabel, percentX, rowTop(5) + px(4), px(16), px(16));
+    winui::SetBounds(PercentYLabel, percentX, rowTop(6) + px(4), px(16), px(16));
+    winui::SetBounds(Blende1Check, x, y + px(6), px(110), px(20));
+    winui::SetBounds(Blende2Check, controlX, y + px(6), px(130), px(20));
 }
 
 // ---- "Create PDF file"
@@ -221,16 +253,20 @@ void TMainForm::ShowPlayHint() {
 }
 
 void TMainForm::LayoutPdf(HWND page) {
-    const RECT area = WorkArea(page);
-    winui::SetBounds(SavePDFBtn, area.left, area.top + 4, 150, 30);
-    winui::SetBounds(CancelExportBtn, area.left + 158, area.top + 4, 100, 30);
-    winui::SetBounds(ShowPDFCheck, area.left, area.top + 50, 260, 20);
-    winui::SetBounds(VollScreenCheck, area.left, area.top + 76, 260, 20);
-    winui::SetBounds(PagesCheck, area.left, area.top + 102, 260, 20);
-    winui::SetBounds(PlayHintLabel, area.left + 266, area.top + 100,
-                     std::max<int>(int(area.right - area.left) - 266, 100), 32);
-    winui::SetBounds(MaxSizeLabel, area.left, area.top + 134, 80, 16);
-    winui::SetBounds(MaxSizeCombo, area.left + 84, area.top + 130, 170, 200);
+    const winui::TScale px(Dpi);
+    const RECT area = WorkArea(page, px);
+    const int x = area.left;
+    winui::SetBounds(SavePDFBtn, x, area.top + px(4), px(150), px(30));
+    winui::SetBounds(CancelExportBtn, x + px(158), area.top + px(4), px(100), px(30));
+    winui::SetBounds(ShowPDFCheck, x, area.top + px(50), px(260), px(20));
+    winui::SetBounds(VollScreenCheck, x, area.top + px(76), px(260), px(20));
+    winui::SetBounds(PagesCheck, x, area.top + px(102), px(260), px(20));
+    winui::SetBounds(MaxSizeLabel, x, area.top + px(134), px(80), px(16));
+    winui::SetBounds(MaxSizeCombo, x + px(84), area.top + px(130), px(170), px(200));
+    // Beside the pages' check box, right of the size list, as high as its wrapped text.
+    const int hintWidth = std::max<int>(int(area.right - x) - px(266), px(100));
+    winui::SetBounds(PlayHintLabel, x + px(266), area.top + px(100), hintWidth,
+                     TextHeight(PlayHintLabel, hintWidth));
 }
 
 // A choice missing from the registry, or a size no longer offered, gives the

@@ -83,6 +83,16 @@ HWND TMainFormTestAccess::Control(int id) const {
     }
 }
 
+std::vector<HWND> TMainFormTestAccess::Labels() const {
+    std::vector<HWND> labels{Form.MemoLabel,     Form.Label1,        Form.SearchLabel,
+                             Form.PercentXLabel, Form.PercentYLabel, Form.MaxSizeLabel,
+                             Form.PlayHintLabel};
+    for (const auto& [label, control] : Form.SettingRows) {
+        labels.push_back(label);
+    }
+    return labels;
+}
+
 winui::TSpinEdit& TMainFormTestAccess::Spin(int id) const {
     switch (id) {
         case IdTimeEd:

@@ -112,6 +112,11 @@ void TThumbGrid::SetBounds(int x, int y, int width, int height) {
     SetWindowPos(KeyEdit, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
+void TThumbGrid::UseDpi(int, HFONT font) {
+    Font = font;
+    InvalidateCells();
+}
+
 void TThumbGrid::StopThumbnails() {
     Maker.reset();
 }

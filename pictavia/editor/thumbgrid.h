@@ -33,6 +33,8 @@ class TThumbGrid {
     // The scroll box and the key field as children of page, with these ids.
     void Create(HWND page, int boxId, int keyId, HFONT font);
     void SetBounds(int x, int y, int width, int height);
+    // The window's DPI changed: cells in the new font, painted again.
+    void UseDpi(int dpi, HFONT font);
     // The thumbnail maker stops and waits for its thread (the window is going).
     void StopThumbnails();
 

@@ -22,7 +22,7 @@ int RunProgram(int show) {
     form.EndLoopOnDestroy();
     pictavia::TViewPicForm viewer;
     form.UseViewer(&viewer);
-    ShowWindow(form.Handle(), show);
+    form.ShowWhereLeft(show);
     UpdateWindow(form.Handle());
     MSG msg{};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {

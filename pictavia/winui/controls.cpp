@@ -6,8 +6,9 @@ namespace winui {
 
 // ---- flat button ----------------------------------------------------------
 
-void TFlatButton::SetGlyph(IconHandle glyph) {
+void TFlatButton::SetGlyph(IconHandle glyph, int side) {
     Glyph = std::move(glyph);
+    GlyphSide = side;
     InvalidateRect(Wnd, nullptr, FALSE);
 }
 
@@ -61,14 +62,15 @@ void TFlatButton::Draw(const DRAWITEMSTRUCT& item) const {
         OffsetRect(&r, 1, 1);
     }
     if (Glyph) {
-        // Glyph and caption centred together.
+        // Glyph and caption centred together, a quarter of the glyph apart.
         RECT measure = r;
         DrawTextA(item.hDC, text.c_str(), -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
-        const int width = 16 + 4 + (measure.right - measure.left);
+        const int gap = GlyphSide / 4;
+        const int width = GlyphSide + gap + (measure.right - measure.left);
         const int left = r.left + (r.right - r.left - width) / 2;
-        DrawIconEx(item.hDC, left, (r.top + r.bottom - 16) / 2, Glyph.Get(), 16, 16, 0, nullptr,
-                   DI_NORMAL);
-        r.left = left + 20;
+        DrawIconEx(item.hDC, left, (r.top + r.bottom - GlyphSide) / 2, Glyph.Get(), GlyphSide,
+                   GlyphSide, 0, nullptr, DI_NORMAL);
+        r.left = left + GlyphSide + gap;
         DrawTextA(item.hDC, text.c_str(), -1, &r,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     } else {
@@ -219,6 +221,13 @@ std::string ListCell(HWND list, int row, int column) {
 void TStatusBar::Create(HWND parent, int id, const std::vector<int>& widths, int ownerDrawPanel) {
     AttachReflected(CreateControl(STATUSCLASSNAMEA, "", 0, parent, id, nullptr));
     OwnerDrawPanel = ownerDrawPanel;
+    SetPanelWidths(widths);
+    if (ownerDrawPanel >= 0) {
+        SendMessageA(Wnd, SB_SETTEXTA, WPARAM(ownerDrawPanel | SBT_OWNERDRAW), 0);
+    }
+}
+
+void TStatusBar::SetPanelWidths(const std::vector<int>& widths) {
     std::vector<int> edges;
     int right = 0;
     for (int width : widths) {
@@ -226,9 +235,6 @@ void TStatusBar::Create(HWND parent, int id, const std::vector<int>& widths, int
         edges.push_back(right);
     }
     SendMessageA(Wnd, SB_SETPARTS, WPARAM(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
-    if (ownerDrawPanel >= 0) {
-        SendMessageA(Wnd, SB_SETTEXTA, WPARAM(ownerDrawPanel | SBT_OWNERDRAW), 0);
-    }
 }
 
 void TStatusBar::SetPanelText(int panel, const std::string& text) {

@@ -20,14 +20,15 @@ class TFlatButton : public TReflected {
     TFlatButton() = default;
     ~TFlatButton() override;
     void Create(HWND parent, int id, const char* caption, HFONT font);
-    // A 16 x 16 picture left of the caption.
-    void SetGlyph(IconHandle glyph);
+    // A side x side picture left of the caption.
+    void SetGlyph(IconHandle glyph, int side);
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
   private:
     bool HoverMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     void Draw(const DRAWITEMSTRUCT& item) const;
     IconHandle Glyph;
+    int GlyphSide = 16;
     bool Hot = false;
 };
 
@@ -72,6 +73,7 @@ std::string ListCell(HWND list, int row, int column);
 class TStatusBar : public TReflected {
   public:
     void Create(HWND parent, int id, const std::vector<int>& widths, int ownerDrawPanel);
+    void SetPanelWidths(const std::vector<int>& widths);
     void SetPanelText(int panel, const std::string& text);
     std::string PanelText(int panel) const;
     RECT PanelRect(int panel) const;

@@ -2,12 +2,24 @@
 
 namespace winui {
 
-void TPageControl::Create(HWND parent, int id, HFONT font) {
+void TPageControl::Create(HWND parent, int id, HFONT font, int iconSide) {
     AttachReflected(CreateControl(WC_TABCONTROLA, "",
                                   WS_TABSTOP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | TCS_HOTTRACK,
                                   parent, id, font, WS_EX_CONTROLPARENT));
-    Icons.Reset(ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 4, 4));
+    Icons.Reset(ImageList_Create(iconSide, iconSide, ILC_COLOR32 | ILC_MASK, 4, 4));
     TabCtrl_SetImageList(Wnd, Icons.Get());
+}
+
+void TPageControl::ReplaceIcons(int iconSide, const std::vector<HICON>& icons) {
+    ImageListHandle list(ImageList_Create(iconSide, iconSide, ILC_COLOR32 | ILC_MASK, 4, 4));
+    for (size_t page = 0; page < icons.size(); ++page) {
+        TCITEMA item{};
+        item.mask = TCIF_IMAGE;
+        item.iImage = icons[page] != nullptr ? ImageList_AddIcon(list.Get(), icons[page]) : -1;
+        SendMessageA(Wnd, TCM_SETITEMA, WPARAM(page), reinterpret_cast<LPARAM>(&item));
+    }
+    TabCtrl_SetImageList(Wnd, list.Get());  // the control drops the old list: it is freed here
+    Icons = std::move(list);
 }
 
 HWND TPageControl::AddPage(const char* caption, HICON icon, PaintHandler paint) {

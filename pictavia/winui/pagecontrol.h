@@ -14,9 +14,12 @@ namespace winui {
 
 class TPageControl : public TReflected {
   public:
-    void Create(HWND parent, int id, HFONT font);
+    // The tabs' icons are iconSide pixels square.
+    void Create(HWND parent, int id, HFONT font, int iconSide);
     // A new page whose panel has the button-face colour; icon may be null.
     HWND AddPage(const char* caption, HICON icon, PaintHandler paint);
+    // The tabs' icons, one per page in page order, at a new size (after a DPI change).
+    void ReplaceIcons(int iconSide, const std::vector<HICON>& icons);
     void SetBounds(int x, int y, int width, int height);
     HWND Page(int index) const { return Pages.at(size_t(index)); }
     int PageCount() const { return int(Pages.size()); }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "winui/dpi.h"
 #include "winui/window.h"
 #include "winui/windowproc.h"
 
@@ -27,10 +28,10 @@ void TSpinEdit::Create(HWND parent, int id, HFONT font, int32_t minValue, int32_
     SetValue(Min > 0 ? Min : 0);
 }
 
-void TSpinEdit::SetBounds(int x, int y, int width, int height) {
-    constexpr int kArrowWidth = 17;
-    winui::SetBounds(EditWnd, x, y, width - kArrowWidth, height);
-    winui::SetBounds(UpDownWnd, x + width - kArrowWidth, y, kArrowWidth, height);
+void TSpinEdit::SetBounds(int x, int y, int width, int height, int dpi) {
+    const int arrowWidth = Scale(17, dpi);
+    winui::SetBounds(EditWnd, x, y, width - arrowWidth, height);
+    winui::SetBounds(UpDownWnd, x + width - arrowWidth, y, arrowWidth, height);
 }
 
 int32_t TSpinEdit::Clamp(int64_t value) const {

@@ -18,7 +18,8 @@ class TSpinEdit {
     // Without limits the range is the whole signed 32-bit range.
     void Create(HWND parent, int id, HFONT font, int32_t minValue = INT32_MIN,
                 int32_t maxValue = INT32_MAX, int32_t increment = 1);
-    void SetBounds(int x, int y, int width, int height);
+    // The field and its arrows together; the arrows' width is scaled to dpi.
+    void SetBounds(int x, int y, int width, int height, int dpi);
     HWND Edit() const { return EditWnd; }
     HWND UpDown() const { return UpDownWnd; }
 

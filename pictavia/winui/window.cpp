@@ -110,16 +110,10 @@ LRESULT TPanel::HandleMessage(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(Wnd, msg, wp, lp);
 }
 
-int ScreenDpi() {
-    WindowDc screen(nullptr);
-    const int dpi = GetDeviceCaps(screen.Get(), LOGPIXELSY);
-    return dpi > 0 ? dpi : 96;
-}
-
 }  // namespace
 
-HFONT CreatePointFont(const char* face, int points, int weight) {
-    return CreatePixelFont(face, MulDiv(points, ScreenDpi(), 72), weight);
+HFONT CreatePointFont(const char* face, int points, int dpi, int weight) {
+    return CreatePixelFont(face, MulDiv(points, dpi, 72), weight);
 }
 
 HFONT CreatePixelFont(const char* face, int pixels, int weight) {

@@ -12,8 +12,8 @@
 
 namespace winui {
 
-// A font of the given point size at the screen's resolution.
-HFONT CreatePointFont(const char* face, int points, int weight = FW_NORMAL);
+// A font of the given point size at dpi.
+HFONT CreatePointFont(const char* face, int points, int dpi, int weight = FW_NORMAL);
 // A font whose characters are the given number of pixels high.
 HFONT CreatePixelFont(const char* face, int pixels, int weight = FW_NORMAL);
 

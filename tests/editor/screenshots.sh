@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Takes pictures of the editor's four pages with a project of 20 pictures made
-# by ImageMagick, inside a Wine desktop on Xvfb, and writes them as PNG files.
+# by ImageMagick, inside a Wine desktop on Xvfb, with the display at 96 and at
+# 144 DPI, and writes them as PNG files (page-N.png, page-N-144dpi.png).
 #   tests/editor/screenshots.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,13 +45,20 @@ run() {
   # Wine's own fonts (MS Sans Serif, Tahoma, Marlett for the caption buttons),
   # where this Wine build looks for them.
   cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
-  wine explorer /desktop=shots,800x600 "$build/bin/editor_screenshot_tour.exe" 'Z:'"${work//\//\\}"'\show.pdi' \
-      'Z:'"${work//\//\\}" >/dev/null 2>&1 || true
+  local dpi desktop
+  for dpi in 96 144; do
+    desktop=$([ "$dpi" = 96 ] && echo 800x600 || echo 1024x768)
+    mkdir -p "$work/$dpi"
+    "$here/run_at_dpi.sh" "$dpi" explorer /desktop="shots$dpi,$desktop" \
+        "$build/bin/editor_screenshot_tour.exe" 'Z:'"${work//\//\\}"'\show.pdi' \
+        'Z:'"${work//\//\\}"'\'"$dpi" >/dev/null 2>&1 || true
+  done
 }
 export -f run
-export build work
+export build work here
 "$here/../../tools/with-wine.sh" bash -c run
 for n in 1 2 3 4; do
-  $IM "$work/page-$n.bmp" "$out/page-$n.png"
+  $IM "$work/96/page-$n.bmp" "$out/page-$n.png"
+  $IM "$work/144/page-$n.bmp" "$out/page-$n-144dpi.png"
 done
-echo "written: $out/page-1.png ... page-4.png"
+echo "written: $out/page-1.png ... page-4.png, page-1-144dpi.png ... page-4-144dpi.png"
