@@ -397,6 +397,7 @@ void TMainForm::NewBtnClick() {
     Grid.ChooseSelectedOnly();
     ProjectPath.clear();
     History.Clear();
+    BigFileQuestion.Forget();
     RepaintGrid();
     UpdateTitle();
 }
@@ -418,6 +419,7 @@ void TMainForm::OpenBtnClick() {
         if (opened || Doc.Count() == 0) {
             ProjectPath = opened ? file : "";
             History.Clear();
+            BigFileQuestion.Forget();
         }
         WriteSettingsToControls();
         Grid.ForgetUnreadable();

@@ -11,6 +11,7 @@
 #include "display/printstore.h"
 #include "editor/artwork.h"
 #include "editor/MainUnit.h"
+#include "winui/ansitext.h"
 
 namespace pictavia {
 namespace {
@@ -60,6 +61,9 @@ void TMainForm::CreatePages() {
     PageControl1.OnChange = [this](int index) {
         if (index == kPicturesPage) {
             RepaintGrid();
+        }
+        if (index == kPdfPage) {
+            ShowSizeChoices(true);  // the picture files may have changed meanwhile
         }
     };
     PageControl1.SetActivePageIndex(kPicturesPage);
@@ -207,9 +211,8 @@ void TMainForm::CreatePdfPage(HWND page) {
     MaxSizeCombo = winui::CreateControl("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                                         page, IdMaxSizeCombo, font);
     for (const int32_t size : kMaxSizeChoices) {
-        const std::string text =
-            size == 0 ? std::string("Full size") : "At most " + std::to_string(size) + " pixels";
-        SendMessageA(MaxSizeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageA(MaxSizeCombo, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(PictureSizeName(size).c_str()));
     }
     LoadExportChoicesToControls();
 }
@@ -230,7 +233,7 @@ void TMainForm::LayoutPdf(HWND page) {
     winui::SetBounds(PlayHintLabel, area.left + 266, area.top + 100,
                      std::max<int>(int(area.right - area.left) - 266, 100), 32);
     winui::SetBounds(MaxSizeLabel, area.left, area.top + 134, 80, 16);
-    winui::SetBounds(MaxSizeCombo, area.left + 84, area.top + 130, 170, 200);
+    winui::SetBounds(MaxSizeCombo, area.left + 84, area.top + 130, 250, 200);  // room for the size
 }
 
 // A choice missing from the registry, or a size no longer offered, gives the
@@ -238,10 +241,34 @@ void TMainForm::LayoutPdf(HWND page) {
 void TMainForm::LoadExportChoicesToControls() {
     const StoredExportChoices stored = LoadExportChoices();
     winui::SetChecked(PagesCheck, stored.Pages.value_or(true));
-    const auto* found = std::find(std::begin(kMaxSizeChoices), std::end(kMaxSizeChoices),
-                                  stored.MaxSize.value_or(0));
+    SelectMaxSize(stored.MaxSize.value_or(0));
+}
+
+void TMainForm::SelectMaxSize(int32_t maxSide) {
+    const auto* found = std::find(std::begin(kMaxSizeChoices), std::end(kMaxSizeChoices), maxSide);
     const auto index = found == std::end(kMaxSizeChoices) ? 0 : found - std::begin(kMaxSizeChoices);
     SendMessageA(MaxSizeCombo, CB_SETCURSEL, WPARAM(index), 0);
+}
+
+// Each choice says how large the file will be at that size, for the PDF as
+// the pages' check box makes it (the web page is a third larger). A show
+// without pictures offers the sizes alone.
+void TMainForm::ShowSizeChoices(bool reread) {
+    if (PageControl1.ActivePageIndex() != kPdfPage) {
+        return;  // the page's showing fills them
+    }
+    ExportSizes.Update(Doc, reread);
+    const LRESULT chosen = SendMessageA(MaxSizeCombo, CB_GETCURSEL, 0, 0);
+    SendMessageA(MaxSizeCombo, CB_RESETCONTENT, 0, 0);
+    for (const int32_t size : kMaxSizeChoices) {
+        std::wstring text = winui::WideText(PictureSizeName(size));
+        if (!ExportSizes.Empty()) {
+            const int64_t bytes = ExportSizes.Bytes({size, winui::IsChecked(PagesCheck), false});
+            text += L" \u2014 " + winui::WideText(AboutSize(bytes));
+        }
+        SendMessageW(MaxSizeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageA(MaxSizeCombo, CB_SETCURSEL, WPARAM(chosen), 0);
 }
 
 int32_t TMainForm::SelectedMaxSize() const {
@@ -251,6 +278,7 @@ int32_t TMainForm::SelectedMaxSize() const {
 
 void TMainForm::PagesCheckClick() {
     SaveExportChoices(winui::IsChecked(PagesCheck), SelectedMaxSize());
+    ShowSizeChoices(false);
 }
 
 void TMainForm::MaxSizeComboChange() {
