@@ -531,6 +531,7 @@ void TMainForm::NewBtnClick() {
     Grid.ChooseSelectedOnly();
     ProjectPath.clear();
     History.Clear();
+    BigFileQuestion.Forget();
     RepaintGrid();
     UpdateTitle();
 }
@@ -552,6 +553,7 @@ void TMainForm::OpenBtnClick() {
         if (opened || Doc.Count() == 0) {
             ProjectPath = opened ? file : "";
             History.Clear();
+            BigFileQuestion.Forget();
         }
         WriteSettingsToControls();
         Grid.ForgetUnreadable();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/slideshow.h"
+#include "editor/exportsize.h"
 #include "editor/history.h"
 #include "editor/thumbgrid.h"
 #include "winui/colorcombo.h"
@@ -24,7 +25,8 @@
 
 namespace pdfexport {
 enum class ExportKind;
-}
+struct ExportOptions;
+}  // namespace pdfexport
 
 namespace pictavia {
 
@@ -79,6 +81,8 @@ enum ControlId : int {
     IdSelectAllCmd,
     IdPlayCmd,
     IdPlayFromHereCmd,
+    IdRotateLeftCmd,
+    IdRotateRightCmd,
 };
 
 // The picture sizes offered on the "Create PDF file" page (longer side in
@@ -138,6 +142,9 @@ class TMainForm : public winui::TWindowObject {
     // The export choices of the "Create PDF file" page, remembered per user.
     void PagesCheckClick();
     void MaxSizeComboChange();
+    // The picture-size choices with the file's size at each, while their page is shown;
+    // reread: the pictures' headers read again even when the show has the same files.
+    void ShowSizeChoices(bool reread);
     void ShowPlayHint();
     int32_t SelectedMaxSize() const;
     void CancelExportBtnClick();
@@ -168,6 +175,9 @@ class TMainForm : public winui::TWindowObject {
     // Ctrl+A in the grid: every picture chosen.
     void SelectAllClick();
     void EditCaptionClick();
+    // Ctrl+L and Ctrl+R: the chosen pictures turned a quarter to the left or right.
+    void RotateLeftClick();
+    void RotateRightClick();
     void Memo1Change();
     void adibchanged();
     // The caption box shows the selected picture's caption, or is empty without a selection.
@@ -214,6 +224,9 @@ class TMainForm : public winui::TWindowObject {
     friend struct winui::WindowLink;
     friend class TMainFormTestAccess;  // the tests' one way in
     void StartPlay(int32_t first);
+    void TurnChosen(int32_t quarterTurns);
+    bool AgreeOnPictureSize(pdfexport::ExportKind kind, pdfexport::ExportOptions& options);
+    void SelectMaxSize(int32_t maxSide);
 
     // ---- fields
     RECT ProgressRect{};
@@ -229,6 +242,8 @@ class TMainForm : public winui::TWindowObject {
     bool CloseAfterExport = false;        // the user chose to quit during the export
     bool QuitOnDestroy = false;           // the program's main window ends the message loop
     bool KeepPlacement = false;           // the program's main window: its place is saved
+    TExportSizes ExportSizes;             // the pictures' headers, for the picture-size choices
+    TBigFileQuestion BigFileQuestion;     // asked before an export too big for e-mail
 
     // ---- controls
     winui::THints Hints;

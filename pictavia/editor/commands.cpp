@@ -34,6 +34,8 @@ const std::vector<TMainForm::CommandInfo>& TMainForm::Commands() {
         {IdPlayCmd, &F::PlayClick, &F::CanPlay, VK_F5, false, nullptr},
         {IdPlayFromHereCmd, &F::PlayFromHereClick, &F::CanPlayFromHere, 0, false, "Play from here"},
         {IdEditCaptionCmd, &F::EditCaptionClick, &F::PictureChosen, 0, false, "Edit caption"},
+        {IdRotateLeftCmd, &F::RotateLeftClick, &F::PictureChosen, 'L', false, "Rotate left"},
+        {IdRotateRightCmd, &F::RotateRightClick, &F::PictureChosen, 'R', false, "Rotate right"},
         {IdMoveFirstCmd, &F::MoveFirstClick, &F::PictureChosen, VK_HOME, true, "Move to first"},
         {IdMoveLastCmd, &F::MoveLastClick, &F::PictureChosen, VK_END, true, "Move to last"},
         {IdSelectAllCmd, &F::SelectAllClick, nullptr, 'A', true, nullptr},

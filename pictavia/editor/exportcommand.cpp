@@ -94,6 +94,9 @@ void TMainForm::SavePDFBtnClick() {
     options.MaxSize = SelectedMaxSize();
     // An unsaved show is known by the name it is exported under.
     options.Title = pdfexport::ShowTitle(ProjectPath.empty() ? PdfFileName : ProjectPath);
+    if (!AgreeOnPictureSize(*kind, options)) {
+        return;
+    }
     SetProStatus(0);
     StatusBar1.SetPanelText(
         0, std::string("Writing ") + KindName(*kind) + ": " + FileNameOf(PdfFileName));
@@ -132,6 +135,31 @@ std::optional<ExportKind> TMainForm::AskExportName() {
         if (MayWrite(Wnd, dialogName, finalName)) {
             return kind;
         }
+    }
+}
+
+// A file too big for most e-mail is asked about before it is written: Yes
+// makes the pictures smaller and keeps that choice, No writes it as chosen,
+// Cancel writes nothing. False when the user cancelled.
+bool TMainForm::AgreeOnPictureSize(ExportKind kind, pdfexport::ExportOptions& options) {
+    ExportSizes.Update(Doc, false);
+    const std::optional<std::string> question = BigFileQuestion.Text(
+        ExportSizes, {options.MaxSize, options.Pages, kind == ExportKind::WebPage});
+    if (!question) {
+        return true;
+    }
+    switch (winui::ShowMessageBox(Wnd, question->c_str(), "Save PDF file",
+                                  MB_YESNOCANCEL | MB_ICONQUESTION)) {
+        case IDYES:
+            options.MaxSize = pdfexport::kMailSide;
+            SelectMaxSize(options.MaxSize);
+            MaxSizeComboChange();
+            return true;
+        case IDNO:
+            BigFileQuestion.Declined(options.MaxSize);
+            return true;
+        default:
+            return false;
     }
 }
 

@@ -174,6 +174,32 @@ class TOrderStep : public TEditStep {
     std::vector<int32_t> Moved;  // by index before the move
 };
 
+class TTurnStep : public TEditStep {
+  public:
+    TTurnStep(std::vector<int32_t> indexes, int32_t quarterTurns)
+        : Indexes(std::move(indexes)), QuarterTurns(quarterTurns) {}
+    TChanged Do(TSlideshow& doc) const { return TurnBy(doc, QuarterTurns); }
+    TChanged Undo(TSlideshow& doc) override { return TurnBy(doc, -QuarterTurns); }
+    TChanged Redo(TSlideshow& doc) override { return Do(doc); }
+
+  private:
+    // A thumbnail shows its picture as it was turned when made: a newly turned
+    // one goes, and the grid makes the turned one.
+    TChanged TurnBy(TSlideshow& doc, int32_t quarterTurns) const {
+        for (int32_t index : Indexes) {
+            if (index < doc.Count()) {
+                TPictureEntry& entry = *doc.Entry(index);
+                doc.SetTurn(index + 1, entry.Turn + quarterTurns);
+                deldib(entry.Thumbnail);
+                entry.Thumbnail = TDib{};
+            }
+        }
+        return TChanged{Indexes, false};
+    }
+    std::vector<int32_t> Indexes;
+    int32_t QuarterTurns;
+};
+
 class TCaptionStep : public TEditStep {
   public:
     TCaptionStep(int32_t index, std::optional<std::string> before, std::optional<std::string> after)
@@ -327,6 +353,17 @@ TChanged TEditHistory::Swap(int32_t a, int32_t b) {
     std::vector<int32_t> order = Sequence(0, size_t(Doc.Count()));
     std::swap(order[size_t(a)], order[size_t(b)]);
     auto step = std::make_unique<TOrderStep>(std::move(order), std::vector<int32_t>{a});
+    TChanged changed = step->Do(Doc);
+    Push(std::move(step));
+    return changed;
+}
+
+TChanged TEditHistory::Turn(std::vector<int32_t> indexes, int32_t quarterTurns) {
+    std::erase_if(indexes, [&](int32_t i) { return i < 0 || i >= Doc.Count(); });
+    if (indexes.empty() || bildkit::NormalQuarterTurns(quarterTurns) == 0) {
+        return {};
+    }
+    auto step = std::make_unique<TTurnStep>(std::move(indexes), quarterTurns);
     TChanged changed = step->Do(Doc);
     Push(std::move(step));
     return changed;

@@ -1,6 +1,6 @@
 #pragma once
 // The document's changes as steps that can be undone and redone: pictures
-// added, deleted and moved, captions and settings. Deleted pictures stay in
+// added, deleted, moved and turned, captions and settings. Deleted pictures stay in
 // their step (thumbnail and all) so that undoing a delete costs no decoding.
 // The history is bounded; the oldest steps go first.
 
@@ -46,6 +46,9 @@ class TEditHistory {
     TChanged Move(std::vector<int32_t> indexes, int32_t before);
     // Entries a and b (0-based) change places.
     TChanged Swap(int32_t a, int32_t b);
+    // The entries (0-based, no repeats) turn by quarterTurns clockwise, as one
+    // step. Their thumbnails go, each to be made again turned.
+    TChanged Turn(std::vector<int32_t> indexes, int32_t quarterTurns);
     // Picture n (0-based) gets the caption; null: no text. Typing joins one step.
     void Caption(int32_t index, const char* caption);
     // The settings become these (FileNameAsDefaultText is no part of the document).

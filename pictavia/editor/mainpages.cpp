@@ -13,6 +13,7 @@
 #include "editor/MainUnit.h"
 #include "winui/dpi.h"
 #include "winui/icons.h"
+#include "winui/ansitext.h"
 
 namespace pictavia {
 namespace {
@@ -74,6 +75,9 @@ void TMainForm::CreatePages() {
     PageControl1.OnChange = [this](int index) {
         if (index == kPicturesPage) {
             RepaintGrid();
+        }
+        if (index == kPdfPage) {
+            ShowSizeChoices(true);  // the picture files may have changed meanwhile
         }
     };
     PageControl1.SetActivePageIndex(kPicturesPage);
@@ -239,9 +243,8 @@ void TMainForm::CreatePdfPage(HWND page) {
     MaxSizeCombo = winui::CreateControl("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
                                         page, IdMaxSizeCombo, font);
     for (const int32_t size : kMaxSizeChoices) {
-        const std::string text =
-            size == 0 ? std::string("Full size") : "At most " + std::to_string(size) + " pixels";
-        SendMessageA(MaxSizeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageA(MaxSizeCombo, CB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(PictureSizeName(size).c_str()));
     }
     LoadExportChoicesToControls();
 }
@@ -262,10 +265,11 @@ void TMainForm::LayoutPdf(HWND page) {
     winui::SetBounds(VollScreenCheck, x, area.top + px(76), px(260), px(20));
     winui::SetBounds(PagesCheck, x, area.top + px(102), px(260), px(20));
     winui::SetBounds(MaxSizeLabel, x, area.top + px(134), px(80), px(16));
-    winui::SetBounds(MaxSizeCombo, x + px(84), area.top + px(130), px(170), px(200));
+    winui::SetBounds(MaxSizeCombo, x + px(84), area.top + px(130), px(250),
+                     px(200));  // room for the size
     // Beside the pages' check box, right of the size list, as high as its wrapped text.
-    const int hintWidth = std::max<int>(int(area.right - x) - px(266), px(100));
-    winui::SetBounds(PlayHintLabel, x + px(266), area.top + px(100), hintWidth,
+    const int hintWidth = std::max<int>(int(area.right - x) - px(342), px(100));
+    winui::SetBounds(PlayHintLabel, x + px(342), area.top + px(100), hintWidth,
                      TextHeight(PlayHintLabel, hintWidth));
 }
 
@@ -274,10 +278,34 @@ void TMainForm::LayoutPdf(HWND page) {
 void TMainForm::LoadExportChoicesToControls() {
     const StoredExportChoices stored = LoadExportChoices();
     winui::SetChecked(PagesCheck, stored.Pages.value_or(true));
-    const auto* found = std::find(std::begin(kMaxSizeChoices), std::end(kMaxSizeChoices),
-                                  stored.MaxSize.value_or(0));
+    SelectMaxSize(stored.MaxSize.value_or(0));
+}
+
+void TMainForm::SelectMaxSize(int32_t maxSide) {
+    const auto* found = std::find(std::begin(kMaxSizeChoices), std::end(kMaxSizeChoices), maxSide);
     const auto index = found == std::end(kMaxSizeChoices) ? 0 : found - std::begin(kMaxSizeChoices);
     SendMessageA(MaxSizeCombo, CB_SETCURSEL, WPARAM(index), 0);
+}
+
+// Each choice says how large the file will be at that size, for the PDF as
+// the pages' check box makes it (the web page is a third larger). A show
+// without pictures offers the sizes alone.
+void TMainForm::ShowSizeChoices(bool reread) {
+    if (PageControl1.ActivePageIndex() != kPdfPage) {
+        return;  // the page's showing fills them
+    }
+    ExportSizes.Update(Doc, reread);
+    const LRESULT chosen = SendMessageA(MaxSizeCombo, CB_GETCURSEL, 0, 0);
+    SendMessageA(MaxSizeCombo, CB_RESETCONTENT, 0, 0);
+    for (const int32_t size : kMaxSizeChoices) {
+        std::wstring text = winui::WideText(PictureSizeName(size));
+        if (!ExportSizes.Empty()) {
+            const int64_t bytes = ExportSizes.Bytes({size, winui::IsChecked(PagesCheck), false});
+            text += L" \u2014 " + winui::WideText(AboutSize(bytes));
+        }
+        SendMessageW(MaxSizeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+    SendMessageA(MaxSizeCombo, CB_SETCURSEL, WPARAM(chosen), 0);
 }
 
 int32_t TMainForm::SelectedMaxSize() const {
@@ -287,6 +315,7 @@ int32_t TMainForm::SelectedMaxSize() const {
 
 void TMainForm::PagesCheckClick() {
     SaveExportChoices(winui::IsChecked(PagesCheck), SelectedMaxSize());
+    ShowSizeChoices(false);
 }
 
 void TMainForm::MaxSizeComboChange() {

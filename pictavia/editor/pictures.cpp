@@ -187,6 +187,24 @@ void TMainForm::SelectAllClick() {
     UpdateSelectionTexts();
 }
 
+void TMainForm::RotateLeftClick() {
+    TurnChosen(-1);
+}
+
+void TMainForm::RotateRightClick() {
+    TurnChosen(1);
+}
+
+// The chosen pictures turn as one change and stay chosen; the user sees them
+// turn even when the key was pressed on another page.
+void TMainForm::TurnChosen(int32_t quarterTurns) {
+    if (Doc.HasSelection()) {
+        History.Turn(Grid.Chosen(), quarterTurns);
+        PageControl1.SetActivePageIndex(kPicturesPage);
+        RepaintGrid();
+    }
+}
+
 void TMainForm::EditCaptionClick() {
     PageControl1.SetActivePageIndex(kPicturesPage);
     SetFocus(Memo1);
@@ -285,6 +303,7 @@ void TMainForm::RepaintGrid() {
     Grid.Repaint();
     // The page may be hidden, so the texts cannot wait for the paint.
     UpdateSelectionTexts();
+    ShowSizeChoices(false);  // pictures may have come or gone
 }
 
 void TMainForm::GridReorder(std::vector<int32_t> pictures, int32_t before) {

@@ -235,7 +235,7 @@ void TThumbGrid::Paint(HDC dc, const RECT& visible) {
     const int columns = Columns();
     const int position = ScrollBox.VertPosition();
     const int clientHeight = ScrollBox.ClientHeight();
-    std::vector<std::string> wanted;
+    std::vector<ThumbnailWish> wanted;
     // Only the rows that can be visible are visited at all.
     const int32_t first = std::max(0, (position - grid::kCellHeight) / grid::kCellHeight) * columns;
     for (int32_t i = first; i < Doc.Count(); ++i) {
@@ -248,7 +248,7 @@ void TThumbGrid::Paint(HDC dc, const RECT& visible) {
         }
         const TPictureEntry& entry = *Doc.Entry(i);
         if (WaitsForThumbnail(entry)) {
-            wanted.emplace_back(entry.FileName);
+            wanted.push_back({entry.FileName, entry.Turn});
         }
         const RECT area{cell.X, cell.Y, cell.X + grid::kCellWidth, cell.Y + grid::kCellHeight};
         RECT overlap{};
@@ -319,20 +319,21 @@ void TThumbGrid::ThumbnailsMade() {
     }
     for (MadeThumbnail& made : Maker->Take()) {
         if (!made.Dib.HasPicture()) {
-            UnreadablePictures.insert(made.FileName);
+            UnreadablePictures.insert(made.Wish.FileName);
         } else {
-            GiveThumbnail(made.FileName, std::move(made.Dib));
+            GiveThumbnail(made.Wish, std::move(made.Dib));
         }
     }
     InvalidateCells();
 }
 
-// Every entry of the file that still lacks a thumbnail gets one: the first the
-// made one, the others copies, so that each entry owns its own.
-void TThumbGrid::GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail) {
+// Every entry of the file, turned as it was made, that still lacks a thumbnail
+// gets one: the first the made one, the others copies, so that each entry owns its own.
+void TThumbGrid::GiveThumbnail(const ThumbnailWish& made, bildkit::DibOwner thumbnail) {
     for (int32_t i = 0; i < Doc.Count() && thumbnail.HasPicture(); ++i) {
         TPictureEntry& entry = *Doc.Entry(i);
-        if (entry.Thumbnail.Bits == nullptr && fileName == entry.FileName) {
+        if (entry.Thumbnail.Bits == nullptr && made.FileName == entry.FileName &&
+            made.Turn == entry.Turn) {
             bildkit::DibOwner next = CopyPicture(thumbnail.Get());
             entry.Thumbnail = thumbnail.Release();  // the document frees it with its entry
             thumbnail = std::move(next);

@@ -21,6 +21,7 @@
 namespace pictavia {
 
 class TThumbnailMaker;
+struct ThumbnailWish;
 
 class TThumbGrid {
   public:
@@ -102,7 +103,7 @@ class TThumbGrid {
     int Columns() const;
     void DrawCell(HDC dc, int32_t index);
     void ThumbnailsMade();
-    void GiveThumbnail(const std::string& fileName, bildkit::DibOwner thumbnail);
+    void GiveThumbnail(const ThumbnailWish& made, bildkit::DibOwner thumbnail);
     bool KeyEditMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     int32_t InsertionIndex(int x, int y) const;
     void DragPress(int x, int y);

@@ -14,9 +14,11 @@ namespace pictavia {
 
 // A JPEG comes already scaled down by its decoder, no smaller than the cell;
 // the resampler makes the thumbnail's own size from it.
-bildkit::DibOwner MakeThumbnail(const std::string& fileName) {
+bildkit::DibOwner MakeThumbnail(const std::string& fileName, int32_t quarterTurns) {
     bildkit::DibOwner full;
-    OpenDibScaled(full.Out(), fileName.c_str(), grid::kPictureSide, grid::kPictureSide);
+    int32_t kind = 0;
+    bildkit::OpenTurnedPicture(full.Out(), fileName.c_str(), quarterTurns, grid::kPictureSide,
+                               grid::kPictureSide, kind);
     if (!full.HasPicture()) {
         return {};
     }
@@ -38,9 +40,9 @@ bildkit::DibOwner CopyPicture(const TDib& source) {
 namespace {
 
 // Nothing may leave the thread: a picture that cannot be made gives no thumbnail.
-bildkit::DibOwner MakeNoThrow(const std::string& file) {
+bildkit::DibOwner MakeNoThrow(const ThumbnailWish& wish) {
     try {
-        return MakeThumbnail(file);
+        return MakeThumbnail(wish.FileName, wish.Turn);
     } catch (...) {
         return {};
     }
@@ -60,19 +62,18 @@ TThumbnailMaker::~TThumbnailMaker() {
     Worker.join();
 }
 
-bool TThumbnailMaker::Known(const std::string& file) const {
-    return file == Working || std::any_of(Made.begin(), Made.end(), [&](const MadeThumbnail& m) {
-               return m.FileName == file;
-           });
+bool TThumbnailMaker::Known(const ThumbnailWish& wish) const {
+    return wish == Working || std::any_of(Made.begin(), Made.end(),
+                                          [&](const MadeThumbnail& m) { return m.Wish == wish; });
 }
 
-void TThumbnailMaker::Request(const std::vector<std::string>& files) {
+void TThumbnailMaker::Request(const std::vector<ThumbnailWish>& wishes) {
     {
         std::lock_guard<std::mutex> guard(Lock);
         Wanted.clear();
-        for (const std::string& file : files) {
-            if (!Known(file) && std::find(Wanted.begin(), Wanted.end(), file) == Wanted.end()) {
-                Wanted.push_back(file);
+        for (const ThumbnailWish& wish : wishes) {
+            if (!Known(wish) && std::find(Wanted.begin(), Wanted.end(), wish) == Wanted.end()) {
+                Wanted.push_back(wish);
             }
         }
     }
@@ -86,7 +87,7 @@ std::vector<MadeThumbnail> TThumbnailMaker::Take() {
 
 bool TThumbnailMaker::Busy() const {
     std::lock_guard<std::mutex> guard(Lock);
-    return !Wanted.empty() || !Working.empty() || !Made.empty();
+    return !Wanted.empty() || !Working.FileName.empty() || !Made.empty();
 }
 
 void TThumbnailMaker::Hold(bool held) {
@@ -108,12 +109,12 @@ void TThumbnailMaker::Run() {
         }
         Working = Wanted.front();
         Wanted.pop_front();
-        const std::string file = Working;
+        const ThumbnailWish wish = Working;
         guard.unlock();
-        MadeThumbnail made{file, MakeNoThrow(file)};
+        MadeThumbnail made{wish, MakeNoThrow(wish)};
         guard.lock();
         Made.push_back(std::move(made));
-        Working.clear();
+        Working = {};
         guard.unlock();
         Ready();
         guard.lock();

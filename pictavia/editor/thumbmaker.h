@@ -4,6 +4,7 @@
 // there; the window takes the finished thumbnails when it is told they are ready.
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -15,15 +16,22 @@
 
 namespace pictavia {
 
-// The thumbnail of a picture file; empty when the file cannot be read or the
-// thumbnail cannot be made.
-bildkit::DibOwner MakeThumbnail(const std::string& fileName);
+// The thumbnail of a picture file turned by hand quarterTurns clockwise; empty
+// when the file cannot be read or the thumbnail cannot be made.
+bildkit::DibOwner MakeThumbnail(const std::string& fileName, int32_t quarterTurns = 0);
 
 // A copy of a picture with its own pixels and colour table; empty on failure.
 bildkit::DibOwner CopyPicture(const TDib& source);
 
-struct MadeThumbnail {
+// A picture as its cell shows it: the same file turned otherwise is another thumbnail.
+struct ThumbnailWish {
     std::string FileName;
+    int32_t Turn = 0;  // quarter turns clockwise
+    bool operator==(const ThumbnailWish&) const = default;
+};
+
+struct MadeThumbnail {
+    ThumbnailWish Wish;
     bildkit::DibOwner Dib;  // empty: the file gave no thumbnail
 };
 
@@ -36,7 +44,7 @@ class TThumbnailMaker {
     TThumbnailMaker& operator=(const TThumbnailMaker&) = delete;
 
     // The files wanted now, most urgent first; wishes not yet started are replaced.
-    void Request(const std::vector<std::string>& files);
+    void Request(const std::vector<ThumbnailWish>& wishes);
     // The thumbnails made since the last call; the caller owns them.
     std::vector<MadeThumbnail> Take();
     // Something wanted, in the making, or made and not yet taken.
@@ -46,12 +54,12 @@ class TThumbnailMaker {
 
   private:
     void Run();
-    bool Known(const std::string& file) const;
+    bool Known(const ThumbnailWish& wish) const;
 
     mutable std::mutex Lock;
     std::condition_variable Wake;
-    std::deque<std::string> Wanted;
-    std::string Working;
+    std::deque<ThumbnailWish> Wanted;
+    ThumbnailWish Working;  // no file name: nothing in the making
     std::vector<MadeThumbnail> Made;
     bool Held = false;
     bool Stopping = false;

@@ -17,11 +17,17 @@ namespace pdfexport {
 
 namespace {
 
-// Measured on exports of tiny pictures: what the PDF with pages holds besides
-// the pictures' JPEG data, once per file and once per picture, and the tables
+// Measured on exports of tiny pictures: what a file holds besides the
+// pictures' JPEG data, once per file and once per picture, and the tables
 // every JPEG the export writes starts with.
-constexpr int64_t kFileOverhead = 4800;
-constexpr int64_t kPictureOverhead = 860;
+struct Overhead {
+    int64_t file;
+    int64_t picture;
+};
+constexpr Overhead kWithPages{4800, 860};
+constexpr Overhead kPresentationOnly{2770, 225};
+constexpr Overhead kWebPage{3570, 140};  // where the pictures are in Base64
+constexpr int64_t kPictureOverhead = kWithPages.picture;
 constexpr int64_t kJpegTables = 620;
 // Bytes a pixel takes at the export's JPEG quality, from exports of photos,
 // scans and screenshots: the least (flat colours), a colour picture stored
@@ -203,10 +209,13 @@ PictureHeader ReadPictureHeader(const std::string& path) {
     return header;
 }
 
-int64_t EstimatePictureBytes(const PictureHeader& header, int32_t maxSide) {
+namespace {
+
+// The JPEG the export writes for the picture.
+int64_t EstimateJpegBytes(const PictureHeader& header, int32_t maxSide) {
     if (!header.known) {
         // Shown as the black placeholder.
-        return kPictureOverhead + kJpegTables + kPlaceholderWidth * kPlaceholderHeight / 100;
+        return kJpegTables + kPlaceholderWidth * kPlaceholderHeight / 100;
     }
     const PictureSize fitted = FittedSize({header.width, header.height}, maxSide);
     const double pixels = double(fitted.Width) * fitted.Height;
@@ -214,16 +223,30 @@ int64_t EstimatePictureBytes(const PictureHeader& header, int32_t maxSide) {
     const double exponent =
         IsCompressedOtherThanJpeg(header) ? kFlatShrinkExponent : kGrainShrinkExponent;
     const double shrink = std::pow(pixels / full, exponent);
-    return kPictureOverhead + kJpegTables + int64_t(full * shrink * BytesPerPixel(header));
+    return kJpegTables + int64_t(full * shrink * BytesPerPixel(header));
+}
+
+}  // namespace
+
+int64_t EstimatePictureBytes(const PictureHeader& header, int32_t maxSide) {
+    return kPictureOverhead + EstimateJpegBytes(header, maxSide);
+}
+
+int64_t EstimateExportBytes(const std::vector<PictureHeader>& pictures,
+                            const EstimateChoice& choice) {
+    const Overhead overhead = choice.webPage ? kWebPage
+                              : choice.pages ? kWithPages
+                                             : kPresentationOnly;
+    int64_t total = overhead.file;
+    for (const PictureHeader& header : pictures) {
+        const int64_t jpeg = EstimateJpegBytes(header, choice.maxSide);
+        total += overhead.picture + (choice.webPage ? (jpeg + 2) / 3 * 4 : jpeg);
+    }
+    return total;
 }
 
 SizeEstimate EstimateExport(const std::vector<PictureHeader>& pictures) {
-    SizeEstimate estimate{kFileOverhead, kFileOverhead};
-    for (const PictureHeader& header : pictures) {
-        estimate.full += EstimatePictureBytes(header, 0);
-        estimate.limited += EstimatePictureBytes(header, kMailSide);
-    }
-    return estimate;
+    return {EstimateExportBytes(pictures, {0}), EstimateExportBytes(pictures, {kMailSide})};
 }
 
 SizeEstimate EstimateExport(const pictavia::TSlideshow& doc) {

@@ -29,6 +29,17 @@ PictureHeader ReadPictureHeader(const std::string& path);
 // The bytes one picture adds to the PDF with pages at maxSide (0: full size).
 int64_t EstimatePictureBytes(const PictureHeader& header, int32_t maxSide);
 
+// What the export is asked to write.
+struct EstimateChoice {
+    int32_t maxSide = 0;   // the picture size: longer side at most; 0: full size
+    bool pages = true;     // the PDF's playable pages
+    bool webPage = false;  // the web page instead of the PDF
+};
+
+// The bytes of the whole file the export writes for these pictures.
+int64_t EstimateExportBytes(const std::vector<PictureHeader>& pictures,
+                            const EstimateChoice& choice);
+
 struct SizeEstimate {
     int64_t full = 0;     // "Full size"
     int64_t limited = 0;  // "At most 1920 pixels"

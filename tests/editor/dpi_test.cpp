@@ -71,7 +71,7 @@ constexpr Placed kPlaced[] = {
     {IdShowPDFCheck, 217, 80, 260, 20},
     {IdVollScreenCheck, 217, 106, 260, 20},
     {IdPagesCheck, 217, 132, 260, 20},
-    {IdMaxSizeCombo, 301, 160, 170, -1},
+    {IdMaxSizeCombo, 301, 160, 250, -1},
 };
 
 class DpiTest : public EditorTest {

@@ -283,8 +283,8 @@ TEST_F(HistoryTest, ContextMenuOffersTheCommandsAndRunsTheChosenOne) {
         texts.push_back(item.Text);
         EXPECT_TRUE(item.Enabled) << item.Text;
     }
-    EXPECT_EQ(texts, (Names{"View", "Play from here", "Edit caption", "Move to first",
-                            "Move to last", "Delete"}));
+    EXPECT_EQ(texts, (Names{"View", "Play from here", "Edit caption", "Rotate left", "Rotate right",
+                            "Move to first", "Move to last", "Delete"}));
     EXPECT_EQ(Order(), (Names{"square", "wide", "tall", "small"}));
 
     Dialogs.MenuAnswers = {UINT(pictavia::IdDelFotoBtn)};

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include "document/slideshow.h"
+#include "pdfexport/export.h"
+#include "quiethost.h"
 #include "shell.h"
 #include "../document/testfiles.h"
 
@@ -65,6 +68,52 @@ TEST(EstimateTools, LargePicturesCostLessAtTheMailSize) {
     const pdfexport::SizeEstimate tiny = pdfexport::EstimateExport({small});
     EXPECT_EQ(tiny.full, tiny.limited);
     EXPECT_GT(tiny.full, none.full);
+}
+
+// Every choice the editor offers, against the file the export writes for it:
+// the picture sizes, the PDF without its pages and the web page, on shows of
+// photos, a scanned page and a screenshot.
+TEST(EstimateTools, EachChoiceIsWithinAQuarterOfTheWrittenFile) {
+    const fs::path folder = testfiles::ScratchFolder();
+    shell::Make("cd " + Quoted(folder) +
+                " && convert -seed 1 -size 300x225 plasma:fractal -resize '1800x1350!'"
+                " -attenuate 0.3 +noise Gaussian -quality 88 photo.jpg"
+                " && convert -seed 3 -size 1200x1700 xc:white -fill black -pointsize 28"
+                " -draw \"text 100,200 'Lorem ipsum dolor sit amet'\" -attenuate 0.1"
+                " +noise Gaussian -colorspace Gray -depth 8 -compress none scan.tif"
+                " && convert -size 1920x1080 xc:'#2b2b2b' -fill '#3c78d8'"
+                " -draw 'rectangle 0,0 1920,60' -fill white -draw 'rectangle 200,200 1400,900'"
+                " screen.png");
+    const struct {
+        const char* name;
+        pdfexport::EstimateChoice choice;
+    } choices[] = {
+        {"full size with pages", {0, true, false}},
+        {"full size without pages", {0, false, false}},
+        {"at most 1280 pixels with pages", {1280, true, false}},
+        {"web page at most 1280 pixels", {1280, true, true}},
+    };
+    for (const char* picture : {"photo.jpg", "scan.tif", "screen.png"}) {
+        const std::string path = (folder / picture).string();
+        pictavia::TSlideshow doc;
+        doc.AppendEntry(path.c_str(), "A caption");
+        doc.Settings.ShowPdfAfterCreation = false;
+        const std::vector<PictureHeader> headers{ReadPictureHeader(path)};
+        for (const auto& c : choices) {
+            const fs::path out = folder / (c.choice.webPage ? "show.html" : "show.pdf");
+            pdfexport::ExportOptions options;
+            options.Pages = c.choice.pages;
+            options.MaxSize = c.choice.maxSide;
+            QuietHost host;
+            ASSERT_EQ(pdfexport::Export(pdfexport::KindOf(out.string(), false), doc, options,
+                                        out.string(), host),
+                      pdfexport::ExportResult::Done);
+            const double real = double(fs::file_size(out));
+            const double estimate = double(pdfexport::EstimateExportBytes(headers, c.choice));
+            EXPECT_NEAR(estimate / real, 1.0, 0.25)
+                << picture << ", " << c.name << ": " << estimate << " for " << real;
+        }
+    }
 }
 
 TEST(EstimateTools, SizesInWords) {
