@@ -390,9 +390,13 @@ TEST_F(HtmlBrowser, ControlBarShowsOnAMoveOrTouchAndHidesAfterTwoSeconds) {
     }
 }
 
-// Swipes and the bar's buttons at 1 s (and 2 s), seen at the centre at 3 s.
-// Fade and stop 4 s, red landscape then blue portrait on green: untouched,
-// red is still fading in at 3 s.
+// Swipes and the bar's buttons, measured in the page in real time. Fade and
+// stop 4 s, red landscape then blue portrait on green: untouched, red fades
+// in for 4 s and blue shows from 8 s on. The actions come once both pictures
+// are decoded, so a step shows its picture at once; after each, the test
+// waits for its own decode() of the pictures (asked after the page's) and
+// two frames, then polls each frame until the expected picture is fully
+// shown or a deadline.
 TEST_F(HtmlBrowser, SwipesAndButtonsStep) {
     TSlideshow doc;
     doc.Settings.FadeDuration = 4000;
@@ -401,41 +405,119 @@ TEST_F(HtmlBrowser, SwipesAndButtonsStep) {
     doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
     doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);
     const fs::path html = Export(doc, "touch.html");
-    const std::string helpers = R"(
-const swipe = (kind, dx, dy) => {
-  const show = document.getElementById('show');
-  const at = (type, x, y) => show.dispatchEvent(
-      new PointerEvent(type, {clientX: x, clientY: y, pointerType: kind, bubbles: true}));
-  at('pointerdown', 300, 150);
-  at('pointermove', 300 + dx / 2, 150 + dy / 2);
-  at('pointerup', 300 + dx, 150 + dy);
-};
-const press = (id) => document.getElementById(id).click();
-)";
-    const Rgb blue{0, 0, 255}, red{255, 0, 0}, fadingRed{191, 64, 0}, pausedRed{64, 191, 0};
+    // Reports, once the actions are done: red's and blue's opacity; red's
+    // after the first action; how far red moved over ten frames after the
+    // end; whether any frame showed blue part faded in; whether the bar shows
+    // the show paused; the milliseconds since the second action.
+    const auto run = [&](const std::string& at1, const std::string& at2, const std::string& until) {
+        return Evaluate(html, R"((async () => {
+  const swipe = (kind, dx, dy) => {
+    const show = document.getElementById('show');
+    const at = (type, x, y) => show.dispatchEvent(
+        new PointerEvent(type, {clientX: x, clientY: y, pointerType: kind, bubbles: true}));
+    at('pointerdown', 300, 150);
+    at('pointermove', 300 + dx / 2, 150 + dy / 2);
+    at('pointerup', 300 + dx, 150 + dy);
+  };
+  const press = (id) => document.getElementById(id).click();
+  const slides = Array.from(document.querySelectorAll('.slide'));
+  const red = () => Number(slides[0].style.opacity);
+  const blue = () => Number(slides[1].style.opacity);
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const frames = async (n) => { for (let i = 0; i < n; ++i) await frame(); };
+  const settle = async () => {
+    await Promise.all(slides.map((slide) => slide.querySelector('img').decode()));
+    await frames(2);
+  };
+  let blueFaded = false;
+  const watch = () => {
+    if (blue() > 0 && blue() < 1) blueFaded = true;
+    requestAnimationFrame(watch);
+  };
+  watch();
+  await settle();
+  )" + at1 + R"(;
+  await settle();
+  const red1 = red();
+  let at2 = performance.now();
+  )" +
+                                  (at2.empty() ? ""
+                                               : "await frames(30); " + at2 +
+                                                     "; at2 = performance.now(); await settle();") +
+                                  R"(
+  const deadline = performance.now() + 5000;
+  while (!()" + until + R"() && performance.now() < deadline) await frame();
+  const r = red(), b = blue(), since = performance.now() - at2;
+  const paused = document.getElementById('bar').classList.contains('paused');
+  await frames(10);
+  return ['red', r, 'blue', b, 'red1', red1, 'drift', red() - r, 'faded', Number(blueFaded),
+          'paused', Number(paused), 'since', since].join(' ');
+})())");
+    };
+    enum class Outcome { Next, Back, NotStepped, Paused, Resumed };
     const struct {
         const char* name;
-        const char* at1s;
-        const char* at2s;
-        Rgb centre;
+        const char* at1;
+        const char* at2;
+        Outcome outcome;
     } cases[] = {
-        {"swipe to the left", "swipe('touch', -200, 10)", "", blue},
-        {"swipe with a pen", "swipe('pen', -200, 0)", "", blue},
-        {"swipe left, then right", "swipe('touch', -200, 0)", "swipe('touch', 200, 0)", red},
-        {"too short a swipe", "swipe('touch', -30, 0)", "", fadingRed},
-        {"a steep swipe", "swipe('touch', -80, 200)", "", fadingRed},
-        {"a mouse drag", "swipe('mouse', -200, 0)", "", fadingRed},
-        {"next", "press('next')", "", blue},
-        {"next, then previous", "press('next')", "press('previous')", red},
-        {"pause", "press('play')", "", pausedRed},
-        {"pause and play", "press('play')", "press('play')", Rgb{128, 128, 0}},
+        {"swipe to the left", "swipe('touch', -200, 10)", "", Outcome::Next},
+        {"swipe with a pen", "swipe('pen', -200, 0)", "", Outcome::Next},
+        {"swipe left, then right", "swipe('touch', -200, 0)", "swipe('touch', 200, 0)",
+         Outcome::Back},
+        {"too short a swipe", "swipe('touch', -30, 0)", "", Outcome::NotStepped},
+        {"a steep swipe", "swipe('touch', -80, 200)", "", Outcome::NotStepped},
+        {"a mouse drag", "swipe('mouse', -200, 0)", "", Outcome::NotStepped},
+        {"next", "press('next')", "", Outcome::Next},
+        {"next, then previous", "press('next')", "press('previous')", Outcome::Back},
+        {"pause", "press('play')", "", Outcome::Paused},
+        {"pause and play", "press('play')", "press('play')", Outcome::Resumed},
     };
     for (const auto& c : cases) {
-        const fs::path page =
-            WithScript(html, "touched.html",
-                       helpers + "setTimeout(() => " + c.at1s + ", 1000);" +
-                           (*c.at2s ? "setTimeout(() => " + std::string(c.at2s) + ", 2000);" : ""));
-        ExpectNear(ScreenshotAt(page, 3000).At(kWidth / 2, kHeight / 2), c.centre, c.name);
+        const std::string until = c.outcome == Outcome::Next   ? "blue() === 1"
+                                  : c.outcome == Outcome::Back ? "red() === 1 && blue() === 0"
+                                                               : "true";
+        const std::string found = run(c.at1, c.at2, until);
+        double red = -1, blue = -1, red1 = -1, drift = -1, since = -1;
+        int faded = -1, paused = -1;
+        ASSERT_EQ(std::sscanf(found.c_str(),
+                              "\"red %lf blue %lf red1 %lf drift %lf faded %d paused %d since %lf",
+                              &red, &blue, &red1, &drift, &faded, &paused, &since),
+                  7)
+            << c.name << ": " << found;
+        const std::string where = std::string(c.name) + ": " + found;
+        EXPECT_EQ(faded, 0) << where << " (blue is only ever shown at once)";
+        switch (c.outcome) {
+            case Outcome::Next:  // blue, fully, long before the show would show it
+                EXPECT_EQ(blue, 1) << where;
+                EXPECT_EQ(red, 0) << where;
+                break;
+            case Outcome::Back:  // blue at once, then red, fully, at once
+                EXPECT_EQ(red, 1) << where;
+                EXPECT_EQ(blue, 0) << where;
+                EXPECT_EQ(red1, 0) << where << " (the first action showed blue)";
+                break;
+            case Outcome::NotStepped:  // red going on fading in, or fully shown
+                EXPECT_EQ(blue, 0) << where;
+                EXPECT_GT(red, 0) << where;
+                EXPECT_TRUE(drift > 0 || red == 1) << where;
+                EXPECT_EQ(paused, 0) << where;
+                break;
+            case Outcome::Paused:  // red part faded in, standing still
+                EXPECT_EQ(blue, 0) << where;
+                EXPECT_GT(red, 0) << where;
+                EXPECT_LT(red, 1) << where;
+                EXPECT_EQ(drift, 0) << where;
+                EXPECT_EQ(paused, 1) << where;
+                break;
+            case Outcome::Resumed:  // on from where it stood, not from the show's own clock
+                EXPECT_EQ(blue, 0) << where;
+                EXPECT_GT(red1, 0) << where;
+                EXPECT_NEAR(red, red1 + since / 4000, 0.03) << where;
+                EXPECT_GT(drift, 0) << where;
+                EXPECT_EQ(paused, 0) << where;
+                break;
+        }
     }
 }
 
