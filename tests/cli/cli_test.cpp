@@ -432,14 +432,25 @@ TEST_F(Cli, ExportWritesAWebPageForHtmlNamesOrWhenAsked) {
     }
 }
 
-// The web page is titled with the project's name, as HTML text.
+// The web page is titled with the project's name, as HTML text. Windows file
+// names cannot hold < and >, and this build's tool takes names in the ANSI
+// code page, so the UTF-8 name is a native case only.
 TEST_F(Cli, WebPageIsTitledWithTheProjectsName) {
-    const std::string named = (folder / "Caf\xC3\xA9 & <co>.pdi").string();
-    ASSERT_EQ(RunCli({"new", named, a}).code, 0);
-    const std::string page = (folder / "show.html").string();
-    ASSERT_EQ(RunCli({"export", named, page}).code, 0);
-    EXPECT_NE(testfiles::ReadBytes(page).find("<title>Caf\xC3\xA9 &amp; &lt;co&gt;</title>"),
-              std::string::npos);
+    struct Case {
+        const char* file;
+        const char* title;
+    };
+    std::vector<Case> cases = {{"Tom & Jerry.pdi", "<title>Tom &amp; Jerry</title>"}};
+#ifndef _WIN32
+    cases.push_back({"Caf\xC3\xA9 & <co>.pdi", "<title>Caf\xC3\xA9 &amp; &lt;co&gt;</title>"});
+#endif
+    for (const Case& c : cases) {
+        const std::string named = (folder / c.file).string();
+        ASSERT_EQ(RunCli({"new", named, a}).code, 0) << c.file;
+        const std::string page = (folder / "show.html").string();
+        ASSERT_EQ(RunCli({"export", named, page}).code, 0) << c.file;
+        EXPECT_NE(testfiles::ReadBytes(page).find(c.title), std::string::npos) << c.file;
+    }
 }
 
 // A web page is never written under a PDF's name: neither a new file nor over
