@@ -35,6 +35,16 @@ class HtmlBrowser : public ::testing::Test {
         shell::Make("cd " + Quoted(folder) + " && convert -size 40x30 xc:red PNG24:red.png" +
                     " && convert -size 30x40 xc:blue PNG24:blue.png");
     }
+    // Red, then blue, on green, each with a 4 s fade and a 4 s stop: slow
+    // enough to act on a picture while it shows.
+    void SlowRedThenBlue(TSlideshow& doc, const char* first = nullptr,
+                         const char* second = nullptr) {
+        doc.Settings.FadeDuration = 4000;
+        doc.Settings.StopTime = 4000;
+        doc.Settings.BackgroundColor = 0x00FF00;
+        doc.AppendEntry((folder / "red.png").string().c_str(), first);
+        doc.AppendEntry((folder / "blue.png").string().c_str(), second);
+    }
     fs::path Export(TSlideshow& doc, const std::string& name,
                     const pdfexport::ExportOptions& options = {}) {
         doc.Settings.ShowPdfAfterCreation = false;
@@ -126,12 +136,8 @@ TEST_F(HtmlBrowser, ScreenshotsFollowTheScheduleOfBothModes) {
     for (const bool bleeding : {true, false}) {
         TSlideshow doc;
         doc.Settings.Bleeding = bleeding;
-        doc.Settings.FadeDuration = 4000;
-        doc.Settings.StopTime = 4000;
-        doc.Settings.BackgroundColor = 0x00FF00;
         doc.Settings.TextPosY = 95;
-        doc.AppendEntry((folder / "red.png").string().c_str(), "one");
-        doc.AppendEntry((folder / "blue.png").string().c_str(), "two");
+        SlowRedThenBlue(doc, "one", "two");
         const fs::path html = Export(doc, bleeding ? "bleeding.html" : "cross.html");
         for (const Moment& m : moments) {
             if (m.bleeding != bleeding) {
@@ -152,11 +158,7 @@ TEST_F(HtmlBrowser, ScreenshotsFollowTheScheduleOfBothModes) {
 // added to a copy of it): space pauses, the right arrow steps ahead.
 TEST_F(HtmlBrowser, SpacePausesAndArrowsStep) {
     TSlideshow doc;
-    doc.Settings.FadeDuration = 4000;
-    doc.Settings.StopTime = 4000;
-    doc.Settings.BackgroundColor = 0x00FF00;
-    doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
-    doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);
+    SlowRedThenBlue(doc);
     const std::string page = testfiles::ReadBytes(Export(doc, "keys.html"));
     const auto withKeys = [&](const std::string& name, const std::string& presses) {
         std::string copy = page;
@@ -399,11 +401,7 @@ TEST_F(HtmlBrowser, ControlBarShowsOnAMoveOrTouchAndHidesAfterTwoSeconds) {
 // shown or a deadline.
 TEST_F(HtmlBrowser, SwipesAndButtonsStep) {
     TSlideshow doc;
-    doc.Settings.FadeDuration = 4000;
-    doc.Settings.StopTime = 4000;
-    doc.Settings.BackgroundColor = 0x00FF00;
-    doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
-    doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);
+    SlowRedThenBlue(doc);
     const fs::path html = Export(doc, "touch.html");
     // Reports, once the actions are done: red's and blue's opacity; red's
     // after the first action; how far red moved over ten frames after the
