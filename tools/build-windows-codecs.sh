@@ -29,7 +29,7 @@ srcdir=$out/src
 # so that both builds decode and encode with the same code.
 declare -A native=([libjpeg-turbo]=libjpeg62-turbo-dev [libpng1.6]=libpng-dev
                    [giflib]=libgif-dev [tiff]=libtiff-dev [harfbuzz]=libharfbuzz-dev)
-codec_sources=(libjpeg-turbo libpng1.6 giflib tiff)
+codecs_sources=(libjpeg-turbo libpng1.6 giflib tiff)
 harfbuzz_sources=(harfbuzz)
 
 version_of() {
@@ -235,6 +235,10 @@ build_part() {
   local part=$1 stamp=$prefix/.stamp-$1
   shift
   local -n list=${part}_sources
+  if [ "${#list[@]}" -eq 0 ]; then
+    log "no source packages named for the part $part"
+    exit 1
+  fi
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$(stamp_text "$part" "$@")" ]; then
     return 0
   fi
