@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "document/slideshow.h"
 #include "lumaro/cfile.h"
@@ -43,8 +44,20 @@ constexpr double kCompressedShare = 0.3;
 // shrinks slower.
 constexpr double kGrainShrinkExponent = 1.2;
 constexpr double kFlatShrinkExponent = 0.66;
+// Raw pixels looked at (an uncompressed BMP): a few rows across the picture,
+// each at most this wide. From screenshots and photos written as BMP, a pixel
+// costs the least, more where it differs from its left neighbour (a photo's
+// grain, a soft change) and more again at a sharp edge (text, lines); below
+// kSampledFlat the picture is mostly flat areas.
+constexpr int32_t kSampledRows = 8;
+constexpr int32_t kSampledWidth = 2048;
+constexpr int32_t kSoftStep = 2;
+constexpr int32_t kSharpStep = 32;
+constexpr double kSoftStepBytes = 0.3;
+constexpr double kSharpStepBytes = 2.0;
+constexpr double kSampledFlat = 0.05;
 
-using Head = std::array<uint8_t, 32>;
+using Head = std::array<uint8_t, 34>;
 
 uint32_t Le16(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8;
@@ -127,6 +140,59 @@ bool TiffSize(std::FILE* file, const Head& h, PictureHeader& header) {
     return header.width > 0 && header.height > 0;
 }
 
+// The share of a row's pixels that differ from their left neighbour by more
+// than each step; bytes is the row, pixelBytes the bytes of one pixel.
+struct Steps {
+    int64_t pixels = 0;
+    int64_t soft = 0;
+    int64_t sharp = 0;
+};
+
+void CountSteps(const std::vector<uint8_t>& row, size_t pixelBytes, Steps& steps) {
+    for (size_t at = pixelBytes; at + pixelBytes <= row.size(); at += pixelBytes) {
+        int32_t step = 0;
+        for (size_t c = 0; c < pixelBytes; ++c) {
+            step =
+                std::max(step, std::abs(int32_t(row[at + c]) - int32_t(row[at + c - pixelBytes])));
+        }
+        ++steps.pixels;
+        steps.soft += step > kSoftStep;
+        steps.sharp += step > kSharpStep;
+    }
+}
+
+// An uncompressed 24 or 32 bit BMP with a full info header: its rows are the
+// pixels as they are, so a few of them tell how detailed the picture is.
+double SampleBmpRows(std::FILE* file, const Head& h, size_t got, const PictureHeader& header) {
+    const uint8_t* p = h.data();
+    if (got < 34 || p[0] != 'B' || p[1] != 'M' || Le32(p + 14) < 40) {
+        return 0;
+    }
+    const uint32_t bits = Le16(p + 28);
+    const uint32_t compression = Le32(p + 30);
+    if ((bits != 24 && bits != 32) || (compression != 0 && compression != 3)) {
+        return 0;
+    }
+    const int64_t pixelBytes = bits / 8;
+    const int64_t stride = (int64_t(header.width) * pixelBytes + 3) / 4 * 4;
+    const int64_t width = std::min(header.width, kSampledWidth);
+    std::vector<uint8_t> row(size_t(width * pixelBytes));
+    Steps steps;
+    for (int32_t i = 0; i < kSampledRows; ++i) {
+        const int64_t y = (2 * int64_t(i) + 1) * header.height / (2 * kSampledRows);
+        if (!ReadAt(file, int64_t(Le32(p + 10)) + y * stride, row.data(), row.size())) {
+            return 0;
+        }
+        CountSteps(row, size_t(pixelBytes), steps);
+    }
+    if (steps.pixels == 0) {
+        return 0;
+    }
+    return kFlatBytesPerPixel +
+           (kSoftStepBytes * double(steps.soft) + kSharpStepBytes * double(steps.sharp)) /
+               double(steps.pixels);
+}
+
 bool SizeFromHead(std::FILE* file, const Head& h, size_t got, PictureHeader& header) {
     const uint8_t* p = h.data();
     if (got >= 4 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
@@ -183,6 +249,9 @@ bool IsCompressedOtherThanJpeg(const PictureHeader& header) {
 // keeps about that. Other formats: a file of at most a byte per pixel is
 // compressed or grey; its size says little more without decoding it.
 double BytesPerPixel(const PictureHeader& header) {
+    if (header.sampledBytesPerPixel > 0) {
+        return std::clamp(header.sampledBytesPerPixel, kFlatBytesPerPixel, kMostBytesPerPixel);
+    }
     const double own = double(header.fileBytes) / (double(header.width) * header.height);
     double perPixel = own;
     if (!header.jpeg) {
@@ -205,6 +274,9 @@ PictureHeader ReadPictureHeader(const std::string& path) {
     const size_t got = std::fread(head.data(), 1, head.size(), file.get());
     header.known = SizeFromHead(file.get(), head, got, header) && header.width > 0 &&
                    header.height > 0 && header.width <= 65535 && header.height <= 65535;
+    if (header.known) {
+        header.sampledBytesPerPixel = SampleBmpRows(file.get(), head, got, header);
+    }
     header.fileBytes = FileBytes(file.get());
     return header;
 }
@@ -220,8 +292,9 @@ int64_t EstimateJpegBytes(const PictureHeader& header, int32_t maxSide) {
     const PictureSize fitted = FittedSize({header.width, header.height}, maxSide);
     const double pixels = double(fitted.Width) * fitted.Height;
     const double full = double(header.width) * header.height;
-    const double exponent =
-        IsCompressedOtherThanJpeg(header) ? kFlatShrinkExponent : kGrainShrinkExponent;
+    const bool flat = header.sampledBytesPerPixel > 0 ? header.sampledBytesPerPixel < kSampledFlat
+                                                      : IsCompressedOtherThanJpeg(header);
+    const double exponent = flat ? kFlatShrinkExponent : kGrainShrinkExponent;
     const double shrink = std::pow(pixels / full, exponent);
     return kJpegTables + int64_t(full * shrink * BytesPerPixel(header));
 }

@@ -20,10 +20,15 @@ struct PictureHeader {
     int32_t width = 0;
     int32_t height = 0;
     int64_t fileBytes = 0;
+    // An uncompressed colour BMP's size says nothing of its content: a few
+    // of its rows are looked at instead, and this is what a pixel of them
+    // takes in the export's JPEG (0: not looked at).
+    double sampledBytesPerPixel = 0;
 };
 
 // Reads the size from the first bytes of a JPEG, PNG, GIF, BMP, TIFF, PCX or
-// TGA file, checking every length; other formats are not known.
+// TGA file, checking every length; other formats are not known. Of an
+// uncompressed colour BMP a few rows are read too.
 PictureHeader ReadPictureHeader(const std::string& path);
 
 // The bytes one picture adds to the PDF with pages at maxSide (0: full size).

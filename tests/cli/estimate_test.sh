@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The size info estimates against the size export really writes, for both
 # picture sizes, on shows of camera photos, a scanned page and screenshots:
-# each within 25 %. Prints the table of errors.
+# each within 25 %; screenshots also as BMP. Prints the table of errors.
 # Usage: estimate_test.sh PICTAVIA_CLI SCRATCH_FOLDER
 set -uo pipefail
 cli=$(realpath "$1")
@@ -22,9 +22,13 @@ $IM -size 2560x1440 xc:'#2b2b2b' -fill '#3c78d8' -draw "rectangle 0,0 2560,60" -
     -draw "rectangle 200,200 1400,1200" -fill black -pointsize 20 -draw "text 220,240 'File Edit View Help'" \
     screen.png
 $IM screen.png -fill '#ffcc00' -draw "circle 1800,800 1800,1100" screen2.png
+# The same screenshots saved as BMP, whose size says nothing of how flat they are.
+$IM screen.png -type TrueColor screen.bmp
+$IM screen2.png -type TrueColor screen2.bmp
 
 # name: pictures
-cases=("photos:photo1.jpg photo2.jpg" "scan:scan.tif" "screenshots:screen.png screen2.png")
+cases=("photos:photo1.jpg photo2.jpg" "scan:scan.tif" "screenshots:screen.png screen2.png"
+       "bmp-screens:screen.bmp screen2.bmp")
 printf '%-12s %-6s %10s %10s %7s\n' show size estimate real error
 for entry in "${cases[@]}"; do
     name=${entry%%:*}

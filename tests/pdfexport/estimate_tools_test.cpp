@@ -70,9 +70,20 @@ TEST(EstimateTools, LargePicturesCostLessAtTheMailSize) {
     EXPECT_GT(tiny.full, none.full);
 }
 
+// ImageMagick's drawing of count lines of text, one below the other.
+std::string TextLines(int count) {
+    std::string lines;
+    for (int i = 0; i < count; ++i) {
+        lines += "text 120," + std::to_string(130 + i * 24) + " 'File Edit View lorem ipsum " +
+                 std::to_string(i) + "' ";
+    }
+    return lines;
+}
+
 // Every choice the editor offers, against the file the export writes for it:
 // the picture sizes, the PDF without its pages and the web page, on shows of
-// photos, a scanned page and a screenshot.
+// photos, a scanned page and screenshots: compressed, and stored as BMP (its
+// size says nothing of its content), mostly flat and with lines of text.
 TEST(EstimateTools, EachChoiceIsWithinAQuarterOfTheWrittenFile) {
     const fs::path folder = testfiles::ScratchFolder();
     shell::Make("cd " + Quoted(folder) +
@@ -83,7 +94,10 @@ TEST(EstimateTools, EachChoiceIsWithinAQuarterOfTheWrittenFile) {
                 " +noise Gaussian -colorspace Gray -depth 8 -compress none scan.tif"
                 " && convert -size 1920x1080 xc:'#2b2b2b' -fill '#3c78d8'"
                 " -draw 'rectangle 0,0 1920,60' -fill white -draw 'rectangle 200,200 1400,900'"
-                " screen.png");
+                " screen.png && convert screen.png -type TrueColor flat.bmp"
+                " && convert -size 1920x1080 xc:'#f0f0f0' -fill white"
+                " -draw 'rectangle 100,100 1300,900' -fill black -pointsize 16 -draw \"" +
+                TextLines(30) + "\" -type TrueColor text.bmp");
     const struct {
         const char* name;
         pdfexport::EstimateChoice choice;
@@ -93,7 +107,7 @@ TEST(EstimateTools, EachChoiceIsWithinAQuarterOfTheWrittenFile) {
         {"at most 1280 pixels with pages", {1280, true, false}},
         {"web page at most 1280 pixels", {1280, true, true}},
     };
-    for (const char* picture : {"photo.jpg", "scan.tif", "screen.png"}) {
+    for (const char* picture : {"photo.jpg", "scan.tif", "screen.png", "flat.bmp", "text.bmp"}) {
         const std::string path = (folder / picture).string();
         pictavia::TSlideshow doc;
         doc.AppendEntry(path.c_str(), "A caption");
