@@ -451,6 +451,7 @@ void TMainForm::FormDestroy() {
     }
     Export.reset();  // stops the export and waits for its thread
     Grid.StopThumbnails();
+    ExportSizes.Stop();
     Mailbox.SetWindow(nullptr);  // the workers have stopped: nothing more comes
     Mailbox.Clear();
     History.Clear();

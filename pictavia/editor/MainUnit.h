@@ -145,6 +145,8 @@ class TMainForm : public winui::TWindowObject {
     // The picture-size choices with the file's size at each, while their page is shown;
     // reread: the pictures' headers read again even when the show has the same files.
     void ShowSizeChoices(bool reread);
+    // The headers asked for have been read: the choices tell the sizes.
+    void ExportSizesRead();
     void ShowPlayHint();
     int32_t SelectedMaxSize() const;
     void CancelExportBtnClick();
@@ -242,8 +244,10 @@ class TMainForm : public winui::TWindowObject {
     bool CloseAfterExport = false;        // the user chose to quit during the export
     bool QuitOnDestroy = false;           // the program's main window ends the message loop
     bool KeepPlacement = false;           // the program's main window: its place is saved
-    TExportSizes ExportSizes;             // the pictures' headers, for the picture-size choices
-    TBigFileQuestion BigFileQuestion;     // asked before an export too big for e-mail
+    TExportSizes ExportSizes{[this] {
+        Mailbox.Post([this] { ExportSizesRead(); });
+    }};                                // the pictures' headers, for the picture-size choices
+    TBigFileQuestion BigFileQuestion;  // asked before an export too big for e-mail
 
     // ---- controls
     winui::THints Hints;

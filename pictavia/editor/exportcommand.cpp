@@ -140,9 +140,11 @@ std::optional<ExportKind> TMainForm::AskExportName() {
 
 // A file too big for most e-mail is asked about before it is written: Yes
 // makes the pictures smaller and keeps that choice, No writes it as chosen,
-// Cancel writes nothing. False when the user cancelled.
+// Cancel writes nothing. False when the user cancelled. The question needs the
+// figures of the show's files: a reading still under way is waited for.
 bool TMainForm::AgreeOnPictureSize(ExportKind kind, pdfexport::ExportOptions& options) {
-    ExportSizes.Update(Doc, false);
+    ExportSizes.Request(Doc, false);
+    ExportSizes.Wait();
     const std::optional<std::string> question = BigFileQuestion.Text(
         ExportSizes, {options.MaxSize, options.Pages, kind == ExportKind::WebPage});
     if (!question) {

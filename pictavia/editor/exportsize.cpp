@@ -1,6 +1,7 @@
 #include "editor/exportsize.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "document/slideshow.h"
 
@@ -33,21 +34,66 @@ std::string PictureSizeName(int32_t maxSide) {
                         : "At most " + std::to_string(maxSide) + " pixels";
 }
 
-bool TExportSizes::Update(const TSlideshow& doc, bool reread) {
-    const auto pictures = doc.Pictures();
-    const bool same = std::equal(
-        Files.begin(), Files.end(), pictures.begin(), pictures.end(),
-        [](const std::string& file, const TPictureEntry& entry) { return file == entry.FileName; });
-    if (same && !reread) {
+TExportSizes::TExportSizes(std::function<void()> ready) : Ready(std::move(ready)) {}
+
+TExportSizes::~TExportSizes() {
+    Stop();
+}
+
+void TExportSizes::Stop() {
+    ++Generation;
+    if (Worker.joinable()) {
+        Worker.join();
+    }
+}
+
+void TExportSizes::Request(const TSlideshow& doc, bool reread) {
+    std::vector<std::string> files;
+    for (const TPictureEntry& entry : doc.Pictures()) {
+        files.emplace_back(entry.FileName);
+    }
+    if (files == Requested && !reread) {
+        return;
+    }
+    Stop();
+    Requested = files;
+    TakenLatest = false;
+    Worker = std::thread(&TExportSizes::Read, this, std::move(files), Generation.load());
+}
+
+void TExportSizes::Read(std::vector<std::string> files, uint64_t generation) {
+    std::vector<pdfexport::PictureHeader> headers;
+    headers.reserve(files.size());
+    for (const std::string& file : files) {
+        if (Generation != generation) {
+            return;  // another list is wanted
+        }
+        headers.push_back(pdfexport::ReadPictureHeader(file));
+    }
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        ReadGeneration = generation;
+        ReadHeaders = std::move(headers);
+    }
+    Ready();
+}
+
+bool TExportSizes::Take() {
+    const std::lock_guard<std::mutex> hold(Lock);
+    if (TakenLatest || ReadGeneration != Generation) {
         return false;
     }
-    Files.clear();
-    Headers.clear();
-    for (const TPictureEntry& entry : pictures) {
-        Files.emplace_back(entry.FileName);
-        Headers.push_back(pdfexport::ReadPictureHeader(entry.FileName));
-    }
+    Headers = std::move(ReadHeaders);
+    Files = Requested;
+    TakenLatest = true;
     return true;
+}
+
+void TExportSizes::Wait() {
+    if (Worker.joinable()) {
+        Worker.join();
+    }
+    Take();
 }
 
 std::optional<std::string> TBigFileQuestion::Text(const TExportSizes& sizes,

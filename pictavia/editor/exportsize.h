@@ -3,9 +3,13 @@
 // question before a big export tell it: worked out from the pictures' headers,
 // never by decoding them.
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pdfexport/estimate.h"
@@ -24,20 +28,48 @@ std::string AboutSize(int64_t bytes);
 // "Full size", "At most 1920 pixels": a picture size as the choices name it.
 std::string PictureSizeName(int32_t maxSide);
 
-// The headers of a show's pictures, read again only when asked to or when the
-// show's files are not those read last.
+// The headers of a show's pictures, read on a thread of their own so that the
+// window never waits for a thousand files: asked for when the show's files are
+// not those read last (or when asked to read them again), taken on the
+// window's thread when they are told to be ready. A reading for an older list
+// of files is stopped and its headers dropped.
 class TExportSizes {
   public:
-    // True when the headers were read.
-    bool Update(const TSlideshow& doc, bool reread);
-    bool Empty() const { return Headers.empty(); }
+    // ready runs on the reading thread when headers are ready to be taken; it
+    // must not wait for the window.
+    explicit TExportSizes(std::function<void()> ready);
+    ~TExportSizes();  // stops the reading and waits for its thread
+    TExportSizes(const TExportSizes&) = delete;
+    TExportSizes& operator=(const TExportSizes&) = delete;
+
+    void Request(const TSlideshow& doc, bool reread);
+    // Stops the reading and waits for its thread; what it read is dropped.
+    void Stop();
+    // Takes the headers read for the list asked for last; true when they came.
+    bool Take();
+    // Waits for the reading asked for last and takes its headers.
+    void Wait();
+    // The figures are those of the files asked for last (a rereading of the
+    // same files keeps showing them until it is done).
+    bool Current() const { return !Files.empty() && Files == Requested; }
+    bool Reading() const { return !TakenLatest; }
     int64_t Bytes(const pdfexport::EstimateChoice& choice) const {
         return pdfexport::EstimateExportBytes(Headers, choice);
     }
 
   private:
-    std::vector<std::string> Files;
+    void Read(std::vector<std::string> files, uint64_t generation);
+
+    std::function<void()> Ready;
+    std::vector<std::string> Requested;  // the files of the reading asked for last
+    std::vector<std::string> Files;      // the files Headers are of
     std::vector<pdfexport::PictureHeader> Headers;
+    bool TakenLatest = true;
+    std::atomic<uint64_t> Generation{0};  // a reading of another one stops
+    std::thread Worker;
+    std::mutex Lock;  // guards what follows: the reading's result
+    uint64_t ReadGeneration = 0;
+    std::vector<pdfexport::PictureHeader> ReadHeaders;
 };
 
 // Asked once: after "No" the export at that picture size is not asked about

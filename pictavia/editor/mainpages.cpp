@@ -289,23 +289,30 @@ void TMainForm::SelectMaxSize(int32_t maxSide) {
 
 // Each choice says how large the file will be at that size, for the PDF as
 // the pages' check box makes it (the web page is a third larger). A show
-// without pictures offers the sizes alone.
+// without pictures, or whose headers are still being read, offers the sizes
+// alone.
 void TMainForm::ShowSizeChoices(bool reread) {
     if (PageControl1.ActivePageIndex() != kPdfPage) {
         return;  // the page's showing fills them
     }
-    ExportSizes.Update(Doc, reread);
+    ExportSizes.Request(Doc, reread);
     const LRESULT chosen = SendMessageA(MaxSizeCombo, CB_GETCURSEL, 0, 0);
     SendMessageA(MaxSizeCombo, CB_RESETCONTENT, 0, 0);
     for (const int32_t size : kMaxSizeChoices) {
         std::wstring text = winui::WideText(PictureSizeName(size));
-        if (!ExportSizes.Empty()) {
+        if (ExportSizes.Current()) {
             const int64_t bytes = ExportSizes.Bytes({size, winui::IsChecked(PagesCheck), false});
             text += L" \u2014 " + winui::WideText(AboutSize(bytes));
         }
         SendMessageW(MaxSizeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     }
     SendMessageA(MaxSizeCombo, CB_SETCURSEL, WPARAM(chosen), 0);
+}
+
+void TMainForm::ExportSizesRead() {
+    if (ExportSizes.Take()) {
+        ShowSizeChoices(false);
+    }
 }
 
 int32_t TMainForm::SelectedMaxSize() const {

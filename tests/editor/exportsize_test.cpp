@@ -100,6 +100,28 @@ class ExportSizeTest : public EditorTest {
         AddEntries(std::vector<std::string>(size_t(count), PicturePath(picture)));
     }
     void AddNoise(int count) { Add(count, "noise.jpg"); }
+    // Pictures added with the page shown, the window's messages not yet handled.
+    void AddUnhandled(int count, const char* picture) {
+        for (int i = 0; i < count; ++i) {
+            View().Doc().AppendEntry(PicturePath(picture).c_str(), nullptr);
+        }
+        Form->RepaintGrid();
+    }
+    // The full-size choice of a PDF with pages of count camera pictures.
+    std::wstring FullSizeText(int count) const {
+        const std::vector<pdfexport::PictureHeader> headers(
+            size_t(count), pdfexport::ReadPictureHeader(PicturePath("camera.jpg")));
+        return L"Full size \u2014 " +
+               winui::WideText(pictavia::AboutSize(pdfexport::EstimateExportBytes(headers, {})));
+    }
+    // Pumps until the pictures' headers asked for have been read and shown.
+    void WaitForSizes() {
+        for (int round = 0; round < 2000 && View().ReadingSizes(); ++round) {
+            Pump();
+            Sleep(5);
+        }
+        ASSERT_FALSE(View().ReadingSizes()) << "headers still being read after 10 s";
+    }
     // "Save PDF file" with the name and type given to the dialog.
     void SaveAs(const fs::path& file, DWORD filterIndex = 0) {
         Dialogs.SaveFilterIndex = filterIndex;
@@ -122,6 +144,7 @@ TEST_F(ExportSizeTest, TheChoicesTellTheSizeAtEachPictureSizeAndFollowThePicture
     EXPECT_EQ(Choices(), names) << "no pictures: the sizes alone";
 
     Add(6, "camera.jpg");  // 2400 x 1800 each, added while the page is shown
+    WaitForSizes();
     const std::vector<std::wstring> texts = Choices();
     ASSERT_EQ(texts.size(), names.size());
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -153,6 +176,7 @@ TEST_F(ExportSizeTest, TheChoicesTellTheSizeAtEachPictureSizeAndFollowThePicture
     View().History().Delete({0, 1, 2});
     Form->RepaintGrid();
     ClickTab(pictavia::kPdfPage);
+    WaitForSizes();
     EXPECT_NEAR(ChoiceMegabytes(kFullSize), six / 2, 0.6);
     EXPECT_EQ(MaxSizeIndex(), k1920);
     EXPECT_TRUE(Dialogs.Boxes.empty());
@@ -161,6 +185,7 @@ TEST_F(ExportSizeTest, TheChoicesTellTheSizeAtEachPictureSizeAndFollowThePicture
 TEST_F(ExportSizeTest, ABigExportIsAskedAboutOnceAndCancelWritesNothing) {
     AddNoise(9);
     ClickTab(pictavia::kPdfPage);
+    WaitForSizes();
     const double full = ChoiceMegabytes(kFullSize);
     const double mail = ChoiceMegabytes(k1920);
     ASSERT_GT(full, 20);
@@ -216,6 +241,7 @@ TEST_F(ExportSizeTest, YesMakesThePicturesSmallerAndKeepsThatChoice) {
 
     // At 1920 pixels nothing is asked, however large the show.
     AddNoise(20);
+    WaitForSizes();
     ASSERT_GT(ChoiceMegabytes(k1920), 20);
     SaveAs(Folder / "large.pdf");
     StopExport();
@@ -233,11 +259,32 @@ TEST_F(ExportSizeTest, YesMakesThePicturesSmallerAndKeepsThatChoice) {
     EXPECT_FALSE(Form->Exporting());
 }
 
+// The headers are read on a thread of their own: the choices name the sizes
+// alone until the figures come, then tell them; when the pictures change
+// while they are read, the figures are those of the pictures shown last.
+TEST_F(ExportSizeTest, TheFiguresComeWhenReadAndFollowAChangedShow) {
+    ClickTab(pictavia::kPdfPage);
+    const std::vector<std::wstring> names = Choices();
+    AddUnhandled(3, "camera.jpg");
+    EXPECT_EQ(Choices(), names) << "the sizes alone while the headers are read";
+    WaitForSizes();
+    EXPECT_EQ(Choices().at(kFullSize), FullSizeText(3));
+
+    AddUnhandled(3, "camera.jpg");
+    AddUnhandled(3, "camera.jpg");  // before the six were read
+    WaitForSizes();
+    Pump();  // a reading of the six that ended before it was stopped posts nothing more
+    EXPECT_EQ(Choices().at(kFullSize), FullSizeText(9));
+    EXPECT_NE(FullSizeText(9), FullSizeText(6));
+    EXPECT_FALSE(View().ReadingSizes());
+}
+
 // The question counts what is written: the web page holds its pictures in
 // Base64, a third larger than the PDF's; a show under 20 MB is not asked about.
 TEST_F(ExportSizeTest, TheQuestionCountsTheFileTypeChosen) {
     AddNoise(7);
     ClickTab(pictavia::kPdfPage);
+    WaitForSizes();
     ASSERT_LT(ChoiceMegabytes(kFullSize), 20);
     SaveAs(Folder / "show.pdf");
     EXPECT_TRUE(Form->Exporting()) << "a PDF of about " << ChoiceMegabytes(kFullSize) << " MB";
