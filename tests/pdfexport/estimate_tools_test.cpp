@@ -55,6 +55,28 @@ TEST(EstimateTools, UnknownWhenTheHeaderIsMissingOrCut) {
     }
 }
 
+// An uncompressed colour BMP has rows looked at: a flat one costs least, a
+// noisy one more; one cut after its header, or stored with a palette, keeps
+// the size from its header and is not looked at.
+TEST(EstimateTools, AnUncompressedBmpHasItsRowsLookedAt) {
+    const fs::path folder = testfiles::ScratchFolder();
+    shell::Make("cd " + Quoted(folder) +
+                " && convert -size 300x200 xc:'#3c78d8' -type TrueColor flat.bmp"
+                " && convert -seed 4 -size 300x200 xc:gray +noise Random -type TrueColor noise.bmp"
+                " && head -c 200 noise.bmp >cut.bmp && convert flat.bmp -type Palette palette.bmp");
+    const PictureHeader flat = ReadPictureHeader((folder / "flat.bmp").string());
+    const PictureHeader noise = ReadPictureHeader((folder / "noise.bmp").string());
+    EXPECT_GT(flat.sampledBytesPerPixel, 0);
+    EXPECT_LT(flat.sampledBytesPerPixel, 0.05);
+    EXPECT_GT(noise.sampledBytesPerPixel, 0.25);
+    for (const char* name : {"cut.bmp", "palette.bmp"}) {
+        const PictureHeader header = ReadPictureHeader((folder / name).string());
+        EXPECT_TRUE(header.known) << name;
+        EXPECT_EQ(header.width, 300) << name;
+        EXPECT_EQ(header.sampledBytesPerPixel, 0) << name;
+    }
+}
+
 // The estimate of a show: the file's own overhead, more for each picture,
 // less at 1920 pixels for a large one and the same for a small one.
 TEST(EstimateTools, LargePicturesCostLessAtTheMailSize) {
