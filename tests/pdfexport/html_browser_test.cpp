@@ -220,7 +220,7 @@ TEST_F(HtmlBrowser, CaptionsArePresentAndDrawn) {
     doc.Settings.TextPosX = 10;
     doc.Settings.TextPosY = 40;
     doc.AppendEntry((folder / "gone.jpg").string().c_str(),
-                    "\xA9 Caf\xE9 \x80 & <b>\r\nMMMM second");
+                    "\xC2\xA9 Caf\xC3\xA9 \xE2\x82\xAC & <b>\r\nMMMM second");
     const fs::path html = Export(doc, "captions.html");
     const std::string dom = shell::Run(Chromium("--virtual-time-budget=2000 --dump-dom " +
                                                 Quoted("file://" + html.string())))
