@@ -63,9 +63,12 @@ for path in "${!captions[@]}"; do
   [ "$(json_field "$work/windows$k.json" readable)" = True ] || fail "Windows: $path not readable"
   cmp -s "$work/native$k.pdf" "$work/windows$k.pdf" || fail "the exports of $path differ"
   qpdf --check "$work/windows$k.pdf" >/dev/null || fail "qpdf refuses the export of $path"
-  # The extended form, read by the other build: the Windows project exported natively.
-  [ "$(head -c 4 "$work/windows$k.pdi" | od -An -tx1 | tr -d ' ')" = adcd5538 ] ||
-    fail "the project of $path is not in the extended form"
+  # Text beyond Windows-1252 makes the extended form; the long ASCII path and
+  # its caption stay in today's form.
+  form=adcd5538
+  [[ $path == "$long"/* ]] && form=adcd0000
+  [ "$(head -c 4 "$work/windows$k.pdi" | od -An -tx1 | tr -d ' ')" = $form ] ||
+    fail "the project of $path is not in the form starting $form"
 done
 # The caption in the SVG as references, read back by xmllint.
 qpdf --show-object=16 --filtered-stream-data "$work/windows1.pdf" >"$work/caption.svg"
