@@ -8,6 +8,7 @@
 
 #include "bildkit/codecs_native.h"
 #include "bildkit/picture.h"
+#include "lumaro/cfile.h"
 
 namespace bildkit {
 namespace {
@@ -19,6 +20,12 @@ struct GifCloser {
     }
 };
 using GifPtr = std::unique_ptr<GifFileType, GifCloser>;
+
+// giflib reads through this, from the file opened by its UTF-8 name.
+int ReadFromFile(GifFileType* gif, GifByteType* bytes, int count) {
+    auto* file = static_cast<std::FILE*>(gif->UserData);
+    return count <= 0 ? 0 : int(std::fread(bytes, 1, size_t(count), file));
+}
 
 // The transparent index of a graphic control extension, or -1.
 int TransparentIndex(const GifByteType* block) {
@@ -88,8 +95,12 @@ int32_t RowOfLine(int32_t line, int32_t height, bool interlaced) {
 }  // namespace
 
 PictureProblem DecodeGifFile(const char* fileName, TDib& out) {
+    const lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
+    if (!file) {
+        return PictureProblem::Damaged;
+    }
     int error = 0;
-    GifPtr gif(DGifOpenFileName(fileName, &error));
+    GifPtr gif(DGifOpen(file.get(), &ReadFromFile, &error));
     int transparent = -1;
     if (!gif || !SeekFirstFrame(gif.get(), transparent)) {
         return PictureProblem::Damaged;

@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "lumaro/cfile.h"
+#include "lumaro/system.h"
 #include "bildkit/codecs.h"
 #include "bildkit/codecs_native.h"
 #include "bildkit/orientation.h"
@@ -201,7 +202,7 @@ bool WriteJpegFile(const TDib& dib, const char* fileName, int quality) {
     ok = ok && std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
     ok = std::fclose(file.release()) == 0 && ok;
     if (!ok) {
-        std::remove(fileName);
+        lumaro::RemoveFile(fileName);
     }
     return ok;
 }

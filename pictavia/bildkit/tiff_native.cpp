@@ -6,12 +6,15 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "bildkit/codecs_native.h"
 #include "bildkit/orientation.h"
 #include "bildkit/picture.h"
+#include "lumaro/cfile.h"
 
 namespace bildkit {
 namespace {
@@ -20,6 +23,39 @@ struct TiffCloser {
     void operator()(TIFF* tif) const { TIFFClose(tif); }
 };
 using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+// libtiff reads through these, from the file opened by its UTF-8 name; the
+// file is closed by its owner after the TIFF.
+std::FILE* FileOf(thandle_t handle) {
+    return static_cast<std::FILE*>(handle);
+}
+tmsize_t ReadTiff(thandle_t handle, void* bytes, tmsize_t count) {
+    return count <= 0 ? 0 : tmsize_t(std::fread(bytes, 1, size_t(count), FileOf(handle)));
+}
+tmsize_t WriteNothing(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+toff_t SeekTiff(thandle_t handle, toff_t offset, int whence) {
+    if (offset > toff_t(INT64_MAX) || !lumaro::SeekFile(FileOf(handle), int64_t(offset), whence)) {
+        return toff_t(-1);
+    }
+    return toff_t(lumaro::FilePosition(FileOf(handle)));
+}
+int LeaveOpen(thandle_t) {
+    return 0;
+}
+toff_t TiffSize(thandle_t handle) {
+    std::FILE* file = FileOf(handle);
+    const int64_t at = lumaro::FilePosition(file);
+    const bool ended = lumaro::SeekFile(file, 0, SEEK_END);
+    const int64_t size = lumaro::FilePosition(file);
+    lumaro::SeekFile(file, at, SEEK_SET);
+    return ended && size > 0 ? toff_t(size) : 0;
+}
+int MapNothing(thandle_t, void**, toff_t*) {
+    return 0;
+}
+void UnmapNothing(thandle_t, void*, toff_t) {}
 
 struct TiffShape {
     uint32_t width = 0, height = 0;
@@ -133,7 +169,12 @@ PictureProblem DecodeTiffFile(const char* fileName, TDib& out) {
         return true;
     }();
     (void)silenced;
-    TiffPtr tif(TIFFOpen(fileName, "r"));
+    const lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
+    if (!file) {
+        return PictureProblem::Damaged;
+    }
+    TiffPtr tif(TIFFClientOpen(fileName, "rm", file.get(), &ReadTiff, &WriteNothing, &SeekTiff,
+                               &LeaveOpen, &TiffSize, &MapNothing, &UnmapNothing));
     if (!tif) {
         return PictureProblem::Damaged;
     }

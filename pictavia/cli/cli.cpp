@@ -9,6 +9,7 @@
 #include "cli/platform.h"
 #include "cli/projectlock.h"
 #include "document/projectfile.h"
+#include "document/projecttext.h"
 #include "pdfexport/export.h"
 
 namespace cli {
@@ -298,13 +299,11 @@ int CommandSet(const std::vector<std::string>& args, Environment& env) {
     });
 }
 
-// The project file's name as project text; a name the project's text cannot
-// hold leaves the title to the export.
+// The project file's name as project text (UTF-8); a name that is not UTF-8
+// leaves the title to the export.
 std::string ShowTitleOf(const std::string& project) {
-    std::string title;
-    char32_t unstorable = 0;
-    return ArgumentAsProjectText(pdfexport::ShowTitle(project), title, unstorable) ? title
-                                                                                   : std::string();
+    const std::string title = pdfexport::ShowTitle(project);
+    return pictavia::IsUtf8(title) ? title : std::string();
 }
 
 int CommandExport(const std::vector<std::string>& args, Environment& env) {

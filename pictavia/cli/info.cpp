@@ -64,43 +64,9 @@ std::string JsonString(std::string_view utf8) {
     return json + '"';
 }
 
-// Paths are used by the system as they are: on Linux they are UTF-8 already
-// unless the project came from the editor.
-#if defined(_WIN32)
+// A file name on Linux is bytes, not always UTF-8; JSON must be.
 std::string PathAsUtf8(const char* path) {
-    return pictavia::Windows1252ToUtf8(path);
-}
-#else
-bool IsUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = uint8_t(text[i]);
-        const size_t length = lead < 0x80         ? 1
-                              : (lead >> 5) == 6  ? 2
-                              : (lead >> 4) == 14 ? 3
-                              : (lead >> 3) == 30 ? 4
-                                                  : 0;
-        if (length == 0 || lead == 0xC0 || lead == 0xC1 || lead > 0xF4 ||
-            i + length > text.size()) {
-            return false;
-        }
-        for (size_t k = 1; k < length; ++k) {
-            if ((uint8_t(text[i + k]) >> 6) != 2) {
-                return false;
-            }
-        }
-        i += length;
-    }
-    return true;
-}
-
-std::string PathAsUtf8(const char* path) {
-    return IsUtf8(path) ? std::string(path) : pictavia::Windows1252ToUtf8(path);
-}
-#endif
-
-std::string CaptionAsUtf8(const char* caption) {
-    return pictavia::Windows1252ToUtf8(caption != nullptr ? caption : "");
+    return pictavia::IsUtf8(path) ? std::string(path) : pictavia::Windows1252ToUtf8(path);
 }
 
 std::string JsonNumberOrNull(bool known, int32_t value) {
@@ -114,7 +80,7 @@ std::string JsonTextOrNull(const std::string& text) {
 void PrintJsonPicture(std::ostream& out, int32_t index, const pictavia::TPictureEntry& entry) {
     const PictureFacts facts = ExaminePicture(entry.FileName, entry.Turn);
     out << "    {\"index\": " << index << ", \"path\": " << JsonString(PathAsUtf8(entry.FileName))
-        << ", \"caption\": " << JsonString(CaptionAsUtf8(entry.Caption))
+        << ", \"caption\": " << JsonString(entry.Caption != nullptr ? entry.Caption : "")
         << ", \"turn\": " << entry.Turn * 90
         << ", \"present\": " << (facts.present ? "true" : "false")
         << ", \"readable\": " << (facts.readable ? "true" : "false")
@@ -194,8 +160,7 @@ void PrintForPeople(std::ostream& out, const std::string& project, pictavia::TSl
         out << "  " << i + 1 << ". \"" << Escaped(entry->FileName) << "\"\n"
             << "     picture: " << PictureLine(ExaminePicture(entry->FileName, entry->Turn)) << '\n'
             << TurnLine(entry->Turn) << "     caption: \""
-            << Escaped(ProjectTextForTerminal(entry->Caption != nullptr ? entry->Caption : ""))
-            << "\"\n";
+            << Escaped(entry->Caption != nullptr ? entry->Caption : "") << "\"\n";
     }
     PrintSettings(out, doc.Settings);
     const pdfexport::SizeEstimate estimate = pdfexport::EstimateExport(doc);

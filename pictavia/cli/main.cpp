@@ -7,7 +7,8 @@
 #include "cli/platform.h"
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = cli::CommandLineArguments(argc, argv);
+    cli::ShowUnicodeInConsoles();
     cli::Environment env{std::cout, std::cerr};
     cli::KeepPictureMemoryForReuse();
     env.progress = cli::StderrIsTerminal();

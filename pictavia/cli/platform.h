@@ -3,22 +3,24 @@
 // platform: platform_posix.cpp and platform_win.cpp.
 
 #include <string>
+#include <vector>
 
 namespace cli {
 
 enum class PathKind { Missing, File, Folder };
 
+// The command line's arguments after the program's name, in UTF-8: on Windows
+// read as UTF-16 from the system (argv holds them in the ANSI code page, which
+// loses characters), elsewhere argv as it is.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Makes std::cout and std::cerr show any character: on Windows a console gets
+// the UTF-8 text through WriteConsoleW; redirected output stays UTF-8 bytes,
+// as on every other system.
+void ShowUnicodeInConsoles();
+
 // What the path names, following links.
 PathKind KindOfPath(const std::string& path);
-
-// A text argument (a caption) as project text, which is Windows ANSI text: on
-// Windows the arguments are in the ANSI code page already, elsewhere UTF-8 is
-// converted to Windows-1252. False, with the character, when a project cannot
-// hold it.
-bool ArgumentAsProjectText(const std::string& argument, std::string& text, char32_t& unstorable);
-
-// Project text as the terminal shows it (UTF-8 on Linux, ANSI on Windows).
-std::string ProjectTextForTerminal(const std::string& text);
 
 // True when both paths name one existing file, however they are spelt
 // (links, "..", another case where the file system ignores it).

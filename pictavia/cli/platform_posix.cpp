@@ -15,19 +15,16 @@
 #include <vector>
 
 #include "cli/platform.h"
-#include "document/projecttext.h"
 
 extern char** environ;
 
 namespace cli {
 
-bool ArgumentAsProjectText(const std::string& argument, std::string& text, char32_t& unstorable) {
-    return pictavia::Utf8ToWindows1252(argument, text, unstorable);
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
 
-std::string ProjectTextForTerminal(const std::string& text) {
-    return pictavia::Windows1252ToUtf8(text);
-}
+void ShowUnicodeInConsoles() {}
 
 bool SameFile(const std::string& a, const std::string& b) {
     struct stat first {};

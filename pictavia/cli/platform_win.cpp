@@ -3,38 +3,139 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "cli/filehandle_win.h"
 #include "cli/platform.h"
+#include "lumaro/widename_win.h"
 
 namespace cli {
 
-bool ArgumentAsProjectText(const std::string& argument, std::string& text,
-                           char32_t& /*unstorable*/) {
-    text = argument;
-    return true;
+namespace {
+
+void FreeLocal(wchar_t** memory) {
+    LocalFree(memory);
+}
+using ArgumentList = lumaro::UniqueHandle<wchar_t**, &FreeLocal>;
+
+// The length of the text's part that ends with a whole UTF-8 character.
+size_t WholeCharactersLength(const std::string& text) {
+    size_t end = text.size();
+    for (size_t back = 1; back <= 3 && back <= text.size(); ++back) {
+        const auto byte = uint8_t(text[text.size() - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue;  // a continuation byte: look further back for its lead
+        }
+        const size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        end = length > back ? text.size() - back : text.size();
+        break;
+    }
+    return end;
 }
 
-std::string ProjectTextForTerminal(const std::string& text) {
-    return text;
+// A console shows UTF-16 text whatever its code page; lines go out whole, a
+// character cut between two writes waits for its rest.
+class ConsoleBuffer : public std::streambuf {
+  public:
+    ConsoleBuffer(std::ostream& stream, HANDLE console)
+        : stream_(stream), console_(console), previous_(stream.rdbuf(this)) {}
+    ~ConsoleBuffer() override {
+        Flush();
+        stream_.rdbuf(previous_);
+    }
+    ConsoleBuffer(const ConsoleBuffer&) = delete;
+    ConsoleBuffer& operator=(const ConsoleBuffer&) = delete;
+
+  protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            pending_ += traits_type::to_char_type(c);
+            if (c == '\n') {
+                Flush();
+            }
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, size_t(count));
+        if (std::memchr(text, '\n', size_t(count)) != nullptr) {
+            Flush();
+        }
+        return count;
+    }
+    int sync() override {
+        Flush();
+        return 0;
+    }
+
+  private:
+    void Flush() {
+        const size_t whole = WholeCharactersLength(pending_);
+        const std::wstring wide = lumaro::Utf16Of(std::string_view(pending_).substr(0, whole));
+        DWORD written = 0;
+        if (!wide.empty()) {
+            WriteConsoleW(console_, wide.data(), DWORD(wide.size()), &written, nullptr);
+        }
+        pending_.erase(0, whole);
+    }
+
+    std::ostream& stream_;
+    HANDLE console_;
+    std::streambuf* previous_;
+    std::string pending_;
+};
+
+// The stream's text goes to the console through WriteConsoleW when the handle
+// is one; the buffer lives until the program ends.
+void ShowInConsole(std::ostream& stream, DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    DWORD mode = 0;
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0) {
+        stream.flush();
+        static std::vector<std::unique_ptr<ConsoleBuffer>> buffers;
+        buffers.push_back(std::make_unique<ConsoleBuffer>(stream, handle));
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments(int /*argc*/, char** /*argv*/) {
+    int count = 0;
+    const ArgumentList wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    std::vector<std::string> args;
+    for (int i = 1; wide && i < count; ++i) {
+        args.push_back(lumaro::Utf8Of(wide.Get()[i]));
+    }
+    return args;
+}
+
+void ShowUnicodeInConsoles() {
+    ShowInConsole(std::cout, STD_OUTPUT_HANDLE);
+    ShowInConsole(std::cerr, STD_ERROR_HANDLE);
 }
 
 FileHandle OpenToAsk(const std::string& path, bool reparse) {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (reparse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    return FileHandle(CreateFileA(path.c_str(), 0,
+    return FileHandle(CreateFileW(lumaro::WidePath(path).c_str(), 0,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_EXISTING, flags, nullptr));
 }
 
 std::string FinalPathOf(HANDLE file) {
-    char path[MAX_PATH * 4];
-    const DWORD length =
-        file == INVALID_HANDLE_VALUE ? 0 : GetFinalPathNameByHandleA(file, path, sizeof path, 0);
-    if (length == 0 || length >= sizeof path) {
+    constexpr DWORD kLongest = 32768;  // the longest path Windows has
+    std::wstring path(kLongest, L'\0');
+    const DWORD length = file == INVALID_HANDLE_VALUE
+                             ? 0
+                             : GetFinalPathNameByHandleW(file, path.data(), kLongest, 0);
+    if (length == 0 || length >= kLongest) {
         return {};
     }
-    const std::string final(path, length);
+    const std::string final = lumaro::Utf8Of(std::wstring_view(path.data(), length));
     if (final.rfind("\\\\?\\UNC\\", 0) == 0) {
         return "\\\\" + final.substr(8);
     }
@@ -72,27 +173,31 @@ bool StderrIsTerminal() {
 }
 
 PathKind KindOfPath(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(lumaro::WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return PathKind::Missing;
     }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
 }
 
-// GetFullPathNameA also takes out "." and ".." parts.
+// GetFullPathNameW also takes out "." and ".." parts, also beyond MAX_PATH.
 std::string FullPathOf(const std::string& path) {
-    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    const std::wstring wide = lumaro::Utf16Of(path);
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
         return path;
     }
-    std::string buffer(needed, '\0');
-    const DWORD length = GetFullPathNameA(path.c_str(), needed, buffer.data(), nullptr);
-    return length > 0 && length < needed ? buffer.substr(0, length) : path;
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, buffer.data(), nullptr);
+    return length > 0 && length < needed ? lumaro::Utf8Of(std::wstring_view(buffer.data(), length))
+                                         : path;
 }
 
 bool SamePathText(const std::string& a, const std::string& b) {
-    return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), int(a.size()), b.data(),
-                          int(b.size())) == CSTR_EQUAL;
+    const std::wstring first = lumaro::Utf16Of(a);
+    const std::wstring second = lumaro::Utf16Of(b);
+    return CompareStringOrdinal(first.data(), int(first.size()), second.data(), int(second.size()),
+                                TRUE) == CSTR_EQUAL;
 }
 
 std::string NamedPathOf(const std::string& path) {
@@ -117,7 +222,7 @@ std::string RealPathOf(const std::string& path) {
 void KeepPictureMemoryForReuse() {}
 
 void OpenWithDefaultViewer(const std::string& path) {
-    ShellExecuteA(nullptr, "open", path.c_str(), nullptr, nullptr, SW_SHOW);
+    ShellExecuteW(nullptr, L"open", lumaro::WidePath(path).c_str(), nullptr, nullptr, SW_SHOW);
 }
 
 }  // namespace cli

@@ -3,7 +3,9 @@
 #include <thread>
 
 #include "cli/filehandle_win.h"
+#include "cli/platform.h"
 #include "cli/projectlock.h"
+#include "lumaro/widename_win.h"
 
 namespace cli {
 
@@ -57,15 +59,13 @@ const char* OddKindOfOpen(HANDLE file, const std::string& lockPath) {
     if (type != FILE_TYPE_DISK) {
         return type == FILE_TYPE_PIPE ? ProjectLock::kIsPipe : ProjectLock::kIsDevice;
     }
-    char full[MAX_PATH * 4];
-    char* name = nullptr;
-    const DWORD length = GetFullPathNameA(lockPath.c_str(), sizeof full, full, &name);
-    if (length == 0 || length >= sizeof full || name == nullptr || name == full) {
+    const std::string full = FullPathOf(lockPath);
+    const size_t cut = full.find_last_of('\\');
+    if (cut == std::string::npos || cut == 0 || cut + 1 == full.size()) {
         return nullptr;
     }
-    const std::string fileName = name;
-    name[-1] = '\0';
-    const std::string folder = FinalPathOf(OpenToAsk(full, false).Get());
+    const std::string fileName = full.substr(cut + 1);
+    const std::string folder = FinalPathOf(OpenToAsk(full.substr(0, cut), false).Get());
     const std::string reached = FinalPathOf(file);
     if (folder.empty() || reached.empty()) {
         return nullptr;
@@ -78,13 +78,13 @@ const char* OddKindOfOpen(HANDLE file, const std::string& lockPath) {
 // a reparse point.
 FileHandle OpenOrMake(const std::string& lockPath, DWORD& error) {
     constexpr DWORD access = GENERIC_READ | GENERIC_WRITE | DELETE;
-    FileHandle file(CreateFileA(lockPath.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    FileHandle file(CreateFileW(lumaro::WidePath(lockPath).c_str(), access, kShareAll, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     error = GetLastError();
     if (!file && error == ERROR_FILE_NOT_FOUND) {
-        file =
-            FileHandle(CreateFileA(lockPath.c_str(), access, kShareAll, nullptr, CREATE_NEW,
-                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        file = FileHandle(
+            CreateFileW(lumaro::WidePath(lockPath).c_str(), access, kShareAll, nullptr, CREATE_NEW,
+                        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         error = GetLastError();
     }
     return file;
@@ -93,7 +93,7 @@ FileHandle OpenOrMake(const std::string& lockPath, DWORD& error) {
 // Why the lock file can neither be opened nor made, once that has lasted;
 // empty while it may be a lock file being removed by its last holder.
 std::string LastingProblem(const std::string& lockPath, DWORD error, int polls) {
-    const DWORD attributes = GetFileAttributesA(lockPath.c_str());
+    const DWORD attributes = GetFileAttributesW(lumaro::WidePath(lockPath).c_str());
     if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
         (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
         return "the lock file " + lockPath +
@@ -120,7 +120,8 @@ ProjectLock::ProjectLock(const std::string& projectPath, std::chrono::millisecon
     const std::string lockPath = LockFileOf(projectPath);
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (int impossible = 0;; std::this_thread::sleep_for(kPollInterval)) {
-        if (const char* odd = OddKindByAttributes(GetFileAttributesA(lockPath.c_str()))) {
+        if (const char* odd =
+                OddKindByAttributes(GetFileAttributesW(lumaro::WidePath(lockPath).c_str()))) {
             problem_ = NotAFileText(lockPath, odd);
             return;
         }

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/platform.h"
 #include "document/projectfile.h"
+#include "document/projecttext.h"
 
 namespace cli {
 
@@ -20,13 +21,8 @@ bool StartsLikeAProject(const std::string& path) {
     }
     const uint32_t identifier =
         bytes[0] | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-    return identifier == uint32_t(pictavia::kProjectIdentifier);
-}
-
-std::string CodePointText(char32_t c) {
-    char text[16];
-    std::snprintf(text, sizeof text, "U+%04X", unsigned(c));
-    return text;
+    return identifier == uint32_t(pictavia::kProjectIdentifier) ||
+           identifier == uint32_t(pictavia::kExtendedProjectIdentifier);
 }
 
 }  // namespace
@@ -52,16 +48,10 @@ void RefuseOutputOverInputs(const std::string& output, const std::string& projec
 }
 
 std::string AsProjectText(const std::string& argument) {
-    std::string text;
-    char32_t unstorable = 0;
-    if (!ArgumentAsProjectText(argument, text, unstorable)) {
-        throw UnstorableText(
-            unstorable == 0xFFFD
-                ? "the text is not UTF-8; a caption must be text"
-                : "the text holds " + CodePointText(unstorable) +
-                      ", a character that a project cannot store (its text is Windows-1252)");
+    if (!pictavia::IsUtf8(argument)) {
+        throw UnstorableText("the text is not UTF-8; a caption must be text");
     }
-    return text;
+    return argument;
 }
 
 }  // namespace cli

@@ -11,6 +11,7 @@
 
 #include "bildkit/bildkit.h"
 #include "document/captionwrap.h"
+#include "winui/ansitext.h"
 #include "winui/handles.h"
 #include "winui/windowproc.h"
 
@@ -472,8 +473,9 @@ void TPlayWindow::Window::DrawCaption(HDC dc, int32_t picture, const SlideBox& b
     BeginPath(dc);
     for (size_t i = 0; i < place.Lines.size(); ++i) {
         const std::string& line = place.Lines[i];
-        TextOutA(dc, screen.X(place.X), screen.Y(place.FirstBaseline - place.Leading * double(i)),
-                 line.data(), int(line.size()));
+        const std::wstring wide = winui::WideText(line);
+        TextOutW(dc, screen.X(place.X), screen.Y(place.FirstBaseline - place.Leading * double(i)),
+                 wide.data(), int(wide.size()));
     }
     EndPath(dc);
     StrokeAndFillPath(dc);

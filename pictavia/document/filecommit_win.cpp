@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "document/filecommit.h"
+#include "lumaro/widename_win.h"
 
 namespace pictavia {
 
@@ -12,7 +13,7 @@ bool FlushToDisk(std::FILE* file) {
 }
 
 bool ReplaceFileWith(const std::string& from, const std::string& to) {
-    return MoveFileExA(from.c_str(), to.c_str(),
+    return MoveFileExW(lumaro::WidePath(from).c_str(), lumaro::WidePath(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 

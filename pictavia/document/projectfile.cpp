@@ -34,29 +34,22 @@ std::string_view TextOf(const char* text) {
     return text != nullptr ? std::string_view(text) : std::string_view();
 }
 
-// The document's text (in the system's ANSI code page) as the extended form
-// keeps it.
-std::string ExtendedText(const char* text) {
-    return CharactersToUtf8(AnsiToUnicode(TextOf(text)));
+// The picture's name and caption as today's form keeps them; false when one
+// of them does not fit its code page.
+bool TodaysTexts(const TPictureEntry& entry, std::string& name, std::string& caption) {
+    return Utf8ToStoredPath(TextOf(entry.FileName), name) &&
+           Utf8ToAnsi(TextOf(entry.Caption), caption);
 }
 
-// Text of the extended form as the document keeps it; the failure's message
-// when it is not UTF-8 or the document cannot hold it.
-const char* DocumentText(std::string_view utf8, std::string& text) {
-    std::u32string characters;
-    if (!Utf8ToCharacters(utf8, characters)) {
-        return kDamagedFileText;
-    }
-    return UnicodeToAnsi(characters, text) ? nullptr : kUnkeepableTextText;
-}
-
-bool NeedsExtendedForm(const TSlideshow& doc) {
+// Today's form can hold the document: no picture turned, every text fits.
+bool FitsTodaysForm(const TSlideshow& doc) {
+    std::string name, caption;
     for (const TPictureEntry& entry : doc.Pictures()) {
-        if (entry.Turn != 0) {
-            return true;
+        if (entry.Turn != 0 || !TodaysTexts(entry, name, caption)) {
+            return false;
         }
     }
-    return false;
+    return true;
 }
 
 void PutSettings(std::string& bytes, const TShowSettings& s) {
@@ -91,7 +84,7 @@ const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
                          FlushToDisk(file.get());
     const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed || !ReplaceFileWith(side, target)) {
-        std::remove(side.c_str());
+        lumaro::RemoveFile(side);
         return kSaveFailedText;
     }
     return nullptr;
@@ -155,7 +148,8 @@ bool ReadPictures(BoundedReader& in, TSlideshow& doc) {
             return false;
         }
         // Stored strings end at their first NUL, as the original texts did.
-        doc.AppendEntry(name.c_str(), caption.c_str());
+        doc.AppendEntry(StoredPathToUtf8(name.c_str()).c_str(),
+                        AnsiToUtf8(caption.c_str()).c_str());
     }
     return true;
 }
@@ -167,15 +161,11 @@ const char* ReadExtendedPictures(BoundedReader& in, TSlideshow& doc) {
         return kDamagedFileText;
     }
     for (int32_t i = 0; i < count; ++i) {
-        std::string storedName, storedCaption, name, caption;
+        std::string name, caption;
         uint8_t turn = 0;
-        if (!in.String(storedName) || !in.String(storedCaption) || !in.Byte(turn) || turn > 3) {
+        if (!in.String(name) || !in.String(caption) || !in.Byte(turn) || turn > 3 ||
+            !IsUtf8(name) || !IsUtf8(caption)) {
             return kDamagedFileText;
-        }
-        const char* problem = DocumentText(storedName, name);
-        problem = problem != nullptr ? problem : DocumentText(storedCaption, caption);
-        if (problem != nullptr) {
-            return problem;
         }
         doc.AppendEntry(name.c_str(), caption.c_str())->Turn = turn;
     }
@@ -255,21 +245,23 @@ const char* ReadProject(std::FILE* file, TSlideshow& doc) {
 }  // namespace
 
 std::string ProjectFileBytes(TSlideshow& doc) {
-    const bool extended = NeedsExtendedForm(doc);
+    const bool extended = !FitsTodaysForm(doc);
     std::string bytes;
     PutInt32(bytes, extended ? kExtendedProjectIdentifier : kProjectIdentifier);
     if (extended) {
         PutInt32(bytes, kExtendedFormVersion);
     }
     PutInt32(bytes, doc.Count());
+    std::string name, caption;
     for (const TPictureEntry& entry : doc.Pictures()) {
         if (extended) {
-            PutString(bytes, ExtendedText(entry.FileName));
-            PutString(bytes, ExtendedText(entry.Caption));
-            bytes += char(entry.Turn);
-        } else {
             PutString(bytes, TextOf(entry.FileName));
             PutString(bytes, TextOf(entry.Caption));
+            bytes += char(entry.Turn);
+        } else {
+            TodaysTexts(entry, name, caption);
+            PutString(bytes, name);
+            PutString(bytes, caption);
         }
     }
     PutSettings(bytes, doc.Settings);

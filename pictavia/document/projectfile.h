@@ -1,6 +1,7 @@
 #pragma once
 // The project file (.pdi): the picture paths, captions and the stored show
-// settings. Failures are reported through MessageSink, never thrown.
+// settings. The document's text is UTF-8 whichever form the file has.
+// Failures are reported through MessageSink, never thrown.
 
 #include <cstddef>
 #include <string>
@@ -36,10 +37,6 @@ inline constexpr const char* kDamagedFileText =
 // An extended form of a later version than this reader knows.
 inline constexpr const char* kNewerFileText =
     "This Pictavia file was made by a newer version of Pictavia and could not be read...";
-// A name or caption of an extended file that this build cannot keep.
-inline constexpr const char* kUnkeepableTextText =
-    "This Pictavia file holds a name or caption with characters that this version of Pictavia "
-    "cannot keep...";
 // The new file could not be written completely or could not replace the old one.
 inline constexpr const char* kSaveFailedText =
     "Can not save the file... The previous version of the file was left unchanged.";

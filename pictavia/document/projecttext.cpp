@@ -73,7 +73,11 @@ char32_t NextUtf8(std::string_view text, size_t& at) {
 }
 
 bool ToWindows1252(char32_t c, char& byte) {
-    for (int b = 0; b < 256; ++b) {
+    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) {
+        byte = char(c);  // ASCII and the Latin-1 half are themselves
+        return true;
+    }
+    for (int b = 0x80; b < 0xA0; ++b) {
         if (Windows1252Character(uint8_t(b)) == c) {
             byte = char(b);
             return true;
@@ -110,6 +114,54 @@ std::string CharactersToUtf8(std::u32string_view characters) {
         AppendUtf8(out, c);
     }
     return out;
+}
+
+std::u32string DecodeUtf8(std::string_view utf8) {
+    std::u32string characters;
+    characters.reserve(utf8.size());
+    size_t at = 0;
+    while (at < utf8.size()) {
+        characters += NextUtf8(utf8, at);
+    }
+    return characters;
+}
+
+bool IsUtf8(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t start = at;
+        if (NextUtf8(text, at) == 0xFFFD && !IsReplacementCharacter(text, start)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Every ANSI code page agrees with ASCII, and so does UTF-8.
+bool IsAscii(std::string_view text) {
+    for (const char c : text) {
+        if (uint8_t(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string AnsiToUtf8(std::string_view ansi) {
+    return IsAscii(ansi) ? std::string(ansi) : CharactersToUtf8(AnsiToUnicode(ansi));
+}
+
+bool Utf8ToAnsi(std::string_view utf8, std::string& ansi) {
+    if (IsAscii(utf8)) {
+        ansi.assign(utf8);
+        return true;
+    }
+    std::u32string characters;
+    return Utf8ToCharacters(utf8, characters) && UnicodeToAnsi(characters, ansi);
 }
 
 bool Utf8ToWindows1252(std::string_view utf8, std::string& text, char32_t& unstorable) {

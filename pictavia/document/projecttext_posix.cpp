@@ -17,4 +17,13 @@ bool UnicodeToAnsi(std::u32string_view characters, std::string& text) {
     return Utf8ToWindows1252(CharactersToUtf8(characters), text, unstorable);
 }
 
+std::string StoredPathToUtf8(std::string_view stored) {
+    return IsUtf8(stored) ? std::string(stored) : Windows1252ToUtf8(stored);
+}
+
+bool Utf8ToStoredPath(std::string_view utf8, std::string& stored) {
+    stored.assign(utf8);
+    return true;
+}
+
 }  // namespace pictavia

@@ -73,4 +73,12 @@ bool UnicodeToAnsi(std::u32string_view characters, std::string& text) {
            !replaced;
 }
 
+std::string StoredPathToUtf8(std::string_view stored) {
+    return AnsiToUtf8(stored);
+}
+
+bool Utf8ToStoredPath(std::string_view utf8, std::string& stored) {
+    return Utf8ToAnsi(utf8, stored);
+}
+
 }  // namespace pictavia

@@ -548,11 +548,12 @@ void TMainForm::OpenBtnClick() {
     if (winui::RunOpenDialog(ofn)) {
         BoxMessageSink sink(Wnd);
         ReadSettingsFromControls();  // an invalid file keeps the settings as shown
-        const bool opened = OpenFileNow(Doc, file, sink);
+        const std::string path = winui::Utf8FromAnsi(file);
+        const bool opened = OpenFileNow(Doc, path, sink);
         // A file that fails half-way leaves the pictures emptied: then there is
         // neither a project file to save to nor a change to undo.
         if (opened || Doc.Count() == 0) {
-            ProjectPath = opened ? file : "";
+            ProjectPath = opened ? path : "";
             History.Clear();
             BigFileQuestion.Forget();
         }
@@ -580,7 +581,7 @@ void TMainForm::SaveBtnClick() {
 bool TMainForm::SaveProjectAs() {
     char file[MAX_PATH] = {};
     OPENFILENAMEA ofn = ProjectDialog(Wnd, file, OFN_OVERWRITEPROMPT);
-    return winui::RunSaveDialog(ofn) && SaveProjectTo(file);
+    return winui::RunSaveDialog(ofn) && SaveProjectTo(winui::Utf8FromAnsi(file));
 }
 
 bool TMainForm::SaveProjectTo(const std::string& file) {

@@ -10,6 +10,7 @@
 #include "editor/MainUnit.h"
 #include "editor/pathtext.h"
 #include "pdfexport/export.h"
+#include "winui/ansitext.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -24,15 +25,17 @@ constexpr DWORD kShortPathBuffer = 512;
 // The short (8.3) form of a path; the file is made (empty) first when it does
 // not exist. Empty when the system has no short form or it does not fit.
 std::string ShortPathOf(const std::string& path) {
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    const std::wstring wide = winui::WideText(path);
+    if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES) {
         // Made and closed at once: only its name is wanted.
-        winui::OwnFile(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+        winui::OwnFile(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     }
-    std::vector<char> buffer(kShortPathBuffer, '\0');
-    const DWORD length = GetShortPathNameA(path.c_str(), buffer.data(), kShortPathBuffer);
-    return length > 0 && length < kShortPathBuffer ? std::string(buffer.data(), length)
-                                                   : std::string();
+    std::vector<wchar_t> buffer(kShortPathBuffer, L'\0');
+    const DWORD length = GetShortPathNameW(wide.c_str(), buffer.data(), kShortPathBuffer);
+    return length > 0 && length < kShortPathBuffer
+               ? winui::Utf8Text(std::wstring(buffer.data(), length))
+               : std::string();
 }
 
 // The type chosen in the dialog decides the format; a dialog that reports no
@@ -52,7 +55,7 @@ bool MayWrite(HWND owner, const std::string& dialogName, const std::string& fina
         return true;
     }
     const std::string question =
-        FileNameOf(finalName) + " already exists.\nDo you want to replace it?";
+        FileNameOf(winui::Utf8FromAnsi(finalName)) + " already exists.\nDo you want to replace it?";
     return winui::ShowMessageBox(owner, question.c_str(), "Confirm Save As",
                                  MB_YESNO | MB_ICONWARNING) == IDYES;
 }
@@ -98,13 +101,13 @@ void TMainForm::SavePDFBtnClick() {
         return;
     }
     SetProStatus(0);
-    StatusBar1.SetPanelText(
-        0, std::string("Writing ") + KindName(*kind) + ": " + FileNameOf(PdfFileName));
+    StatusBar1.SetPanelText(0, std::string("Writing ") + KindName(*kind) + ": " +
+                                   FileNameOf(winui::Utf8FromAnsi(PdfFileName)));
     TExportJob::Reports reports{
         [this](int percent) { Mailbox.Post([this, percent] { SetProStatus(percent); }); },
         [this] { Mailbox.Post([this] { ExportFinished(); }); }};
-    Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc), PdfFileName,
-                                          *kind, options);
+    Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc),
+                                          winui::Utf8FromAnsi(PdfFileName), *kind, options);
     EnableDocumentCommands(false);
 }
 

@@ -27,9 +27,6 @@ constexpr char kPictureFilter[] =
     "Paintbrush|*.PCX|RLE - Windows RLE|*.RLE|TGA - Truevision Targa|*.TGA|TIF - Tagged image file "
     "Format|*.TIF|PNG - Portable Graphics Network|*.PNG|All files (*.*)|*.*";
 constexpr DWORD kMultiSelectBuffer = 256 * 1024;
-constexpr const char* kNameNotKept =
-    " cannot be used: its name has characters that this program cannot keep";
-constexpr size_t kNamesListed = 10;
 constexpr int kWheelStep = 20;
 
 // The dialog's filter form: "|" becomes NUL, and the list ends with two NULs.
@@ -65,18 +62,6 @@ std::vector<std::wstring> SelectedFiles(const std::vector<wchar_t>& buffer) {
     return files;
 }
 
-// One line per refused file, the first few of them.
-std::string RefusedNamesText(const std::vector<std::string>& refused) {
-    std::string text;
-    for (size_t i = 0; i < refused.size() && i < kNamesListed; ++i) {
-        text += (i > 0 ? "\n" : "") + refused[i] + kNameNotKept;
-    }
-    if (refused.size() > kNamesListed) {
-        text += "\n(" + std::to_string(refused.size() - kNamesListed) + " more)";
-    }
-    return text;
-}
-
 }  // namespace
 
 bool TMainForm::ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
@@ -92,8 +77,8 @@ bool TMainForm::ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESUL
     return false;
 }
 
-// The dialog runs in UTF-16 so that a name the document cannot hold (its strings
-// are in the ANSI code page) is seen and refused, never added in a mangled form.
+// The dialog runs in UTF-16 so that every name arrives intact, whatever the
+// ANSI code page holds.
 void TMainForm::NewFotoBtnClick() {
     const std::wstring filter = DialogFilter(kPictureFilter);
     std::vector<wchar_t> buffer(kMultiSelectBuffer, L'\0');
@@ -110,18 +95,12 @@ void TMainForm::NewFotoBtnClick() {
     AddPictureFiles(SelectedFiles(buffer), Doc.Count());
 }
 
-// The files join the show before picture `before` (0-based) as one change;
-// names the document cannot hold are refused and listed.
+// The files join the show before picture `before` (0-based) as one change.
 void TMainForm::AddPictureFiles(const std::vector<std::wstring>& files, int32_t before) {
     const bool defaultText = winui::IsChecked(FilenamesCheck);
     const int32_t countBefore = Doc.Count();
-    std::vector<std::string> refused;
     for (const std::wstring& wide : files) {
-        std::string file;
-        if (!winui::AnsiText(wide, file)) {
-            refused.push_back(file);
-            continue;
-        }
+        const std::string file = winui::Utf8Text(wide);
         Doc.AppendEntry(file.c_str(), defaultText ? FileNameDefaultText(file).c_str() : nullptr);
     }
     History.RecordInserted(countBefore, before);
@@ -133,10 +112,6 @@ void TMainForm::AddPictureFiles(const std::vector<std::wstring>& files, int32_t 
     RepaintGrid();
     ShowSelectedCaption();
     UpdateTitle();
-    if (!refused.empty()) {
-        winui::ShowMessageBox(Wnd, RefusedNamesText(refused).c_str(), nullptr,
-                              MB_OK | MB_ICONWARNING);
-    }
 }
 
 void TMainForm::DelFotoBtnClick() {
@@ -208,7 +183,7 @@ void TMainForm::TurnChosen(int32_t quarterTurns) {
 void TMainForm::EditCaptionClick() {
     PageControl1.SetActivePageIndex(kPicturesPage);
     SetFocus(Memo1);
-    const int end = GetWindowTextLengthA(Memo1);
+    const int end = GetWindowTextLengthW(Memo1);
     SendMessageA(Memo1, EM_SETSEL, WPARAM(end), LPARAM(end));
 }
 
@@ -231,10 +206,10 @@ void TMainForm::adibchanged() {
     ClearCaptionBox();
     const char* caption = Doc.Entry(Doc.SelectedPic - 1)->Caption;
     SuppressMemoChange = true;
-    SetWindowTextA(Memo1, caption != nullptr ? caption : "");
+    winui::SetText(Memo1, caption != nullptr ? caption : "");
     SuppressMemoChange = false;
     // The caret at the end: what is typed next is added to the caption.
-    const int end = GetWindowTextLengthA(Memo1);
+    const int end = GetWindowTextLengthW(Memo1);
     SendMessageA(Memo1, EM_SETSEL, WPARAM(end), LPARAM(end));
     // Putting text in by program is a change like typing: the text goes back as the caption.
     Memo1Change();
@@ -251,7 +226,7 @@ void TMainForm::ShowSelectedCaption() {
 
 void TMainForm::ClearCaptionBox() {
     SuppressMemoChange = true;
-    SetWindowTextA(Memo1, "");
+    winui::SetText(Memo1, "");
     SuppressMemoChange = false;
 }
 
@@ -317,10 +292,10 @@ void TMainForm::UpdateSelectionTexts() {
         TPictureEntry* entry = Doc.Entry(Doc.SelectedPic - 1);
         StatusBar1.SetPanelText(0, "Thumbnail: " + std::to_string(Doc.SelectedPic) + " of " +
                                        std::to_string(Doc.Count()));
-        SetWindowTextA(Label1, entry->FileName);
+        winui::SetText(Label1, entry->FileName);
     } else {
         StatusBar1.SetPanelText(0, "Picture: none   ");
-        SetWindowTextA(Label1, "");
+        winui::SetText(Label1, "");
     }
 }
 

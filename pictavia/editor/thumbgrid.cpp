@@ -17,6 +17,7 @@
 #include "document/resample.h"
 #include "editor/pathtext.h"
 #include "editor/thumbmaker.h"
+#include "winui/ansitext.h"
 #include "winui/window.h"
 #include "winui/handles.h"
 #include "winui/windowproc.h"
@@ -299,7 +300,8 @@ void TThumbGrid::DrawCell(HDC dc, int32_t index) {
     SetBkColor(dc, background);
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
     const std::string name = FileNameOf(entry.FileName);
-    DrawTextA(dc, name.c_str(), -1, &nameArea, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, winui::WideText(name).c_str(), -1, &nameArea,
+              DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     if (captioned) {
         const RECT mark{x + kCaptionMarkPlace.left, y + kCaptionMarkPlace.top,
                         x + kCaptionMarkPlace.right, y + kCaptionMarkPlace.bottom};

@@ -1,6 +1,7 @@
 #pragma once
 // The few services of the operating system that the portable core needs.
 // One implementation per platform: system_win.cpp and system_posix.cpp.
+// Paths are UTF-8 on every platform.
 
 #include <cstdio>
 #include <string>
@@ -32,6 +33,9 @@ bool MayReplace(const std::string& path);
 // The folder of the running program's file, without a final separator; empty
 // when the system does not tell.
 std::string ProgramFolder();
+
+// Deletes the file of that UTF-8 name; false when it could not.
+bool RemoveFile(const std::string& path);
 
 // The platform's path separator ('\\' on Windows, '/' elsewhere).
 char PathSeparator();

@@ -5,11 +5,22 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <memory>
 
+#include "lumaro/cfile.h"
+
 namespace lumaro {
+
+FilePtr OpenFile(const char* path, const char* mode) {
+    return FilePtr(std::fopen(path, mode));
+}
+
+bool RemoveFile(const std::string& path) {
+    return std::remove(path.c_str()) == 0;
+}
 
 std::string TempFolder() {
     const char* dir = std::getenv("TMPDIR");

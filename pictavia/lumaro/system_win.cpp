@@ -4,7 +4,11 @@
 #include <io.h>
 #include <windows.h>
 
+#include <string>
+
+#include "lumaro/cfile.h"
 #include "lumaro/uniquehandle.h"
+#include "lumaro/widename_win.h"
 
 namespace lumaro {
 namespace {
@@ -20,10 +24,20 @@ using Descriptor = UniqueHandle<int, &CloseDescriptor, -1>;
 
 }  // namespace
 
+FilePtr OpenFile(const char* path, const char* mode) {
+    const std::wstring wideMode(mode, mode + std::char_traits<char>::length(mode));
+    return FilePtr(_wfopen(WidePath(path).c_str(), wideMode.c_str()));
+}
+
+bool RemoveFile(const std::string& path) {
+    return DeleteFileW(WidePath(path).c_str()) != 0;
+}
+
 std::string TempFolder() {
-    char buffer[1024] = {};
-    const DWORD length = GetTempPathA(sizeof buffer, buffer);
-    std::string folder = (length > 0 && length < sizeof buffer) ? std::string(buffer, length) : ".";
+    wchar_t buffer[MAX_PATH + 2] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 2, buffer);
+    std::string folder =
+        (length > 0 && length < MAX_PATH + 2) ? Utf8Of(std::wstring_view(buffer, length)) : ".";
     if (folder.back() != '\\') {
         folder += '\\';
     }
@@ -31,13 +45,13 @@ std::string TempFolder() {
 }
 
 bool FileExists(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::FILE* CreateNewFile(const std::string& path, bool /*privateFile*/, bool& existed) {
     // CREATE_NEW fails on any existing name, a link included.
-    FileHandle handle(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle handle(CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
     const DWORD error = GetLastError();
     existed = !handle && (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS);
     if (!handle) {
@@ -47,14 +61,14 @@ std::FILE* CreateNewFile(const std::string& path, bool /*privateFile*/, bool& ex
     Descriptor fd(_open_osfhandle(reinterpret_cast<intptr_t>(handle.Get()), _O_WRONLY | _O_BINARY));
     if (!fd) {
         handle.Reset();
-        DeleteFileA(path.c_str());
+        RemoveFile(path);
         return nullptr;
     }
     handle.Release();
     std::FILE* file = _fdopen(fd.Get(), "wb");
     if (file == nullptr) {
         fd.Reset();
-        DeleteFileA(path.c_str());
+        RemoveFile(path);
         return nullptr;
     }
     fd.Release();
@@ -70,7 +84,7 @@ bool IsSpecialFile(const std::string& /*path*/) {
 }
 
 bool MayReplace(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 

@@ -334,11 +334,10 @@ void WriteTail(CountedOutput& out, const pictavia::TShowSettings& s) {
 
 }  // namespace
 
-std::string HtmlText(std::string_view windows1252) {
+std::string HtmlText(std::string_view utf8) {
     std::string out;
-    out.reserve(windows1252.size());
-    for (const char c : windows1252) {
-        const auto byte = static_cast<unsigned char>(c);
+    out.reserve(utf8.size());
+    for (const char32_t c : pictavia::DecodeUtf8(utf8)) {
         switch (c) {
             case '&':
                 out += "&amp;";
@@ -353,11 +352,8 @@ std::string HtmlText(std::string_view windows1252) {
                 out += "&quot;";
                 break;
             default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out += ' ';
-                } else {
-                    out += pictavia::Windows1252ToUtf8(std::string_view(&c, 1));
-                }
+                out +=
+                    c < 0x20 || c == 0x7F ? std::string(" ") : pictavia::CharactersToUtf8({&c, 1});
         }
     }
     return out;

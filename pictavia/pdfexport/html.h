@@ -9,9 +9,9 @@
 
 namespace pdfexport {
 
-// A caption's bytes (Windows-1252) as UTF-8 HTML text: "&", "<", ">" and '"'
-// escaped, control characters other than line ends as spaces.
-std::string HtmlText(std::string_view windows1252);
+// A caption (UTF-8) as HTML text: "&", "<", ">" and '"' escaped, control
+// characters as spaces, broken UTF-8 as U+FFFD.
+std::string HtmlText(std::string_view utf8);
 
 // Standard base64 with padding.
 std::string Base64(std::string_view bytes);

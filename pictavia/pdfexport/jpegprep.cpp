@@ -10,6 +10,7 @@
 
 #include "bildkit/dibaccess.h"
 #include "lumaro/cfile.h"
+#include "lumaro/system.h"
 #include "lumaro/tempname.h"
 #include "pdfexport/export.h"
 #include "pdfexport/objects.h"
@@ -158,7 +159,7 @@ void ConvertTo24Bit(TDib& dib, int32_t maxSide) {
 PreparedJpeg::~PreparedJpeg() {
     File.reset();  // closed before it is removed
     if (!Name.empty()) {
-        std::remove(Name.c_str());  // a failed removal is ignored
+        lumaro::RemoveFile(Name);  // a failed removal is ignored
     }
 }
 

@@ -54,7 +54,7 @@ bool CopyInto(const std::string& from, const std::string& to, const std::string&
 CountedOutput::~CountedOutput() {
     file_.reset();  // only after a failure, which has been reported; closed before removal
     if (!writing_.empty()) {
-        std::remove(writing_.c_str());
+        lumaro::RemoveFile(writing_);
     }
 }
 
@@ -97,12 +97,12 @@ bool CountedOutput::PutInPlace() {
         placed = staged_ ? CopyInto(writing, target_, path_)
                          : pictavia::ReplaceFileWith(writing, target_);
     } catch (const ExportFailure&) {
-        std::remove(writing.c_str());
+        lumaro::RemoveFile(writing);
         throw;
     }
     failure_ = placed ? 0 : errno;
     if (staged_ || !placed) {
-        std::remove(writing.c_str());
+        lumaro::RemoveFile(writing);
     }
     return placed;
 }

@@ -16,7 +16,7 @@ void RemoveAbandonedWritingFiles(const std::string& target) {
         if (!lumaro::FileExists(name)) {
             return;
         }
-        std::remove(name.c_str());
+        lumaro::RemoveFile(name);
     }
 }
 

@@ -289,9 +289,8 @@ bool AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
                          const std::vector<PictureImage>& images, const PreviousTable& previous) {
     std::vector<std::string> captions;
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
-        // The document keeps Windows-1252 text; the captions are drawn from UTF-8.
-        captions.push_back(
-            pictavia::Windows1252ToUtf8(entry.Caption != nullptr ? entry.Caption : ""));
+        // The document keeps its text in UTF-8, as the captions are drawn from it.
+        captions.emplace_back(entry.Caption != nullptr ? entry.Caption : "");
     }
     return AppendPlayablePages(out, doc.Settings, captions, images, previous);
 }

@@ -79,7 +79,7 @@ std::string ZeroPad(std::string_view text, size_t width) {
 std::string XmlEscape(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char32_t c : pictavia::AnsiToUnicode(text)) {
+    for (const char32_t c : pictavia::DecodeUtf8(text)) {
         switch (c) {
             case '&':
                 escaped += "&amp;";

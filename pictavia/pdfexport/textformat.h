@@ -19,10 +19,10 @@ std::string ColorText(uint32_t color);
 // Prepends "0" until the text is at least width characters long.
 std::string ZeroPad(std::string_view text, size_t width);
 
-// Text in the system's ANSI code page as XML text of an ISO-8859-1 document:
+// UTF-8 text as XML text of an ISO-8859-1 document:
 // "&", "<" and ">" as entities, C0 control characters other than TAB, LF and
 // CR as a space, characters of ISO-8859-1 as their byte, every other one as a
-// numeric character reference ("&#8364;").
+// numeric character reference ("&#8364;"); broken UTF-8 as U+FFFD.
 std::string XmlEscape(std::string_view text);
 
 }  // namespace pdfexport

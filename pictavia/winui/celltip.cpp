@@ -32,8 +32,8 @@ void TPartTip::Create(HWND window) {
     }
     Subclass<&TPartTip::TipMessage>(Tip, this);
     SendMessageA(Tip, TTM_SETMAXTIPWIDTH, 0, kMaxTipWidth);
-    TTTOOLINFOA tool = Tool();
-    SendMessageA(Tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    TTTOOLINFOW tool = Tool();
+    SendMessageW(Tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 bool TPartTip::TipMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
@@ -43,14 +43,14 @@ bool TPartTip::TipMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT&) {
     return false;
 }
 
-TTTOOLINFOA TPartTip::Tool() const {
-    TTTOOLINFOA tool{};
+TTTOOLINFOW TPartTip::Tool() const {
+    TTTOOLINFOW tool{};
     tool.cbSize = sizeof tool;
     tool.uFlags = TTF_SUBCLASS;
     tool.hwnd = Window;
     tool.uId = kToolId;
     tool.rect = CurrentPart;
-    tool.lpszText = const_cast<char*>(Current.c_str());
+    tool.lpszText = const_cast<wchar_t*>(CurrentWide.c_str());
     return tool;
 }
 
@@ -63,12 +63,13 @@ void TPartTip::Point(const RECT& part, const std::string& text) {
     const bool moved = !EqualRect(&place, &CurrentPart);
     CurrentPart = place;
     Current = text;
-    TTTOOLINFOA tool = Tool();
+    CurrentWide = WideText(text);
+    TTTOOLINFOW tool = Tool();
     if (moved) {
         SendMessageA(Tip, TTM_POP, 0, 0);  // the tip of the part left goes
-        SendMessageA(Tip, TTM_NEWTOOLRECTA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(Tip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
-    SendMessageA(Tip, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(Tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 // Read in UTF-16: the ANSI message gives at most 80 characters back.
@@ -83,9 +84,7 @@ std::string TPartTip::Text() const {
     tool.uId = kToolId;
     tool.lpszText = text.data();
     SendMessageW(Tip, TTM_GETTEXTW, text.size(), reinterpret_cast<LPARAM>(&tool));
-    std::string result;
-    AnsiText(text.data(), result);
-    return result;
+    return Utf8Text(text.data());
 }
 
 }  // namespace winui

@@ -28,11 +28,12 @@ class TPartTip {
 
   private:
     bool TipMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
-    TTTOOLINFOA Tool() const;
+    TTTOOLINFOW Tool() const;
 
     HWND Tip = nullptr;
     HWND Window = nullptr;
-    std::string Current;
+    std::string Current;       // UTF-8
+    std::wstring CurrentWide;  // the same for the tooltip
     RECT CurrentPart{};
 };
 

@@ -2,6 +2,11 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+#include <string>
+
+#include "winui/ansitext.h"
+
 namespace winui {
 
 // ---- flat button ----------------------------------------------------------
@@ -186,17 +191,18 @@ void AddListColumn(HWND list, int index, const char* title, int width) {
 }
 
 void AddListRow(HWND list, const std::vector<std::string>& cells) {
-    LVITEMA item{};
+    LVITEMW item{};
     item.mask = LVIF_TEXT;
-    item.iItem = int(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    item.iItem = int(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     for (size_t column = 0; column < cells.size(); ++column) {
+        std::wstring text = WideText(cells[column]);
         item.iSubItem = int(column);
-        item.pszText = const_cast<char*>(cells[column].c_str());
+        item.pszText = text.data();
         if (column == 0) {
             item.iItem =
-                int(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+                int(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
         } else {
-            SendMessageA(list, LVM_SETITEMTEXTA, WPARAM(item.iItem),
+            SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(item.iItem),
                          reinterpret_cast<LPARAM>(&item));
         }
     }
@@ -207,13 +213,13 @@ int SelectedListRow(HWND list) {
 }
 
 std::string ListCell(HWND list, int row, int column) {
-    char text[1024] = {};
-    LVITEMA item{};
+    wchar_t text[1024] = {};
+    LVITEMW item{};
     item.iSubItem = column;
     item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, WPARAM(row), reinterpret_cast<LPARAM>(&item));
-    return text;
+    item.cchTextMax = int(std::size(text));
+    SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+    return Utf8Text(text);
 }
 
 // ---- status bar -----------------------------------------------------------------
@@ -238,15 +244,15 @@ void TStatusBar::SetPanelWidths(const std::vector<int>& widths) {
 }
 
 void TStatusBar::SetPanelText(int panel, const std::string& text) {
-    SendMessageA(Wnd, SB_SETTEXTA, WPARAM(panel), reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(Wnd, SB_SETTEXTW, WPARAM(panel), reinterpret_cast<LPARAM>(WideText(text).c_str()));
 }
 
 std::string TStatusBar::PanelText(int panel) const {
-    const auto length = LOWORD(SendMessageA(Wnd, SB_GETTEXTLENGTHA, WPARAM(panel), 0));
-    std::string text(size_t(length) + 1, '\0');
-    SendMessageA(Wnd, SB_GETTEXTA, WPARAM(panel), reinterpret_cast<LPARAM>(text.data()));
+    const auto length = LOWORD(SendMessageW(Wnd, SB_GETTEXTLENGTHW, WPARAM(panel), 0));
+    std::wstring text(size_t(length) + 1, L'\0');
+    SendMessageW(Wnd, SB_GETTEXTW, WPARAM(panel), reinterpret_cast<LPARAM>(text.data()));
     text.resize(length);
-    return text;
+    return Utf8Text(text);
 }
 
 RECT TStatusBar::PanelRect(int panel) const {

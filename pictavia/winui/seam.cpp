@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "winui/ansitext.h"
+
 namespace winui {
 namespace {
 
@@ -47,7 +49,8 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
     if (hook) {
         return hook(owner, text, caption, type);
     }
-    return MessageBoxA(owner, text, caption, type);
+    return MessageBoxW(owner, WideText(text != nullptr ? text : "").c_str(),
+                       caption != nullptr ? WideText(caption).c_str() : nullptr, type);
 }
 
 bool RunOpenDialog(OPENFILENAMEA& ofn) {
@@ -81,7 +84,8 @@ void ShellOpen(HWND owner, const char* file, int show) {
         hook(owner, file, show);
         return;
     }
-    ShellExecuteA(owner, "open", file, nullptr, nullptr, show);
+    ShellExecuteW(owner, L"open", WideText(file != nullptr ? file : "").c_str(), nullptr, nullptr,
+                  show);
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {

@@ -17,7 +17,7 @@ using PrintDialogHook = std::function<bool(PRINTDLGA& pd)>;
 using ColorDialogHook = std::function<bool(CHOOSECOLORA& cc)>;
 using ShellOpenHook = std::function<void(HWND owner, const char* file, int show)>;
 
-// MessageBoxA or the installed hook.
+// MessageBoxW (text and caption in UTF-8) or the installed hook.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 // GetOpenFileNameA / GetSaveFileNameA or the installed hook (which fills ofn.lpstrFile).
 bool RunOpenDialog(OPENFILENAMEA& ofn);
@@ -28,8 +28,8 @@ bool RunOpenDialogW(OPENFILENAMEW& ofn);
 bool RunPrintDialog(PRINTDLGA& pd);
 // ChooseColorA or the installed hook.
 bool RunColorDialog(CHOOSECOLORA& cc);
-// ShellExecuteA with the verb "open" (no parameters, no folder) or the installed
-// hook; the result is not reported, as no caller acts on it.
+// ShellExecuteW with the verb "open" (no parameters, no folder; the file's
+// name in UTF-8) or the installed hook; the result is not reported, as no caller acts on it.
 void ShellOpen(HWND owner, const char* file, int show);
 
 // The application's title: the caption of the general error handler's box.

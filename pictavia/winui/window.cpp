@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "winui/ansitext.h"
+
 namespace winui {
 namespace {
 
@@ -124,8 +126,10 @@ HFONT CreatePixelFont(const char* face, int pixels, int weight) {
 
 HWND CreateControl(const char* className, const char* text, DWORD style, HWND parent, int id,
                    HFONT font, DWORD exStyle) {
-    HWND control = CreateWindowExA(
-        exStyle, className, text, style | WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
+    // A Unicode control holds any text; an ANSI one would keep only its code page's.
+    HWND control = CreateWindowExW(
+        exStyle, WideText(className).c_str(), WideText(text != nullptr ? text : "").c_str(),
+        style | WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
     if (control != nullptr && font != nullptr) {
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -138,10 +142,14 @@ void SetBounds(HWND control, int x, int y, int width, int height) {
 }
 
 std::string WindowText(HWND control) {
-    const int length = GetWindowTextLengthA(control);
-    std::vector<char> text(size_t(length) + 1, '\0');
-    GetWindowTextA(control, text.data(), length + 1);
-    return std::string(text.data());
+    const int length = GetWindowTextLengthW(control);
+    std::vector<wchar_t> text(size_t(length) + 1, L'\0');
+    GetWindowTextW(control, text.data(), length + 1);
+    return Utf8Text(text.data());
+}
+
+void SetText(HWND window, const std::string& utf8) {
+    SetWindowTextW(window, WideText(utf8).c_str());
 }
 
 TReflected::~TReflected() {

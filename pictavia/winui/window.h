@@ -20,7 +20,9 @@ HFONT CreatePixelFont(const char* face, int pixels, int weight = FW_NORMAL);
 HWND CreateControl(const char* className, const char* text, DWORD style, HWND parent, int id,
                    HFONT font, DWORD exStyle = 0);
 void SetBounds(HWND control, int x, int y, int width, int height);
+// The window's text in UTF-8, and UTF-8 text as the window's text.
 std::string WindowText(HWND control);
+void SetText(HWND window, const std::string& utf8);
 
 // A control object that wants the notifications its parent receives about it
 // (owner draw, WM_COMMAND, WM_NOTIFY): containers offer them to it first. The

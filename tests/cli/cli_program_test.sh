@@ -303,8 +303,8 @@ deep=$PWD
   [ "$(cat left.txt)" = none ] && pass || fail "long working folder: exit $(cat status.txt), $(cat err.txt)"
 rm -rf long*
 
-# Project text is Windows-1252: UTF-8 arguments are stored converted, info
-# shows them in UTF-8 again, and the SVG keeps the ISO-8859-1 bytes and writes
+# Today's project form keeps text in Windows-1252: UTF-8 arguments that fit it
+# are stored converted, info shows them in UTF-8 again, and the SVG keeps the ISO-8859-1 bytes and writes
 # the other characters as references; xmllint reads back the same text.
 check "new for captions" 0 "$cli" new text.pdi red.png
 check "caption in UTF-8" 0 "$cli" caption text.pdi 1 'Café – 5 € ½'
@@ -316,10 +316,20 @@ qpdf --show-object=16 --filtered-stream-data text.pdf >text.svg
 LC_ALL=C grep -qF "$(printf 'Caf\351 &#8211; 5 &#8364; \275')" text.svg && pass || fail "SVG bytes of the caption"
 [ "$(xmllint --xpath 'string(//*[local-name()="text"])' text.svg | sed -n 2p)" = 'Café – 5 € ½' ] &&
   pass || fail "xmllint reads another caption"
+# A caption beyond Windows-1252 makes the project extended (UTF-8 text) and
+# every output shows it; text that is not UTF-8 is refused, the project unchanged.
+check "a caption in another script" 0 "$cli" caption text.pdi 1 'Tokyo 東京 🌅'
+[ "$(head -c 4 text.pdi | od -An -tx1 | tr -d ' ')" = adcd5538 ] && pass \
+  || fail "a caption beyond Windows-1252 did not make the project extended"
+check "info of the extended project" 0 "$cli" info text.pdi
+grep -qF 'caption: "Tokyo 東京 🌅"' out.txt && pass || fail "info does not show the caption"
+check "export of the extended project" 0 "$cli" export text.pdi text.pdf
+qpdf --show-object=16 --filtered-stream-data text.pdf >text.svg
+grep -qF 'Tokyo &#26481;&#20140; &#127749;' text.svg && pass || fail "SVG references of the caption"
 cp text.pdi text-before.pdi
-check "a character Windows-1252 lacks" 1 "$cli" caption text.pdi 1 'Tokyo 東京'
-[ "$(lines_of_err)" = 1 ] && grep -q 'U+6771' err.txt && cmp -s text.pdi text-before.pdi && pass ||
-  fail "unstorable caption: one line naming the character, project unchanged"
+check "a caption that is not UTF-8" 1 "$cli" caption text.pdi 1 "$(printf 'caf\351')"
+[ "$(lines_of_err)" = 1 ] && grep -q 'not UTF-8' err.txt && cmp -s text.pdi text-before.pdi && pass ||
+  fail "a caption that is not UTF-8: one line, project unchanged"
 
 # Font size: the tool takes 1 and above; a project holding less exports with 1.
 check "font size 0" 2 "$cli" set text.pdi --font-size 0

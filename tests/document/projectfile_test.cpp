@@ -96,7 +96,7 @@ TEST(ProjectFile, SaveAndOpenGiveTheSameDocument) {
     const std::string path = (folder / "show.pdi").string();
     TSlideshow doc;
     doc.AppendEntry("/pics/one.jpg", nullptr);
-    doc.AppendEntry("/pics/two \xE9.gif", "caption & <more>\r\nline 2");
+    doc.AppendEntry("/pics/two \xC3\xA9.gif", "caption & <more>\r\nline 2");
     doc.AppendEntry("/pics/one.jpg", "");
     doc.Settings = {123, 4567, 0x010203, 0x040506, 0x070809, -3, 150, 12, false, true, false, true};
     RecordingSink sink;
@@ -107,7 +107,7 @@ TEST(ProjectFile, SaveAndOpenGiveTheSameDocument) {
     ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
     EXPECT_TRUE(sink.messages.empty());
     ASSERT_EQ(loaded.Count(), 3);
-    const char* names[] = {"/pics/one.jpg", "/pics/two \xE9.gif", "/pics/one.jpg"};
+    const char* names[] = {"/pics/one.jpg", "/pics/two \xC3\xA9.gif", "/pics/one.jpg"};
     const char* captions[] = {"", "caption & <more>\r\nline 2", ""};
     for (int i = 0; i < 3; ++i) {
         EXPECT_STREQ(loaded.Entry(i)->FileName, names[i]);
@@ -434,8 +434,8 @@ TEST(ProjectFile, FullDiskWhileSavingKeepsThePreviousProject) {
 // picture's caption, today's settings; read back it is the same document.
 TEST(ProjectFile, TurnedPictureIsWrittenInTheExtendedForm) {
     TSlideshow doc;
-    doc.AppendEntry("/pics/caf\xE9.jpg", nullptr);
-    doc.AppendEntry("b.png", "\x80 5");  // the euro sign in the ANSI code page
+    doc.AppendEntry("/pics/caf\xC3\xA9.jpg", nullptr);
+    doc.AppendEntry("b.png", "\xE2\x82\xAC 5");
     doc.SetTurn(2, -1);
     const std::string bytes = pictavia::ProjectFileBytes(doc);
     EXPECT_EQ(bytes, ExtendedHeader(2) + ExtendedPicture("/pics/caf\xC3\xA9.jpg", "", 0) +
@@ -449,8 +449,8 @@ TEST(ProjectFile, TurnedPictureIsWrittenInTheExtendedForm) {
     ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
     EXPECT_TRUE(sink.messages.empty());
     ASSERT_EQ(loaded.Count(), 2);
-    EXPECT_STREQ(loaded.Entry(0)->FileName, "/pics/caf\xE9.jpg");
-    EXPECT_STREQ(loaded.Entry(1)->Caption, "\x80 5");
+    EXPECT_STREQ(loaded.Entry(0)->FileName, "/pics/caf\xC3\xA9.jpg");
+    EXPECT_STREQ(loaded.Entry(1)->Caption, "\xE2\x82\xAC 5");
     EXPECT_EQ(loaded.Entry(0)->Turn, 0);
     EXPECT_EQ(loaded.Entry(1)->Turn, 3);
     EXPECT_EQ(pictavia::ProjectFileBytes(loaded), bytes);
@@ -459,7 +459,7 @@ TEST(ProjectFile, TurnedPictureIsWrittenInTheExtendedForm) {
 // Turned back upright, the project is today's form again, byte for byte.
 TEST(ProjectFile, TurnedBackItIsTodaysFormAgain) {
     TSlideshow doc;
-    doc.AppendEntry("C:\\a.jpg", "caf\xE9");
+    doc.AppendEntry("C:\\a.jpg", "caf\xC3\xA9");
     const std::string today = pictavia::ProjectFileBytes(doc);
     EXPECT_EQ(today, Header(1) + Picture("C:\\a.jpg", "caf\xE9") + kDefaultSettingsBytes);
     for (const int32_t turn : {1, 2, 3}) {
@@ -470,16 +470,70 @@ TEST(ProjectFile, TurnedBackItIsTodaysFormAgain) {
     EXPECT_EQ(pictavia::ProjectFileBytes(doc), today);
 }
 
-// Text that this build's document cannot keep is refused whole, never
-// replaced by look-alikes or question marks.
-TEST(ProjectFile, ExtendedTextTheDocumentCannotKeepIsRefused) {
+// The document keeps UTF-8: today's form holds its text in the ANSI code page
+// (Windows-1252 here), so a caption of that page is written in it and read
+// back as UTF-8, byte for byte both ways.
+TEST(ProjectFile, TodaysFormTextIsReadAndWrittenInTheCodePage) {
+    const std::string bytes = Header(2) + Picture("/pics/a.jpg", "\x80 5 caf\xE9") +
+                              Picture("/pics/b.jpg", "") + kDefaultSettingsBytes;
     const auto folder = testfiles::ScratchFolder();
-    const std::string bytes = ExtendedHeader(1) + ExtendedPicture("/pics/\xE6\x9D\xB1.jpg", "", 1) +
-                              kDefaultSettingsBytes;
-    testfiles::WriteBytes(folder / "east.pdi", bytes);
+    testfiles::WriteBytes(folder / "today.pdi", bytes);
     TSlideshow doc;
     RecordingSink sink;
-    EXPECT_FALSE(pictavia::OpenFileNow(doc, (folder / "east.pdi").string(), sink));
-    EXPECT_EQ(sink.messages, std::vector<std::string>{pictavia::kUnkeepableTextText});
-    EXPECT_EQ(doc.Count(), 0);
+    ASSERT_TRUE(pictavia::OpenFileNow(doc, (folder / "today.pdi").string(), sink));
+    ASSERT_EQ(doc.Count(), 2);
+    EXPECT_STREQ(doc.Entry(0)->Caption, "\xE2\x82\xAC 5 caf\xC3\xA9");
+    EXPECT_EQ(pictavia::ProjectFileBytes(doc), bytes);
+}
+
+// Names and captions beyond the code page, in any script and outside the
+// Basic Multilingual Plane, need the extended form even with no picture
+// turned; read back they are the same UTF-8.
+TEST(ProjectFile, TextBeyondTheCodePageIsKeptInTheExtendedForm) {
+    const std::string names[] = {
+        "/pics/\xE6\x9D\xB1\xE4\xBA\xAC.jpg",                  // Japanese
+        "/pics/\xCE\x91\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1.jpg",  // Greek
+        "/pics/\xF0\x9F\x8C\x85.jpg",                          // an emoji, outside the BMP
+        "/pics/e\xCC\x81.jpg",                                 // a combining acute accent
+    };
+    const std::string caption = "\xD0\x9C\xD0\xBE\xD1\x81\xD0\xBA\xD0\xB2\xD0\xB0";  // Cyrillic
+    TSlideshow doc;
+    for (const std::string& name : names) {
+        doc.AppendEntry(name.c_str(), caption.c_str());
+    }
+    const std::string bytes = pictavia::ProjectFileBytes(doc);
+    std::string expected = ExtendedHeader(4);
+    for (const std::string& name : names) {
+        expected += ExtendedPicture(name, caption, 0);
+    }
+    EXPECT_EQ(bytes, expected + kDefaultSettingsBytes);
+
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "scripts.pdi").string();
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    TSlideshow loaded;
+    ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
+    ASSERT_EQ(loaded.Count(), 4);
+    for (int32_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(loaded.Entry(i)->FileName, names[i]);
+        EXPECT_EQ(loaded.Entry(i)->Caption, caption);
+    }
+    EXPECT_EQ(pictavia::ProjectFileBytes(loaded), bytes);
+}
+
+// Text of the extended form that is not UTF-8 is damage, never guessed at.
+TEST(ProjectFile, ExtendedTextThatIsNotUtf8IsDamage) {
+    const auto folder = testfiles::ScratchFolder();
+    for (const std::string& text :
+         {std::string("caf\xE9"), std::string("\xED\xA0\x80"), std::string("\xC0\xAF")}) {
+        testfiles::WriteBytes(
+            folder / "broken.pdi",
+            ExtendedHeader(1) + ExtendedPicture("a.jpg", text, 1) + kDefaultSettingsBytes);
+        TSlideshow doc;
+        RecordingSink sink;
+        EXPECT_FALSE(pictavia::OpenFileNow(doc, (folder / "broken.pdi").string(), sink));
+        EXPECT_EQ(sink.messages, std::vector<std::string>{pictavia::kDamagedFileText});
+        EXPECT_EQ(doc.Count(), 0);
+    }
 }

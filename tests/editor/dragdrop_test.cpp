@@ -71,17 +71,12 @@ TEST_F(DragDropTest, ADroppedFolderGivesItsPicturesInNameOrder) {
     EXPECT_EQ(GridPixel(90 + 45, 45), RGB(0, 0, 0));
 }
 
-TEST_F(DragDropTest, NamesTheDocumentCannotHoldAreReportedAsAddReportsThem) {
-    if (GetACP() != 1252) {
-        GTEST_SKIP() << "the name below is chosen for code page 1252";
-    }
-    DropOnGrid(10, 55, {PicturePath("wide.bmp"), "C:\\pics\\07_\xE5\x86\x99\xE7\x9C\x9F.jpg"});
-    EXPECT_EQ(Order(), Names{"wide"});
-    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(Dialogs.Boxes[0].Text,
-              "C:\\pics\\07_??.jpg cannot be used: its name has characters that this program "
-              "cannot keep");
-    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONWARNING));
+// A dropped name in any script joins the show intact, whatever the ANSI code page.
+TEST_F(DragDropTest, NamesInAnyScriptAreAddedIntact) {
+    const std::string japanese = "C:\\pics\\07_\xE5\x86\x99\xE7\x9C\x9F.jpg";
+    DropOnGrid(10, 55, {PicturePath("wide.bmp"), japanese});
+    EXPECT_EQ(FileNames(), (Names{PicturePath("wide.bmp"), japanese}));
+    EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
 TEST_F(DragDropTest, APictureDraggedInTheGridMovesWhereItIsDropped) {

@@ -6,6 +6,7 @@
 #include "document/gridgeometry.h"
 #include "harness.h"
 #include "pathtext.h"
+#include "winui/window.h"
 
 namespace edtest {
 namespace {
@@ -26,14 +27,14 @@ class FindTest : public EditorTest {
         EditorTest::SetUp();
         AddEntries({"C:\\photos\\beach.jpg", "C:\\photos\\SEAGULL.JPG", "C:\\sea\\other.jpg",
                     "C:\\photos\\sea.jpg", "C:\\photos\\mountain.jpg", "C:\\photos\\river.jpg",
-                    "C:\\photos\\\xC4rger.jpg"});
+                    "C:\\photos\\\xC3\x84rger.jpg"});
         View().Doc().SetCaption(1, "Seaside");                // caption only
         View().Doc().SetCaption(4, "sea view from the top");  // caption and file name
-        View().Doc().SetCaption(7, "\xC4rger");
+        View().Doc().SetCaption(7, "\xC3\x84rger");
         ClickTab(pictavia::kFindPage);
     }
     void Search(const std::string& text) {
-        SetWindowTextA(View().Control(pictavia::IdSearchEdit), text.c_str());
+        winui::SetText(View().Control(pictavia::IdSearchEdit), text);
         Click(View().Control(pictavia::IdSearchBtn));
     }
     Rows Column(int column) const {
@@ -84,10 +85,10 @@ TEST_F(FindTest, SearchesCaptionsAndFileNamesWithAsciiCaseFolding) {
         {"sea", {"beach.jpg", "SEAGULL.JPG", "sea.jpg"}, {"0", "1", "3"}},
         {"SEA", {"beach.jpg", "SEAGULL.JPG", "sea.jpg"}, {"0", "1", "3"}},
         {"other", {"other.jpg"}, {"2"}},
-        {"photos", {}, {}},    // only in the folder part
-        {"", {}, {}},          // an empty key finds nothing
-        {"\xE4rger", {}, {}},  // a with umlaut is not folded to A with umlaut
-        {"\xC4rger", {"\xC4rger.jpg"}, {"6"}},
+        {"photos", {}, {}},        // only in the folder part
+        {"", {}, {}},              // an empty key finds nothing
+        {"\xC3\xA4rger", {}, {}},  // a with umlaut is not folded to A with umlaut
+        {"\xC3\x84rger", {"\xC3\x84rger.jpg"}, {"6"}},
         {"VIEW FROM", {"sea.jpg"}, {"3"}},
     };
     for (const auto& c : cases) {

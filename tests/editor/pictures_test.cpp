@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "harness.h"
+#include "winui/ansitext.h"
+#include "winui/window.h"
 
 namespace edtest {
 namespace {
@@ -55,25 +57,39 @@ TEST_F(PicturesTest, AddDialogHasTheFilterAndAddsEverySelectedFileInOrder) {
     EXPECT_EQ(View().Doc().Count(), 3);
 }
 
-// The document keeps names in the ANSI code page: a name with characters it
-// cannot hold is refused with a word, never added in a mangled form.
-TEST_F(PicturesTest, NamesOutsideTheCodePageAreRefusedAndTheOthersAdded) {
-    if (GetACP() != 1252) {
-        GTEST_SKIP() << "the names below are chosen for code page 1252";
-    }
-    AddPictures({"C:\\pics\\caf\xC3\xA9.jpg", "C:\\pics\\07_\xE5\x86\x99\xE7\x9C\x9F.jpg",
-                 "C:\\pics\\plain.jpg",
-                 "C:\\pics\\\xC5\x81\xC3\xB3"
-                 "d\xC5\xBA.jpg"});
-    EXPECT_EQ(FileNames(), (Names{"C:\\pics\\caf\xE9.jpg", "C:\\pics\\plain.jpg"}));
-    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
-    EXPECT_EQ(Dialogs.Boxes[0].Text,
-              "C:\\pics\\07_??.jpg cannot be used: its name has characters that this program "
-              "cannot keep\n"
-              "C:\\pics\\?\xF3"
-              "d?.jpg cannot be used: its name has characters that this program "
-              "cannot keep");
-    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONWARNING));
+// The document keeps names in UTF-8: names in any script, outside the Basic
+// Multilingual Plane and with combining marks are added intact, whatever the
+// ANSI code page, and no name is refused.
+TEST_F(PicturesTest, NamesInAnyScriptAreAddedIntact) {
+    // One dialog answer holds the files of one folder.
+    const Names pics = {"C:\\pics\\caf\xC3\xA9.jpg", "C:\\pics\\07_\xE5\x86\x99\xE7\x9C\x9F.jpg",
+                        "C:\\pics\\\xC5\x81\xC3\xB3"
+                        "d\xC5\xBA.jpg",
+                        "C:\\pics\\e\xCC\x81t\xC3\xA9.jpg"};
+    const Names users = {
+        "C:\\Users\\\xD0\x98\xD1\x80\xD0\xB8\xD0\xBD\xD0\xB0\\\xF0\x9F\x8C\x85.jpg",
+        "C:\\Users\\\xD0\x98\xD1\x80\xD0\xB8\xD0\xBD\xD0\xB0\\\xD8\xB4\xD9\x85\xD8\xB3.jpg"};
+    AddPictures(pics);
+    AddPictures(users);
+    Names names = pics;
+    names.insert(names.end(), users.begin(), users.end());
+    EXPECT_EQ(FileNames(), names);
+    EXPECT_TRUE(Dialogs.Boxes.empty());
+}
+
+// The caption box holds any text: pasted in another script it reaches the
+// document as UTF-8 and comes back into the box unchanged.
+TEST_F(PicturesTest, CaptionBoxTakesAnyScript) {
+    AddPictures({"C:\\pics\\a.jpg"});
+    const std::string caption = "\xE6\x9D\xB1\xE4\xBA\xAC \xCE\xB1 \xD0\x96 \xF0\x9F\x8C\x85";
+    const HWND box = View().Control(pictavia::IdMemo1);
+    // A multi-line box reports no change for WM_SETTEXT; a paste replaces the selection.
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    SendMessageW(box, EM_REPLACESEL, TRUE,
+                 reinterpret_cast<LPARAM>(winui::WideText(caption).c_str()));
+    ASSERT_NE(View().Doc().Entry(0)->Caption, nullptr);
+    EXPECT_EQ(std::string(View().Doc().Entry(0)->Caption), caption);
+    EXPECT_EQ(winui::WindowText(box), caption);
 }
 
 TEST_F(PicturesTest, FileNameCaptionsBreakBeforeEveryFiftiethCharacter) {

@@ -220,7 +220,7 @@ TEST_F(HtmlBrowser, CaptionsArePresentAndDrawn) {
     doc.Settings.TextPosX = 10;
     doc.Settings.TextPosY = 40;
     doc.AppendEntry((folder / "gone.jpg").string().c_str(),
-                    "\xA9 Caf\xE9 \x80 & <b>\r\nMMMM second");
+                    "\xC2\xA9 Caf\xC3\xA9 \xE2\x82\xAC & <b>\r\nMMMM second");
     const fs::path html = Export(doc, "captions.html");
     const std::string dom = shell::Run(Chromium("--virtual-time-budget=2000 --dump-dom " +
                                                 Quoted("file://" + html.string())))
@@ -328,15 +328,18 @@ TEST_F(HtmlBrowser, PortraitIsCentredWithItsCaptionInside) {
     EXPECT_EQ(yellowOutside, 0);
 }
 
-// The page is titled with the show's name, escaped as HTML; a show without
-// a name is a "Slideshow". Read back by libxml2's HTML parser.
+// The page is titled with the show's name (UTF-8, as the document keeps it),
+// escaped as HTML; a show without a name is a "Slideshow". Read back by
+// libxml2's HTML parser.
 TEST_F(HtmlBrowser, TitleIsTheShowsName) {
     const struct {
         const char* name;
         const char* title;  // UTF-8
-    } cases[] = {{"Holiday 2026", "Holiday 2026"},
-                 {"Caf\xE9 <&> \"\x80\"", "Caf\xC3\xA9 <&> \"\xE2\x82\xAC\""},
-                 {"", "Slideshow"}};
+    } cases[] = {
+        {"Holiday 2026", "Holiday 2026"},
+        {"Caf\xC3\xA9 <&> \"\xE2\x82\xAC\"", "Caf\xC3\xA9 <&> \"\xE2\x82\xAC\""},
+        {"\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x8C\x85", "\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x8C\x85"},
+        {"", "Slideshow"}};
     for (const auto& c : cases) {
         TSlideshow doc;
         doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);

@@ -213,7 +213,8 @@ TEST_F(PageTools, PagesShowThePicturesOnTheBackground) {
 TEST_F(PageTools, CaptionsAreTextWithTheirLineBreaks) {
     TSlideshow doc;
     doc.Settings.Bleeding = false;
-    doc.AppendEntry((folder / "red.png").string().c_str(), "Caf\xE9 \xE0 la (cr\xE8me)");
+    doc.AppendEntry((folder / "red.png").string().c_str(),
+                    "Caf\xC3\xA9 \xC3\xA0 la (cr\xC3\xA8me)");
     doc.AppendEntry((folder / "blue.png").string().c_str(), "first line\r\nsecond line");
     doc.AppendEntry((folder / "red.png").string().c_str(), "top\nbottom");
     doc.Settings.TextPosY = 95;

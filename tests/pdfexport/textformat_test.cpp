@@ -77,28 +77,32 @@ TEST(ZeroPad, PadsToWidthButNeverCuts) {
 TEST(XmlEscape, MarkupCharactersAndForbiddenControls) {
     EXPECT_EQ(pdfexport::XmlEscape("Tom & Jerry <3> \"q\" 'a'"),
               "Tom &amp; Jerry &lt;3&gt; \"q\" 'a'");
-    EXPECT_EQ(pdfexport::XmlEscape("caf\xE9\r\nline"), "caf\xE9\r\nline");
+    EXPECT_EQ(pdfexport::XmlEscape("caf\xC3\xA9\r\nline"), "caf\xE9\r\nline");
     EXPECT_EQ(pdfexport::XmlEscape("&amp;"), "&amp;amp;");
     // XML 1.0 allows TAB, LF and CR only; the other C0 controls become spaces.
     EXPECT_EQ(pdfexport::XmlEscape("a\x01\x08\tb\x0B\x0C\x0E\x1F\x7F"), "a  \tb    \x7F");
-    // Windows-1252 text: bytes that mean the same in ISO-8859-1 stay, the
-    // others (the euro, quotes, dashes) become character references.
-    EXPECT_EQ(pdfexport::XmlEscape("\x80 \x84\x93\x96 \xA0\xBD\xE9\xFF \x81"),
+    // Characters of ISO-8859-1 are written as their byte, the others (the
+    // euro, quotes, dashes, any script, outside the BMP) as character
+    // references; broken UTF-8 as the replacement character.
+    EXPECT_EQ(pdfexport::XmlEscape("\xE2\x82\xAC \xE2\x80\x9E\xE2\x80\x9C\xE2\x80\x93 "
+                                   "\xC2\xA0\xC2\xBD\xC3\xA9\xC3\xBF \xC2\x81"),
               "&#8364; &#8222;&#8220;&#8211; \xA0\xBD\xE9\xFF \x81");
+    EXPECT_EQ(pdfexport::XmlEscape("\xE6\x9D\xB1\xE4\xBA\xAC \xF0\x9F\x8C\x85 e\xCC\x81 \xFF"),
+              "&#26481;&#20140; &#127749; e&#769; &#65533;");
 }
 
 }  // namespace
 
-TEST(HtmlText, CaptionBytesBecomeEscapedUtf8) {
+TEST(HtmlText, CaptionsBecomeEscapedUtf8) {
     const struct {
         const char* in;
         const char* out;
     } cases[] = {
         {"plain", "plain"},
         {"Fish & Chips <b> \"x\"", "Fish &amp; Chips &lt;b&gt; &quot;x&quot;"},
-        {"caf\xE9 \xA9\xFF", "caf\xC3\xA9 \xC2\xA9\xC3\xBF"},  // Latin-1 range
-        {"\x80 \x85 \x99 \x9F", "\xE2\x82\xAC \xE2\x80\xA6 \xE2\x84\xA2 \xC5\xB8"},  // 1252 only
-        {"\x81", "\xC2\x81"},            // undefined: kept
+        {"caf\xC3\xA9 \xE2\x82\xAC", "caf\xC3\xA9 \xE2\x82\xAC"},            // UTF-8 as it is
+        {"\xE6\x9D\xB1 \xF0\x9F\x8C\x85", "\xE6\x9D\xB1 \xF0\x9F\x8C\x85"},  // any script, emoji
+        {"caf\xE9", "caf\xEF\xBF\xBD"},  // broken UTF-8: the replacement character
         {"a\tb\x01\x1F\x7F", "a b   "},  // controls as spaces
     };
     for (const auto& c : cases) {

@@ -113,8 +113,8 @@ TEST_F(ExportTools, StructureTextAndAnimationPassIndependentChecks) {
     doc.AppendEntry(Picture("rgb.png", "pnmtopng redblue.ppm").string().c_str(),
                     "Fish & Chips <b>");
     doc.AppendEntry((folder / "gone.jpg").string().c_str(), nullptr);
-    doc.AppendEntry(Picture("caf\xE9.gif", "ppmtogif redblue.ppm").string().c_str(),
-                    "caf\xE9\r\nsecond line");
+    doc.AppendEntry(Picture("caf\xC3\xA9.gif", "ppmtogif redblue.ppm").string().c_str(),
+                    "caf\xC3\xA9\r\nsecond line");
     const fs::path pdf = folder / "show.pdf";
     ExportTo(doc, pdf);
     ExpectQpdfAccepts(pdf);
