@@ -1,11 +1,13 @@
 #include "display/PrintFUnit.h"
 
 #include <cmath>
+#include <string>
 
 #include "display/dibpaint.h"
 #include "display/modal.h"
 #include "display/printer.h"
 #include "display/printstore.h"
+#include "winui/ansitext.h"
 #include "winui/controls.h"
 #include "winui/seam.h"
 #include "winui/spinedit.h"
@@ -312,10 +314,11 @@ bool PrintOnePage(const TDib& dib, const PrintOptions& options) {
     if (dc == nullptr) {
         return false;
     }
-    DOCINFOA doc{};
+    const std::wstring title = winui::WideText(kPrintJobTitle);
+    DOCINFOW doc{};
     doc.cbSize = sizeof doc;
-    doc.lpszDocName = kPrintJobTitle;
-    if (StartDocA(dc, &doc) <= 0) {
+    doc.lpszDocName = title.c_str();
+    if (StartDocW(dc, &doc) <= 0) {
         return false;
     }
     StartPage(dc);

@@ -28,7 +28,7 @@ constexpr const char* kQuitQuestion =
 constexpr const char* kQuitDuringExportQuestion =
     "The PDF file is still being written. If you leave the program now, it is not written. "
     "Be sure that everything you want to maintain is saved.";
-constexpr const char kProjectFilter[] = "Pictavia files (*.pdi)\0*.pdi\0";
+constexpr const wchar_t kProjectFilter[] = L"Pictavia files (*.pdi)\0*.pdi\0";
 constexpr COLORREF kProgressColor = 0x800000;  // navy
 
 // Project-file messages: a modal box with the error icon and the system's default title.
@@ -44,14 +44,14 @@ class BoxMessageSink : public MessageSink {
 };
 
 // The common dialog settings of the project-file commands.
-OPENFILENAMEA ProjectDialog(HWND owner, char* file, DWORD flags) {
-    OPENFILENAMEA ofn{};
+OPENFILENAMEW ProjectDialog(HWND owner, std::vector<wchar_t>& file, DWORD flags) {
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = kProjectFilter;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrDefExt = "pdi";
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = DWORD(file.size());
+    ofn.lpstrDefExt = L"pdi";
     ofn.Flags = flags | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
     return ofn;
 }
@@ -543,12 +543,12 @@ void TMainForm::OpenBtnClick() {
     }
     RepaintGrid();
     ClearCaptionBox();
-    char file[MAX_PATH] = {};
-    OPENFILENAMEA ofn = ProjectDialog(Wnd, file, 0);
+    std::vector<wchar_t> file = winui::FileNameBuffer("");
+    OPENFILENAMEW ofn = ProjectDialog(Wnd, file, 0);
     if (winui::RunOpenDialog(ofn)) {
         BoxMessageSink sink(Wnd);
         ReadSettingsFromControls();  // an invalid file keeps the settings as shown
-        const std::string path = winui::Utf8FromAnsi(file);
+        const std::string path = winui::FileNameIn(file);
         const bool opened = OpenFileNow(Doc, path, sink);
         // A file that fails half-way leaves the pictures emptied: then there is
         // neither a project file to save to nor a change to undo.
@@ -579,9 +579,9 @@ void TMainForm::SaveBtnClick() {
 }
 
 bool TMainForm::SaveProjectAs() {
-    char file[MAX_PATH] = {};
-    OPENFILENAMEA ofn = ProjectDialog(Wnd, file, OFN_OVERWRITEPROMPT);
-    return winui::RunSaveDialog(ofn) && SaveProjectTo(winui::Utf8FromAnsi(file));
+    std::vector<wchar_t> file = winui::FileNameBuffer("");
+    OPENFILENAMEW ofn = ProjectDialog(Wnd, file, OFN_OVERWRITEPROMPT);
+    return winui::RunSaveDialog(ofn) && SaveProjectTo(winui::FileNameIn(file));
 }
 
 bool TMainForm::SaveProjectTo(const std::string& file) {
@@ -620,7 +620,7 @@ bool TMainForm::AskToSaveChanges(const char* question, const char* caption, UINT
 void TMainForm::UpdateTitle() {
     const bool modified = History.Modified();
     if (ProjectPath.empty() && !modified) {
-        SetWindowTextA(Wnd, kMainCaption);
+        winui::SetText(Wnd, kMainCaption);
         return;
     }
     const std::string name = ProjectPath.empty() ? kUntitledName : FileNameOf(ProjectPath);

@@ -327,7 +327,7 @@ class TMainForm : public winui::TWindowObject {
     std::vector<std::string> Args;
     int Dpi = 96;  // the window's; every layout length is its 96-DPI value scaled to it
     winui::FontHandle Font, BoldFont, TitleFont;
-    char PdfFileName[MAX_PATH] = {};  // SaveDialog2 offers the previous export's name
+    std::string PdfFileName;  // SaveDialog2 offers the previous export's name
     bool SuppressMemoChange = false;
     bool ShowingSettings = false;  // the program fills the settings controls: no change events
     std::string ProjectPath;

@@ -17,7 +17,7 @@ namespace pictavia {
 namespace {
 
 // The second type writes the show as one web page.
-constexpr char kPdfFilter[] = "PDF files (*.pdf)\0*.pdf\0Web page slideshow (*.html)\0*.html\0";
+constexpr wchar_t kPdfFilter[] = L"PDF files (*.pdf)\0*.pdf\0Web page slideshow (*.html)\0*.html\0";
 constexpr DWORD kPdfFilterIndex = 1;
 constexpr DWORD kWebPageFilter = 2;
 constexpr DWORD kShortPathBuffer = 512;
@@ -40,22 +40,22 @@ std::string ShortPathOf(const std::string& path) {
 
 // The type chosen in the dialog decides the format; a dialog that reports no
 // type leaves it to the name.
-ExportKind ChosenKind(const OPENFILENAMEA& ofn) {
+ExportKind ChosenKind(const OPENFILENAMEW& ofn, const std::string& name) {
     if (ofn.nFilterIndex == kPdfFilterIndex || ofn.nFilterIndex == kWebPageFilter) {
         return ofn.nFilterIndex == kWebPageFilter ? ExportKind::WebPage : ExportKind::Pdf;
     }
-    return pdfexport::KindOf(ofn.lpstrFile, false);
+    return pdfexport::KindOf(name, false);
 }
 
 // The dialog asked about the name it returned; a name the chosen type changed
 // is asked about here, as the dialog would have.
 bool MayWrite(HWND owner, const std::string& dialogName, const std::string& finalName) {
     if (finalName == dialogName ||
-        GetFileAttributesA(finalName.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        GetFileAttributesW(winui::WideText(finalName).c_str()) == INVALID_FILE_ATTRIBUTES) {
         return true;
     }
     const std::string question =
-        FileNameOf(winui::Utf8FromAnsi(finalName)) + " already exists.\nDo you want to replace it?";
+        FileNameOf(finalName) + " already exists.\nDo you want to replace it?";
     return winui::ShowMessageBox(owner, question.c_str(), "Confirm Save As",
                                  MB_YESNO | MB_ICONWARNING) == IDYES;
 }
@@ -101,13 +101,13 @@ void TMainForm::SavePDFBtnClick() {
         return;
     }
     SetProStatus(0);
-    StatusBar1.SetPanelText(0, std::string("Writing ") + KindName(*kind) + ": " +
-                                   FileNameOf(winui::Utf8FromAnsi(PdfFileName)));
+    StatusBar1.SetPanelText(
+        0, std::string("Writing ") + KindName(*kind) + ": " + FileNameOf(PdfFileName));
     TExportJob::Reports reports{
         [this](int percent) { Mailbox.Post([this, percent] { SetProStatus(percent); }); },
         [this] { Mailbox.Post([this] { ExportFinished(); }); }};
-    Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc),
-                                          winui::Utf8FromAnsi(PdfFileName), *kind, options);
+    Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc), PdfFileName,
+                                          *kind, options);
     EnableDocumentCommands(false);
 }
 
@@ -115,26 +115,30 @@ void TMainForm::SavePDFBtnClick() {
 // extension, so a PDF is never written as HTML or the reverse. The name is
 // left in PdfFileName; nothing when the user cancels.
 std::optional<ExportKind> TMainForm::AskExportName() {
-    OPENFILENAMEA ofn{};
+    // Offers the previous export's name for this run.
+    std::vector<wchar_t> file = winui::FileNameBuffer(PdfFileName);
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = Wnd;
     ofn.lpstrFilter = kPdfFilter;
-    ofn.lpstrFile = PdfFileName;  // keeps the previous export's name for this run
-    ofn.nMaxFile = MAX_PATH;
-    ofn.lpstrDefExt = "pdf";
+    ofn.lpstrFile = file.data();
+    ofn.nMaxFile = DWORD(file.size());
+    ofn.lpstrDefExt = L"pdf";
     ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
     for (;;) {
         if (!winui::RunSaveDialog(ofn)) {
             return std::nullopt;
         }
-        const ExportKind kind = ChosenKind(ofn);
-        const std::string dialogName = PdfFileName;
+        const std::string dialogName = winui::FileNameIn(file);
+        const ExportKind kind = ChosenKind(ofn, dialogName);
         const std::string finalName = pdfexport::NameForKind(dialogName, kind);
-        if (finalName.size() >= MAX_PATH) {
+        std::vector<wchar_t> shown = winui::FileNameBuffer(finalName);
+        if (shown.front() == L'\0') {
             continue;  // no room for the extension: the user shortens the name
         }
-        std::copy(finalName.begin(), finalName.end(), PdfFileName);
-        PdfFileName[finalName.size()] = '\0';
+        file = std::move(shown);
+        ofn.lpstrFile = file.data();
+        PdfFileName = finalName;
         if (MayWrite(Wnd, dialogName, finalName)) {
             return kind;
         }

@@ -47,11 +47,11 @@ RECT WorkArea(HWND page, const winui::TScale& px) {
 
 // The height of a label's text wrapped at width, in the label's font.
 int TextHeight(HWND label, int width) {
-    const std::string text = winui::WindowText(label);
+    const std::wstring text = winui::WideText(winui::WindowText(label));
     winui::WindowDc dc(label);
     winui::SelectIn font(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
     RECT need{0, 0, width, 0};
-    DrawTextA(dc.Get(), text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextW(dc.Get(), text.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     return need.bottom;
 }
 

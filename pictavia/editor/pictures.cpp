@@ -89,7 +89,7 @@ void TMainForm::NewFotoBtnClick() {
     ofn.lpstrFile = buffer.data();
     ofn.nMaxFile = kMultiSelectBuffer - 1;
     ofn.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING;
-    if (!winui::RunOpenDialogW(ofn)) {
+    if (!winui::RunOpenDialog(ofn)) {
         return;
     }
     AddPictureFiles(SelectedFiles(buffer), Doc.Count());

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cwchar>
+
 #include "lumaro/widename_win.h"
 
 namespace winui {
@@ -14,8 +17,22 @@ std::string Utf8Text(const std::wstring& wide) {
     return lumaro::Utf8Of(wide);
 }
 
-std::string Utf8FromAnsi(const std::string& ansi) {
-    return lumaro::Utf8Of(lumaro::Utf16OfCodePage(ansi, CP_ACP));
+namespace {
+// The longest path the system's wide calls take (with the \\?\ prefix).
+constexpr size_t kLongestPath = 32768;
+}  // namespace
+
+std::vector<wchar_t> FileNameBuffer(const std::string& utf8) {
+    std::vector<wchar_t> buffer(kLongestPath, L'\0');
+    const std::wstring wide = WideText(utf8);
+    if (wide.size() < buffer.size()) {
+        std::copy(wide.begin(), wide.end(), buffer.begin());
+    }
+    return buffer;
+}
+
+std::string FileNameIn(const std::vector<wchar_t>& buffer) {
+    return Utf8Text(std::wstring(buffer.data(), wcsnlen(buffer.data(), buffer.size())));
 }
 
 }  // namespace winui

@@ -4,6 +4,7 @@
 // and give their text through here.
 
 #include <string>
+#include <vector>
 
 namespace winui {
 
@@ -12,7 +13,9 @@ std::wstring WideText(const std::string& utf8);
 // UTF-16 text as UTF-8 (an unpaired surrogate as U+FFFD).
 std::string Utf8Text(const std::wstring& wide);
 
-// The answer of a dialog that still runs in the ANSI code page, as UTF-8.
-std::string Utf8FromAnsi(const std::string& ansi);
+// A file dialog's name buffer: room for the longest path the system takes,
+// holding the UTF-8 name the dialog starts with; the name it returns as UTF-8.
+std::vector<wchar_t> FileNameBuffer(const std::string& utf8);
+std::string FileNameIn(const std::vector<wchar_t>& buffer);
 
 }  // namespace winui

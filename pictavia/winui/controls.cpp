@@ -59,7 +59,7 @@ void TFlatButton::Draw(const DRAWITEMSTRUCT& item) const {
     } else if (Hot) {
         DrawEdge(item.hDC, &r, BDR_RAISEDINNER, BF_RECT);
     }
-    std::string text = WindowText(Wnd);
+    const std::wstring text = WideText(WindowText(Wnd));
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC,
                  GetSysColor((item.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
@@ -69,17 +69,17 @@ void TFlatButton::Draw(const DRAWITEMSTRUCT& item) const {
     if (Glyph) {
         // Glyph and caption centred together, a quarter of the glyph apart.
         RECT measure = r;
-        DrawTextA(item.hDC, text.c_str(), -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+        DrawTextW(item.hDC, text.c_str(), -1, &measure, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
         const int gap = GlyphSide / 4;
         const int width = GlyphSide + gap + (measure.right - measure.left);
         const int left = r.left + (r.right - r.left - width) / 2;
         DrawIconEx(item.hDC, left, (r.top + r.bottom - GlyphSide) / 2, Glyph.Get(), GlyphSide,
                    GlyphSide, 0, nullptr, DI_NORMAL);
         r.left = left + GlyphSide + gap;
-        DrawTextA(item.hDC, text.c_str(), -1, &r,
+        DrawTextW(item.hDC, text.c_str(), -1, &r,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     } else {
-        DrawTextA(item.hDC, text.c_str(), -1, &r,
+        DrawTextW(item.hDC, text.c_str(), -1, &r,
                   DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {

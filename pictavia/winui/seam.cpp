@@ -11,15 +11,7 @@ namespace winui {
 namespace {
 
 // The system calls a test may stand in for; two may take hooks of one type.
-enum class Hooked {
-    MessageBox,
-    OpenDialog,
-    OpenDialogW,
-    SaveDialog,
-    PrintDialog,
-    ColorDialog,
-    ShellOpen
-};
+enum class Hooked { MessageBox, OpenDialog, SaveDialog, PrintDialog, ColorDialog, ShellOpen };
 
 // The hook a test installed for one call, empty when none is. Made on first
 // use, so that a hook may be installed before anything else runs.
@@ -53,19 +45,14 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
                        caption != nullptr ? WideText(caption).c_str() : nullptr, type);
 }
 
-bool RunOpenDialog(OPENFILENAMEA& ofn) {
+bool RunOpenDialog(OPENFILENAMEW& ofn) {
     const auto& hook = InstalledHook<FileDialogHook, Hooked::OpenDialog>();
-    return hook ? hook(ofn) : GetOpenFileNameA(&ofn) != FALSE;
-}
-
-bool RunOpenDialogW(OPENFILENAMEW& ofn) {
-    const auto& hook = InstalledHook<WideFileDialogHook, Hooked::OpenDialogW>();
     return hook ? hook(ofn) : GetOpenFileNameW(&ofn) != FALSE;
 }
 
-bool RunSaveDialog(OPENFILENAMEA& ofn) {
+bool RunSaveDialog(OPENFILENAMEW& ofn) {
     const auto& hook = InstalledHook<FileDialogHook, Hooked::SaveDialog>();
-    return hook ? hook(ofn) : GetSaveFileNameA(&ofn) != FALSE;
+    return hook ? hook(ofn) : GetSaveFileNameW(&ofn) != FALSE;
 }
 
 bool RunPrintDialog(PRINTDLGA& pd) {
@@ -93,9 +80,6 @@ void SetMessageBoxHook(MessageBoxHook hook) {
 }
 void SetOpenDialogHook(FileDialogHook hook) {
     InstalledHook<FileDialogHook, Hooked::OpenDialog>() = std::move(hook);
-}
-void SetOpenDialogWHook(WideFileDialogHook hook) {
-    InstalledHook<WideFileDialogHook, Hooked::OpenDialogW>() = std::move(hook);
 }
 void SetSaveDialogHook(FileDialogHook hook) {
     InstalledHook<FileDialogHook, Hooked::SaveDialog>() = std::move(hook);

@@ -11,19 +11,17 @@ namespace winui {
 
 using MessageBoxHook =
     std::function<int(HWND owner, const char* text, const char* caption, UINT type)>;
-using FileDialogHook = std::function<bool(OPENFILENAMEA& ofn)>;
-using WideFileDialogHook = std::function<bool(OPENFILENAMEW& ofn)>;
+using FileDialogHook = std::function<bool(OPENFILENAMEW& ofn)>;
 using PrintDialogHook = std::function<bool(PRINTDLGA& pd)>;
 using ColorDialogHook = std::function<bool(CHOOSECOLORA& cc)>;
 using ShellOpenHook = std::function<void(HWND owner, const char* file, int show)>;
 
 // MessageBoxW (text and caption in UTF-8) or the installed hook.
 int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type);
-// GetOpenFileNameA / GetSaveFileNameA or the installed hook (which fills ofn.lpstrFile).
-bool RunOpenDialog(OPENFILENAMEA& ofn);
-bool RunSaveDialog(OPENFILENAMEA& ofn);
-// GetOpenFileNameW or the installed hook: names that the ANSI code page cannot hold arrive intact.
-bool RunOpenDialogW(OPENFILENAMEW& ofn);
+// GetOpenFileNameW / GetSaveFileNameW or the installed hook (which fills ofn.lpstrFile): in
+// UTF-16 so that names the ANSI code page cannot hold arrive intact.
+bool RunOpenDialog(OPENFILENAMEW& ofn);
+bool RunSaveDialog(OPENFILENAMEW& ofn);
 // PrintDlgA (printer setup) or the installed hook.
 bool RunPrintDialog(PRINTDLGA& pd);
 // ChooseColorA or the installed hook.
@@ -41,7 +39,6 @@ const char* ApplicationTitle();
 void SetMessageBoxHook(MessageBoxHook hook);
 void SetOpenDialogHook(FileDialogHook hook);
 void SetSaveDialogHook(FileDialogHook hook);
-void SetOpenDialogWHook(WideFileDialogHook hook);
 void SetPrintDialogHook(PrintDialogHook hook);
 void SetColorDialogHook(ColorDialogHook hook);
 void SetShellOpenHook(ShellOpenHook hook);

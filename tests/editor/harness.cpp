@@ -14,20 +14,6 @@
 namespace edtest {
 namespace {
 
-std::string FilterText(const char* filter) {
-    std::string text;
-    for (const char* p = filter; p != nullptr && *p != '\0'; p += std::strlen(p) + 1) {
-        text += std::string(text.empty() ? "" : "|") + p;
-    }
-    return text;
-}
-
-FileDialogCall Record(const OPENFILENAMEA& ofn) {
-    return FileDialogCall{FilterText(ofn.lpstrFilter),
-                          ofn.lpstrDefExt != nullptr ? ofn.lpstrDefExt : "", ofn.Flags,
-                          ofn.lpstrFile != nullptr ? ofn.lpstrFile : ""};
-}
-
 std::string Utf8(const wchar_t* text, int length = -1) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
     std::string result(size_t(std::max(size, 0)), '\0');
@@ -55,8 +41,8 @@ FileDialogCall Record(const OPENFILENAMEW& ofn) {
 }
 
 // The dialog's answer as the system gives it: one full path, or with several
-// files the folder followed by the names.
-bool FillFiles(OPENFILENAMEA& ofn, const std::vector<std::string>& files) {
+// files the folder followed by the names. The test's names are UTF-8.
+bool FillFiles(OPENFILENAMEW& ofn, const std::vector<std::string>& files) {
     std::string buffer;
     if (files.size() == 1) {
         buffer = files.front();
@@ -68,27 +54,7 @@ bool FillFiles(OPENFILENAMEA& ofn, const std::vector<std::string>& files) {
         }
     }
     buffer.append(2, '\0');
-    if (buffer.size() > ofn.nMaxFile) {
-        return false;
-    }
-    std::memcpy(ofn.lpstrFile, buffer.data(), buffer.size());
-    return true;
-}
-
-// The same answer from the UTF-16 dialog; the test's names are UTF-8.
-bool FillFiles(OPENFILENAMEW& ofn, const std::vector<std::string>& files) {
-    std::vector<char> narrow(size_t(ofn.nMaxFile) * 4, '\0');
-    OPENFILENAMEA shape{};
-    shape.lpstrFile = narrow.data();
-    shape.nMaxFile = DWORD(narrow.size());
-    if (!FillFiles(shape, files)) {
-        return false;
-    }
-    size_t length = 0;
-    while (narrow[length] != '\0' || narrow[length + 1] != '\0') {
-        ++length;
-    }
-    const std::wstring wide = Wide(std::string(narrow.data(), length + 2));
+    const std::wstring wide = Wide(buffer);
     if (wide.size() > ofn.nMaxFile) {
         return false;
     }
@@ -131,8 +97,8 @@ DialogScript::DialogScript() {
         BoxAnswers.pop_front();
         return answer;
     });
-    // Both open dialogs (the project's and the pictures' UTF-16 one) take the next answer.
-    auto answerOpen = [this](auto& ofn) {
+    // Both open dialogs (the project's and the pictures') take the next answer.
+    winui::SetOpenDialogHook([this](OPENFILENAMEW& ofn) {
         OpenCalls.push_back(Record(ofn));
         if (OpenAnswers.empty()) {
             return false;
@@ -140,10 +106,8 @@ DialogScript::DialogScript() {
         const std::vector<std::string> files = OpenAnswers.front();
         OpenAnswers.pop_front();
         return !files.empty() && FillFiles(ofn, files);
-    };
-    winui::SetOpenDialogHook(answerOpen);
-    winui::SetOpenDialogWHook(answerOpen);
-    winui::SetSaveDialogHook([this](OPENFILENAMEA& ofn) {
+    });
+    winui::SetSaveDialogHook([this](OPENFILENAMEW& ofn) {
         SaveCalls.push_back(Record(ofn));
         if (SaveAnswers.empty()) {
             return false;
@@ -170,7 +134,6 @@ DialogScript::DialogScript() {
 DialogScript::~DialogScript() {
     winui::SetMessageBoxHook({});
     winui::SetOpenDialogHook({});
-    winui::SetOpenDialogWHook({});
     winui::SetSaveDialogHook({});
     winui::SetShellOpenHook({});
     winui::SetPopupMenuHook({});

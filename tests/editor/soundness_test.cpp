@@ -24,7 +24,7 @@ using SoundnessTest = EditorTest;
 
 TEST_F(SoundnessTest, AFailingActionShowsTheErrorBoxAndTheWindowGoesOn) {
     winui::SetSaveDialogHook(
-        [](OPENFILENAMEA&) -> bool { throw std::runtime_error("The dialog could not be shown."); });
+        [](OPENFILENAMEW&) -> bool { throw std::runtime_error("The dialog could not be shown."); });
     Click(View().Control(pictavia::IdSaveAsBtn));
     ASSERT_EQ(Dialogs.Boxes.size(), 1u);
     EXPECT_EQ(Dialogs.Boxes[0].Text, "The dialog could not be shown.");

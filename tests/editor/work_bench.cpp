@@ -48,7 +48,7 @@ void Pump(pictavia::TMainForm& form) {
 
 // Answers the add dialog with the given files (folder, then the names).
 void AnswerAddDialog(const std::vector<std::string>& files) {
-    winui::SetOpenDialogWHook([files](OPENFILENAMEW& ofn) {
+    winui::SetOpenDialogHook([files](OPENFILENAMEW& ofn) {
         std::wstring buffer;
         const std::string folder = files.front().substr(0, files.front().find_last_of("\\/"));
         buffer.assign(folder.begin(), folder.end());
@@ -142,8 +142,9 @@ void BenchExport(pictavia::TMainForm& form, const std::vector<std::string>& file
     form.RepaintGrid();
     const auto pdf = std::filesystem::temp_directory_path() / "pictavia-work-bench.pdf";
     const std::string name = pdf.string();
-    winui::SetSaveDialogHook([name](OPENFILENAMEA& ofn) {
-        lstrcpynA(ofn.lpstrFile, name.c_str(), int(ofn.nMaxFile));
+    const std::wstring wideName = pdf.wstring();
+    winui::SetSaveDialogHook([wideName](OPENFILENAMEW& ofn) {
+        lstrcpynW(ofn.lpstrFile, wideName.c_str(), int(ofn.nMaxFile));
         return true;
     });
     edtest::View(form).Pages().SetActivePageIndex(pictavia::kPdfPage);

@@ -12,11 +12,11 @@ namespace {
 // Open and Save take hooks of one type: each dialog must reach its own.
 TEST(Seam, EachHookAnswersOnlyTheCallItWasInstalledFor) {
     std::vector<std::string> calls;
-    winui::SetOpenDialogHook([&](OPENFILENAMEA&) {
+    winui::SetOpenDialogHook([&](OPENFILENAMEW&) {
         calls.push_back("open");
         return true;
     });
-    winui::SetSaveDialogHook([&](OPENFILENAMEA&) {
+    winui::SetSaveDialogHook([&](OPENFILENAMEW&) {
         calls.push_back("save");
         return false;
     });
@@ -29,7 +29,7 @@ TEST(Seam, EachHookAnswersOnlyTheCallItWasInstalledFor) {
         return true;
     });
     winui::SetShellOpenHook([&](HWND, const char* file, int) { calls.push_back(file); });
-    OPENFILENAMEA ofn{};
+    OPENFILENAMEW ofn{};
     PRINTDLGA pd{};
     CHOOSECOLORA cc{};
     EXPECT_TRUE(winui::RunOpenDialog(ofn));
