@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "bildkit/dibaccess.h"
-#include "document/gridgeometry.h"
 
 namespace pictavia {
 namespace {
@@ -76,8 +75,8 @@ PictureSize FittedSize(PictureSize size, int32_t side, Growth growth, Rounding r
     return fitted;
 }
 
-PictureSize ThumbnailSize(int32_t width, int32_t height) {
-    return FittedSize({width, height}, grid::kPictureSide, Growth::ShrinkOrEnlarge, Rounding::Down);
+PictureSize ThumbnailSize(int32_t width, int32_t height, int32_t side) {
+    return FittedSize({width, height}, side, Growth::ShrinkOrEnlarge, Rounding::Down);
 }
 
 int32_t ColorTableCount(const TDib& dib) {

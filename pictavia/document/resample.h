@@ -26,9 +26,9 @@ enum class Rounding { Nearest, Down };
 PictureSize FittedSize(PictureSize size, int32_t side, Growth growth = Growth::ShrinkOnly,
                        Rounding rounding = Rounding::Nearest);
 
-// A thumbnail's size: the longer side becomes 80 (small pictures are enlarged),
-// the shorter rounded down.
-PictureSize ThumbnailSize(int32_t width, int32_t height);
+// A thumbnail's size: the longer side becomes side (80 at 96 DPI; small
+// pictures are enlarged), the shorter rounded down.
+PictureSize ThumbnailSize(int32_t width, int32_t height, int32_t side);
 
 // The colour count to hand to newdib for a picture of the same kind: the
 // picture's colour count when at most 256, else 0.

@@ -393,6 +393,7 @@ void TMainForm::DpiChanged(int dpi, LPARAM suggested) {
     StatusBar1.SetPanelWidths(StatusWidths());
     winui::TakeSuggestedRect(Wnd, suggested);
     Layout();
+    Grid.KeepViewPlace();
     RedrawWindow(Wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 

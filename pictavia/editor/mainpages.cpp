@@ -107,7 +107,7 @@ void TMainForm::CreatePicturesPage(HWND page) {
         winui::CreateCheckBox(page, IdFilenamesCheck, "Use filename as default text", font);
     MemoLabel = winui::CreateLabel(page, "Text for this picture", font);
     Memo1 = winui::CreateMemo(page, IdMemo1, font);
-    Grid.Create(page, IdScrollBox1, IdKeyEdit, font);
+    Grid.Create(page, IdScrollBox1, IdKeyEdit, font, Dpi);
     ConnectGrid();
     Label1 = winui::CreateLabel(page, "", font, SS_PATHELLIPSIS);
 }

@@ -12,6 +12,7 @@
 #include "display/ViewPicFUnit.h"
 #include "editor/MainUnit.h"
 #include "winui/ansitext.h"
+#include "winui/dpi.h"
 #include "winui/seam.h"
 
 namespace pictavia {
@@ -27,7 +28,7 @@ constexpr char kPictureFilter[] =
     "Paintbrush|*.PCX|RLE - Windows RLE|*.RLE|TGA - Truevision Targa|*.TGA|TIF - Tagged image file "
     "Format|*.TIF|PNG - Portable Graphics Network|*.PNG|All files (*.*)|*.*";
 constexpr DWORD kMultiSelectBuffer = 256 * 1024;
-constexpr int kWheelStep = 20;
+constexpr int kWheelStep = 20;  // pixels at 96 DPI
 
 // The dialog's filter form: "|" becomes NUL, and the list ends with two NULs.
 std::wstring DialogFilter(const char* filter) {
@@ -263,11 +264,11 @@ void TMainForm::KeyEditKeyDown(WPARAM key) {
 }
 
 void TMainForm::FormMouseWheelDown() {
-    Grid.ScrollBy(kWheelStep);
+    Grid.ScrollBy(winui::Scale(kWheelStep, Dpi));
 }
 
 void TMainForm::FormMouseWheelUp() {
-    Grid.ScrollBy(-kWheelStep);
+    Grid.ScrollBy(-winui::Scale(kWheelStep, Dpi));
 }
 
 void TMainForm::ScrollImageInView() {

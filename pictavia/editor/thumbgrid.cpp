@@ -18,6 +18,7 @@
 #include "editor/pathtext.h"
 #include "editor/thumbmaker.h"
 #include "winui/ansitext.h"
+#include "winui/dpi.h"
 #include "winui/window.h"
 #include "winui/handles.h"
 #include "winui/windowproc.h"
@@ -29,10 +30,12 @@ constexpr COLORREF kFrameLight = 0xFFFFFF;
 constexpr COLORREF kFrameShadow = 0x808080;
 constexpr COLORREF kSelectedCell = 0xFF0000;  // blue
 constexpr COLORREF kCell = 0xC0C0C0;          // silver
+// Lengths at 96 DPI, scaled to the grid's.
 constexpr int kDragThreshold = 4;  // pixels the pointer moves before a press becomes a drag
 constexpr int kEdgeBand = 16;      // near the box's top or bottom a drag scrolls
 constexpr int kEdgeStep = 20;
 constexpr int kMarkWidth = 3;
+constexpr int kNameTop = 90;  // the file name's place in the cell, below the picture
 constexpr COLORREF kMarkColor = 0x000000;
 
 // Where the picture goes while its thumbnail is being made: a light square;
@@ -43,33 +46,43 @@ constexpr COLORREF kUnreadable = 0x000000;
 constexpr COLORREF kCaptionMark = 0x00A5FF;         // orange
 constexpr RECT kCaptionMarkPlace{78, 94, 86, 102};  // in the cell
 
-void FillSquare(HDC dc, int x, int y, COLORREF color) {
-    const RECT square{x, y, x + grid::kPictureSide, y + grid::kPictureSide};
-    winui::BrushHandle brush(CreateSolidBrush(color));
-    FillRect(dc, &square, brush.Get());
+RECT AsRect(const grid::Rect& r) {
+    return RECT{r.Left, r.Top, r.Right, r.Bottom};
 }
 
-void DrawFrame(HDC dc, int x, int y) {
+void FillBox(HDC dc, const RECT& box, COLORREF color) {
+    winui::BrushHandle brush(CreateSolidBrush(color));
+    FillRect(dc, &box, brush.Get());
+}
+
+// One-pixel lines at every DPI: light along the top and left, shadow along the
+// right and bottom.
+void DrawFrame(HDC dc, const grid::Rect& frame) {
     winui::PenHandle light(CreatePen(PS_SOLID, 1, kFrameLight));
     winui::PenHandle shadow(CreatePen(PS_SOLID, 1, kFrameShadow));
     HGDIOBJ previous = SelectObject(dc, light.Get());
-    MoveToEx(dc, x + 2, y + 2, nullptr);
-    LineTo(dc, x + 88, y + 2);
+    MoveToEx(dc, frame.Left, frame.Top, nullptr);
+    LineTo(dc, frame.Right, frame.Top);
     SelectObject(dc, shadow.Get());
-    LineTo(dc, x + 88, y + 108);
-    LineTo(dc, x + 2, y + 108);
+    LineTo(dc, frame.Right, frame.Bottom);
+    LineTo(dc, frame.Left, frame.Bottom);
     SelectObject(dc, light.Get());
-    LineTo(dc, x + 2, y + 2);
+    LineTo(dc, frame.Left, frame.Top);
     SelectObject(dc, previous);
 }
 
+// Inside the frame's lines (right and bottom exclusive).
+RECT InsideFrame(const grid::Rect& frame) {
+    return RECT{frame.Left + 1, frame.Top + 1, frame.Right - 1, frame.Bottom - 1};
+}
+
 // The cell's background around the picture, as four rectangles.
-void FillCellBackground(HDC dc, int x, int y, int px, int py, PictureSize size, HBRUSH brush) {
+void FillCellBackground(HDC dc, const RECT& inside, const RECT& picture, HBRUSH brush) {
     const RECT parts[] = {
-        {x + 3, y + 3, px, y + 107},
-        {x + 3, y + 3, x + 87, py},
-        {x + 3, py + size.Height, x + 87, y + 107},
-        {px + size.Width, y + 3, x + 87, y + 107},
+        {inside.left, inside.top, picture.left, inside.bottom},
+        {inside.left, inside.top, inside.right, picture.top},
+        {inside.left, picture.bottom, inside.right, inside.bottom},
+        {picture.right, inside.top, inside.right, inside.bottom},
     };
     for (const RECT& part : parts) {
         FillRect(dc, &part, brush);
@@ -93,8 +106,10 @@ TThumbGrid::TThumbGrid(TSlideshow& doc, winui::TMailbox& mailbox) : Doc(doc), Ma
 
 TThumbGrid::~TThumbGrid() = default;
 
-void TThumbGrid::Create(HWND page, int boxId, int keyId, HFONT font) {
+void TThumbGrid::Create(HWND page, int boxId, int keyId, HFONT font, int dpi) {
     Font = font;
+    Dpi = dpi;
+    CellLengths = grid::ScaledCell(winui::TScale(dpi));
     Maker =
         std::make_unique<TThumbnailMaker>([this] { Mailbox.Post([this] { ThumbnailsMade(); }); });
     // The hidden field that takes the keyboard for the grid lies behind the scroll box.
@@ -113,9 +128,33 @@ void TThumbGrid::SetBounds(int x, int y, int width, int height) {
     SetWindowPos(KeyEdit, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-void TThumbGrid::UseDpi(int, HFONT font) {
+// The next paint asks for every thumbnail it shows at the new size; until one
+// comes, the cell shows the old one stretched.
+void TThumbGrid::UseDpi(int dpi, HFONT font) {
     Font = font;
+    if (dpi != Dpi) {
+        const int position = ScrollBox.VertPosition();
+        const int32_t top = grid::FirstOfRow(position, Columns(), CellLengths);
+        KeptPlace = ViewPlace{top, position - grid::CellOrigin(top, Columns(), CellLengths).Y,
+                              CellLengths.Height, Doc.HasSelection() && SelectedInView()};
+        Dpi = dpi;
+        CellLengths = grid::ScaledCell(winui::TScale(dpi));
+    }
     InvalidateCells();
+}
+
+void TThumbGrid::KeepViewPlace() {
+    if (KeptPlace.Top < 0) {
+        return;
+    }
+    UpdatePaintBoxSize();
+    const int rowTop = grid::CellOrigin(KeptPlace.Top, Columns(), CellLengths).Y;
+    ScrollBox.SetVertPosition(rowTop +
+                              MulDiv(KeptPlace.Offset, CellLengths.Height, KeptPlace.RowHeight));
+    if (KeptPlace.SelectedShown) {
+        ScrollSelectedIntoView();
+    }
+    KeptPlace = ViewPlace{};
 }
 
 void TThumbGrid::StopThumbnails() {
@@ -198,25 +237,25 @@ void TThumbGrid::ForgetUnreadable() {
 
 // The pointer over the paint box: the tip follows the cell under it, while no picture is dragged.
 void TThumbGrid::PointAt(int x, int y) {
-    const int32_t index = DraggingPicture ? -1 : grid::HitTest(x, y, Doc.Count(), Columns());
+    const int32_t index =
+        DraggingPicture ? -1 : grid::HitTest(x, y, Doc.Count(), Columns(), CellLengths);
     if (index < 0) {
         CellTip.Point(RECT{}, "");
         return;
     }
-    const grid::Point cell = grid::CellOrigin(index, Columns());
-    const int left = cell.X - ScrollBox.HorzPosition();
-    const int top = cell.Y - ScrollBox.VertPosition();
-    CellTip.Point(RECT{left + 2, top + 2, left + grid::kCellWidth - 2, top + grid::kCellHeight - 2},
-                  CellTipText(*Doc.Entry(index)));
+    RECT frame = AsRect(grid::FrameRect(index, Columns(), CellLengths));
+    OffsetRect(&frame, -ScrollBox.HorzPosition(), -ScrollBox.VertPosition());
+    CellTip.Point(frame, CellTipText(*Doc.Entry(index)));
 }
 
 int TThumbGrid::Columns() const {
-    return grid::Columns(ScrollBox.PaintBoxWidth());
+    return grid::Columns(ScrollBox.PaintBoxWidth(), CellLengths);
 }
 
 void TThumbGrid::UpdatePaintBoxSize() {
-    const int columns = grid::Columns(ScrollBox.ClientWidth());
-    ScrollBox.SetPaintBoxSize(ScrollBox.ClientWidth(), grid::PaintBoxHeight(Doc.Count(), columns));
+    const int columns = grid::Columns(ScrollBox.ClientWidth(), CellLengths);
+    ScrollBox.SetPaintBoxSize(ScrollBox.ClientWidth(),
+                              grid::PaintBoxHeight(Doc.Count(), columns, CellLengths));
 }
 
 void TThumbGrid::Repaint() {
@@ -238,20 +277,20 @@ void TThumbGrid::Paint(HDC dc, const RECT& visible) {
     const int clientHeight = ScrollBox.ClientHeight();
     std::vector<ThumbnailWish> wanted;
     // Only the rows that can be visible are visited at all.
-    const int32_t first = std::max(0, (position - grid::kCellHeight) / grid::kCellHeight) * columns;
+    const int32_t first = grid::FirstOfRow(position - CellLengths.Height, columns, CellLengths);
     for (int32_t i = first; i < Doc.Count(); ++i) {
-        const grid::Point cell = grid::CellOrigin(i, columns);
+        const grid::Point cell = grid::CellOrigin(i, columns, CellLengths);
         if (cell.Y > position + clientHeight) {
             break;
         }
-        if (!grid::CellMayBeVisible(cell.Y, position, clientHeight)) {
+        if (!grid::CellMayBeVisible(cell.Y, position, clientHeight, CellLengths)) {
             continue;
         }
         const TPictureEntry& entry = *Doc.Entry(i);
         if (WaitsForThumbnail(entry)) {
-            wanted.push_back({entry.FileName, entry.Turn});
+            wanted.push_back({entry.FileName, entry.Turn, CellLengths.PictureSide});
         }
-        const RECT area{cell.X, cell.Y, cell.X + grid::kCellWidth, cell.Y + grid::kCellHeight};
+        const RECT area{cell.X, cell.Y, cell.X + CellLengths.Width, cell.Y + CellLengths.Height};
         RECT overlap{};
         if (IntersectRect(&overlap, &area, &visible)) {
             DrawCell(dc, i);
@@ -267,34 +306,48 @@ void TThumbGrid::Paint(HDC dc, const RECT& visible) {
 }
 
 bool TThumbGrid::WaitsForThumbnail(const TPictureEntry& entry) const {
-    return entry.Thumbnail.Bits == nullptr && UnreadablePictures.count(entry.FileName) == 0;
+    return (entry.Thumbnail.Bits == nullptr || OfOtherSize(entry.Thumbnail)) &&
+           UnreadablePictures.count(entry.FileName) == 0;
+}
+
+// A thumbnail's longer side is always the picture side it was made for.
+bool TThumbGrid::OfOtherSize(const TDib& thumbnail) const {
+    return std::max(DibWidth(thumbnail), DibHeight(thumbnail)) != CellLengths.PictureSide;
 }
 
 void TThumbGrid::DrawCell(HDC dc, int32_t index) {
-    const grid::Point cell = grid::CellOrigin(index, Columns());
+    const int columns = Columns();
+    const grid::Point cell = grid::CellOrigin(index, columns, CellLengths);
     const int x = cell.X;
     const int y = cell.Y;
+    const winui::TScale px(Dpi);
     const TPictureEntry& entry = *Doc.Entry(index);
     const TDib& thumbnail = entry.Thumbnail;
     const bool ready = thumbnail.Bits != nullptr;
-    const PictureSize size = ready ? ThumbnailSize(DibWidth(thumbnail), DibHeight(thumbnail))
-                                   : PictureSize{grid::kPictureSide, grid::kPictureSide};
-    const int px = x + 5 + (grid::kPictureSide - size.Width) / 2;
-    const int py = y + 5 + (grid::kPictureSide - size.Height) / 2;
-    DrawFrame(dc, x, y);
+    // A thumbnail of another size shows at this one until it is made again.
+    const PictureSize size =
+        ready ? ThumbnailSize(DibWidth(thumbnail), DibHeight(thumbnail), CellLengths.PictureSide)
+              : PictureSize{CellLengths.PictureSide, CellLengths.PictureSide};
+    const RECT picture =
+        AsRect(grid::PictureRect(index, columns, CellLengths, size.Width, size.Height));
+    const grid::Rect frame = grid::FrameRect(index, columns, CellLengths);
+    const RECT inside = InsideFrame(frame);
+    DrawFrame(dc, frame);
     const COLORREF background = IsChosen(index) ? kSelectedCell : kCell;
     winui::BrushHandle brush(CreateSolidBrush(background));
-    FillCellBackground(dc, x, y, px, py, size, brush.Get());
+    FillCellBackground(dc, inside, picture, brush.Get());
     if (ready) {
-        PaintDib(dc, px, py, size.Width, size.Height, thumbnail, 0, 0, DibWidth(thumbnail),
-                 DibHeight(thumbnail), true, SRCCOPY, true, nullptr);
-    } else if (UnreadablePictures.count(entry.FileName) != 0) {
-        FillSquare(dc, px, py, kUnreadable);
+        PaintDib(dc, picture.left, picture.top, size.Width, size.Height, thumbnail, 0, 0,
+                 DibWidth(thumbnail), DibHeight(thumbnail), true, SRCCOPY, true, nullptr);
     } else {
-        FillSquare(dc, px, py, kPlaceholder);
+        const bool unreadable = UnreadablePictures.count(entry.FileName) != 0;
+        FillBox(dc, picture, unreadable ? kUnreadable : kPlaceholder);
     }
     const bool captioned = entry.Caption != nullptr && entry.Caption[0] != '\0';
-    RECT nameArea{x + 3, y + 90, captioned ? x + kCaptionMarkPlace.left - 1 : x + 87, y + 110};
+    const RECT mark{x + px(kCaptionMarkPlace.left), y + px(kCaptionMarkPlace.top),
+                    x + px(kCaptionMarkPlace.right), y + px(kCaptionMarkPlace.bottom)};
+    RECT nameArea{inside.left, y + px(kNameTop), captioned ? mark.left - 1 : inside.right,
+                  y + CellLengths.Height};
     winui::SelectIn font(dc, Font);
     SetBkMode(dc, OPAQUE);
     SetBkColor(dc, background);
@@ -303,15 +356,11 @@ void TThumbGrid::DrawCell(HDC dc, int32_t index) {
     DrawTextW(dc, winui::WideText(name).c_str(), -1, &nameArea,
               DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
     if (captioned) {
-        const RECT mark{x + kCaptionMarkPlace.left, y + kCaptionMarkPlace.top,
-                        x + kCaptionMarkPlace.right, y + kCaptionMarkPlace.bottom};
-        winui::BrushHandle markBrush(CreateSolidBrush(kCaptionMark));
-        FillRect(dc, &mark, markBrush.Get());
+        FillBox(dc, mark, kCaptionMark);
     }
     if (index + 1 == Doc.SelectedPic && HasKeyboard()) {
         // The grid has the keyboard: the usual dotted mark, on the cell's outer ring.
-        const RECT mark{x + 3, y + 3, x + 87, y + 107};
-        DrawFocusRect(dc, &mark);
+        DrawFocusRect(dc, &inside);
     }
 }
 
@@ -330,13 +379,18 @@ void TThumbGrid::ThumbnailsMade() {
 }
 
 // Every entry of the file, turned as it was made, that still lacks a thumbnail
-// gets one: the first the made one, the others copies, so that each entry owns its own.
+// of the cells' size gets one: the first the made one, the others copies, so
+// that each entry owns its own. One made for cells of another size is dropped.
 void TThumbGrid::GiveThumbnail(const ThumbnailWish& made, bildkit::DibOwner thumbnail) {
+    if (made.Side != CellLengths.PictureSide) {
+        return;
+    }
     for (int32_t i = 0; i < Doc.Count() && thumbnail.HasPicture(); ++i) {
         TPictureEntry& entry = *Doc.Entry(i);
-        if (entry.Thumbnail.Bits == nullptr && made.FileName == entry.FileName &&
-            made.Turn == entry.Turn) {
+        const bool lacking = entry.Thumbnail.Bits == nullptr || OfOtherSize(entry.Thumbnail);
+        if (lacking && made.FileName == entry.FileName && made.Turn == entry.Turn) {
             bildkit::DibOwner next = CopyPicture(thumbnail.Get());
+            deldib(entry.Thumbnail);
             entry.Thumbnail = thumbnail.Release();  // the document frees it with its entry
             thumbnail = std::move(next);
         }
@@ -345,8 +399,15 @@ void TThumbGrid::GiveThumbnail(const ThumbnailWish& made, bildkit::DibOwner thum
 
 void TThumbGrid::ScrollSelectedIntoView() {
     UpdatePaintBoxSize();
-    ScrollBox.SetVertPosition(grid::ScrollPositionFor(
-        Doc.SelectedPic - 1, Columns(), ScrollBox.VertPosition(), ScrollBox.ClientHeight()));
+    ScrollBox.SetVertPosition(grid::ScrollPositionFor(Doc.SelectedPic - 1, Columns(),
+                                                      ScrollBox.VertPosition(),
+                                                      ScrollBox.ClientHeight(), CellLengths));
+}
+
+bool TThumbGrid::SelectedInView() const {
+    const int position = ScrollBox.VertPosition();
+    const grid::Rect frame = grid::FrameRect(Doc.SelectedPic - 1, Columns(), CellLengths);
+    return frame.Top >= position && frame.Bottom <= position + ScrollBox.ClientHeight();
 }
 
 void TThumbGrid::ScrollBy(int pixels) {
@@ -359,7 +420,7 @@ void TThumbGrid::MouseDown(int x, int y) {
 
 bool TThumbGrid::Press(int x, int y, bool keep) {
     TakeKeyboard();
-    const int32_t index = grid::HitTest(x, y, Doc.Count(), Columns());
+    const int32_t index = grid::HitTest(x, y, Doc.Count(), Columns(), CellLengths);
     if (index < 0) {
         return false;
     }
@@ -472,7 +533,7 @@ int32_t TThumbGrid::ToggleChosen(int32_t index) {
 void TThumbGrid::KeyDown(WPARAM key) {
     const int32_t columns = Columns();
     const int32_t selected = Doc.SelectedPic;
-    const int32_t pageRows = std::max(1, ScrollBox.ClientHeight() / grid::kCellHeight);
+    const int32_t pageRows = grid::PageRows(ScrollBox.ClientHeight(), CellLengths);
     int32_t target = selected;
     switch (key) {
         case VK_HOME:
@@ -532,15 +593,8 @@ void TThumbGrid::KeyDown(WPARAM key) {
     Repaint();
 }
 
-// Before which picture (0-based) something put at the paint-box point goes:
-// the right half of a cell means after it; below the last one, the end.
 int32_t TThumbGrid::InsertionIndex(int x, int y) const {
-    const int columns = Columns();
-    const int column = std::clamp(x / grid::kCellWidth, 0, columns - 1);
-    const int64_t row = std::max(0, y) / grid::kCellHeight;
-    const bool after = x - column * grid::kCellWidth >= grid::kCellWidth / 2;
-    const int64_t index = row * columns + column + (after ? 1 : 0);
-    return int32_t(std::clamp<int64_t>(index, 0, Doc.Count()));
+    return grid::InsertionIndex(x, y, Doc.Count(), Columns(), CellLengths);
 }
 
 int32_t TThumbGrid::DropIndexAt(HWND from, POINT at) const {
@@ -554,7 +608,7 @@ int32_t TThumbGrid::DropIndexAt(HWND from, POINT at) const {
 }
 
 void TThumbGrid::DragPress(int x, int y) {
-    const int32_t index = grid::HitTest(x, y, Doc.Count(), Columns());
+    const int32_t index = grid::HitTest(x, y, Doc.Count(), Columns(), CellLengths);
     DragFrom = index;
     DragStart = POINT{x, y};
     DraggingPicture = false;
@@ -564,19 +618,20 @@ void TThumbGrid::DragMove(int x, int y) {
     if (DragFrom < 0 || (CanReorder && !CanReorder())) {
         return;
     }
+    const winui::TScale px(Dpi);
     if (!DraggingPicture) {
-        if (std::abs(x - DragStart.x) <= kDragThreshold &&
-            std::abs(y - DragStart.y) <= kDragThreshold) {
+        if (std::abs(x - DragStart.x) <= px(kDragThreshold) &&
+            std::abs(y - DragStart.y) <= px(kDragThreshold)) {
             return;
         }
         DraggingPicture = true;
         SetCapture(ScrollBox.Handle());
     }
     const int boxY = y - ScrollBox.VertPosition();
-    if (boxY < kEdgeBand) {
-        ScrollBox.SetVertPosition(ScrollBox.VertPosition() - kEdgeStep);
-    } else if (boxY > ScrollBox.ClientHeight() - kEdgeBand) {
-        ScrollBox.SetVertPosition(ScrollBox.VertPosition() + kEdgeStep);
+    if (boxY < px(kEdgeBand)) {
+        ScrollBox.SetVertPosition(ScrollBox.VertPosition() - px(kEdgeStep));
+    } else if (boxY > ScrollBox.ClientHeight() - px(kEdgeBand)) {
+        ScrollBox.SetVertPosition(ScrollBox.VertPosition() + px(kEdgeStep));
     }
     const int32_t before = InsertionIndex(x, y);
     if (before != DropBefore) {
@@ -606,12 +661,14 @@ void TThumbGrid::DragRelease() {
 // row's end, the right edge of the row's last cell).
 RECT TThumbGrid::MarkRect() const {
     const int columns = Columns();
+    const int width = winui::Scale(kMarkWidth, Dpi);
     const bool rowEnd = DropBefore > 0 && DropBefore % columns == 0;
-    const grid::Point cell = grid::CellOrigin(rowEnd ? DropBefore - 1 : DropBefore, columns);
-    const int x = rowEnd ? cell.X + grid::kCellWidth - kMarkWidth : std::max(0, cell.X - 1);
+    const grid::Point cell =
+        grid::CellOrigin(rowEnd ? DropBefore - 1 : DropBefore, columns, CellLengths);
+    const int x = rowEnd ? cell.X + CellLengths.Width - width : std::max(0, cell.X - width / 2);
     const int left = x - ScrollBox.HorzPosition();
     const int top = cell.Y - ScrollBox.VertPosition();
-    return RECT{left, top, left + kMarkWidth, top + grid::kCellHeight};
+    return RECT{left, top, left + width, top + CellLengths.Height};
 }
 
 void TThumbGrid::InvalidateMark() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bildkit/bildkit.h"
+#include "document/gridgeometry.h"
 #include "document/slideshow.h"
 #include "winui/celltip.h"
 #include "winui/mailbox.h"
@@ -31,11 +32,16 @@ class TThumbGrid {
     TThumbGrid(const TThumbGrid&) = delete;
     TThumbGrid& operator=(const TThumbGrid&) = delete;
 
-    // The scroll box and the key field as children of page, with these ids.
-    void Create(HWND page, int boxId, int keyId, HFONT font);
+    // The scroll box and the key field as children of page, with these ids; the
+    // cells at the page's DPI.
+    void Create(HWND page, int boxId, int keyId, HFONT font, int dpi);
     void SetBounds(int x, int y, int width, int height);
-    // The window's DPI changed: cells in the new font, painted again.
+    // The window's DPI changed: cells of the new size in the new font, and their
+    // thumbnails made again at it. The view's place is kept for KeepViewPlace.
     void UseDpi(int dpi, HFONT font);
+    // Once the box has its bounds at the new DPI: the picture that was at the top
+    // of the view is there again, and a selected picture that was in view still is.
+    void KeepViewPlace();
     // The thumbnail maker stops and waits for its thread (the window is going).
     void StopThumbnails();
 
@@ -73,6 +79,8 @@ class TThumbGrid {
     HWND Box() const { return ScrollBox.Handle(); }
     HWND KeyField() const { return KeyEdit; }
     const winui::TScrollBox& Scroller() const { return ScrollBox; }
+    // The cell's lengths at the grid's DPI.
+    const grid::CellSize& Cell() const { return CellLengths; }
     TThumbnailMaker* Thumbnails() const { return Maker.get(); }
     // The tip of the cell last pointed at: its whole caption and its file's path.
     std::string TipText() const { return CellTip.Text(); }
@@ -91,6 +99,8 @@ class TThumbGrid {
   private:
     void Paint(HDC dc, const RECT& visible);
     bool WaitsForThumbnail(const TPictureEntry& entry) const;
+    // A thumbnail made for cells of another size (before a DPI change).
+    bool OfOtherSize(const TDib& thumbnail) const;
     void Mouse(UINT msg, int x, int y);
     // A press at the paint-box point; keep: a press on a chosen picture keeps the
     // others chosen (for a drag or the context menu). True when it did.
@@ -100,6 +110,8 @@ class TThumbGrid {
     int32_t ToggleChosen(int32_t index);
     void Selected(int32_t index);
     void UpdatePaintBoxSize();
+    // The selected picture's frame is wholly in view.
+    bool SelectedInView() const;
     int Columns() const;
     void DrawCell(HDC dc, int32_t index);
     void ThumbnailsMade();
@@ -117,6 +129,16 @@ class TThumbGrid {
     TSlideshow& Doc;
     winui::TMailbox& Mailbox;
     HFONT Font = nullptr;
+    int Dpi = 96;
+    grid::CellSize CellLengths;
+    // Where the view stood before a DPI change, kept until the box has its new bounds.
+    struct ViewPlace {
+        int32_t Top = -1;   // the first picture of the top row; -1: nothing kept
+        int Offset = 0;     // how far the view began into that row,
+        int RowHeight = 1;  // of this height
+        bool SelectedShown = false;
+    };
+    ViewPlace KeptPlace;
     winui::TScrollBox ScrollBox;
     HWND KeyEdit = nullptr;
     winui::TPartTip CellTip;

@@ -7,22 +7,20 @@
 #include <utility>
 
 #include "display/dibinfo.h"
-#include "document/gridgeometry.h"
 #include "document/resample.h"
 
 namespace pictavia {
 
-// A JPEG comes already scaled down by its decoder, no smaller than the cell;
-// the resampler makes the thumbnail's own size from it.
-bildkit::DibOwner MakeThumbnail(const std::string& fileName, int32_t quarterTurns) {
+// A JPEG comes already scaled down by its decoder, no smaller than the picture
+// box; the resampler makes the thumbnail's own size from it.
+bildkit::DibOwner MakeThumbnail(const std::string& fileName, int32_t quarterTurns, int32_t side) {
     bildkit::DibOwner full;
     int32_t kind = 0;
-    bildkit::OpenTurnedPicture(full.Out(), fileName.c_str(), quarterTurns, grid::kPictureSide,
-                               grid::kPictureSide, kind);
+    bildkit::OpenTurnedPicture(full.Out(), fileName.c_str(), quarterTurns, side, side, kind);
     if (!full.HasPicture()) {
         return {};
     }
-    const PictureSize size = ThumbnailSize(DibWidth(full.Get()), DibHeight(full.Get()));
+    const PictureSize size = ThumbnailSize(DibWidth(full.Get()), DibHeight(full.Get()), side);
     return bildkit::DibOwner(Resize(full.Get(), size.Width, size.Height));
 }
 
@@ -42,7 +40,7 @@ namespace {
 // Nothing may leave the thread: a picture that cannot be made gives no thumbnail.
 bildkit::DibOwner MakeNoThrow(const ThumbnailWish& wish) {
     try {
-        return MakeThumbnail(wish.FileName, wish.Turn);
+        return MakeThumbnail(wish.FileName, wish.Turn, wish.Side);
     } catch (...) {
         return {};
     }

@@ -16,17 +16,20 @@
 
 namespace pictavia {
 
-// The thumbnail of a picture file turned by hand quarterTurns clockwise; empty
-// when the file cannot be read or the thumbnail cannot be made.
-bildkit::DibOwner MakeThumbnail(const std::string& fileName, int32_t quarterTurns = 0);
+// The thumbnail of a picture file turned by hand quarterTurns clockwise, its
+// longer side side pixels; empty when the file cannot be read or the thumbnail
+// cannot be made.
+bildkit::DibOwner MakeThumbnail(const std::string& fileName, int32_t quarterTurns, int32_t side);
 
 // A copy of a picture with its own pixels and colour table; empty on failure.
 bildkit::DibOwner CopyPicture(const TDib& source);
 
-// A picture as its cell shows it: the same file turned otherwise is another thumbnail.
+// A picture as its cell shows it: the same file turned otherwise, or for a cell
+// of another size, is another thumbnail.
 struct ThumbnailWish {
     std::string FileName;
     int32_t Turn = 0;  // quarter turns clockwise
+    int32_t Side = 0;  // the longer side in pixels
     bool operator==(const ThumbnailWish&) const = default;
 };
 

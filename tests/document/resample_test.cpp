@@ -31,19 +31,34 @@ struct Owned {
     TDib Dib;
 };
 
-TEST(ThumbnailSize, LongerSideBecomesEightyAndNoSideVanishes) {
+TEST(ThumbnailSize, LongerSideBecomesTheSideAndNoSideVanishes) {
     const struct {
-        int W, H, TW, TH;
+        int W, H, Side, TW, TH;
     } cases[] = {
-        {200, 100, 80, 40}, {100, 200, 40, 80}, {40, 30, 80, 60},  {80, 80, 80, 80},
-        {1000, 5, 80, 1},   {5, 1000, 1, 80},   {65535, 1, 80, 1}, {1, 1, 80, 80},
-        {100, 101, 80, 80},  // 80.8 rounds down to 80: the width still leads
-        {100, 102, 78, 80},
+        {200, 100, 80, 80, 40},
+        {100, 200, 80, 40, 80},
+        {40, 30, 80, 80, 60},
+        {80, 80, 80, 80, 80},
+        {1000, 5, 80, 80, 1},
+        {5, 1000, 80, 1, 80},
+        {65535, 1, 80, 80, 1},
+        {1, 1, 80, 80, 80},
+        {100, 101, 80, 80, 80},  // 80.8 rounds down to 80: the width still leads
+        {100, 102, 80, 78, 80},
+        // The side of a grid shown at 144 and at 192 DPI.
+        {200, 100, 120, 120, 60},
+        {100, 200, 120, 60, 120},
+        {40, 30, 120, 120, 90},
+        {1000, 5, 120, 120, 1},
+        {100, 101, 120, 118, 120},
+        {200, 100, 160, 160, 80},
+        {40, 30, 160, 160, 120},
+        {3, 1000, 160, 1, 160},
     };
     for (const auto& c : cases) {
-        const PictureSize size = pictavia::ThumbnailSize(c.W, c.H);
-        EXPECT_EQ(size.Width, c.TW) << c.W << "x" << c.H;
-        EXPECT_EQ(size.Height, c.TH) << c.W << "x" << c.H;
+        const PictureSize size = pictavia::ThumbnailSize(c.W, c.H, c.Side);
+        EXPECT_EQ(size.Width, c.TW) << c.W << "x" << c.H << " to " << c.Side;
+        EXPECT_EQ(size.Height, c.TH) << c.W << "x" << c.H << " to " << c.Side;
     }
 }
 

@@ -11,13 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "display/dibinfo.h"
 #include "display/play.h"
+#include "document/gridgeometry.h"
 #include "harness.h"
+#include "thumbmaker.h"
 
 namespace edtest {
 namespace {
 
 using namespace pictavia;
+namespace grid = pictavia::grid;
 
 int ExpectedDpi() {
     const char* expected = std::getenv("PICTAVIA_EXPECTED_DPI");
@@ -77,6 +81,22 @@ constexpr Placed kPlaced[] = {
 class DpiTest : public EditorTest {
   protected:
     int Px(int px96) const { return MulDiv(px96, View().Dpi(), 96); }
+
+    // The window moved to a monitor of dpi: WM_DPICHANGED with the rectangle the
+    // system suggests, the window's size scaled as far as the screen holds it
+    // (the system keeps a window within it). Returns that rectangle.
+    RECT ChangeDpi(int dpi) {
+        RECT work{};
+        SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+        const RECT suggested{
+            work.left, work.top,
+            work.left + std::min<int>(MulDiv(638, dpi, 96), work.right - work.left),
+            work.top + std::min<int>(MulDiv(512, dpi, 96), work.bottom - work.top)};
+        SendMessageA(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        Pump();
+        return suggested;
+    }
 
     // Each control of the table at its 96-DPI place scaled (within the pixel that
     // rounding a sum of scaled lengths may add); -1: a length the control sets itself
@@ -214,17 +234,9 @@ TEST_F(DpiTest, FirstStartIsTheScaledSizeInTheMiddle) {
 // control at its new place, fonts made for the new DPI, and the texts still fit.
 TEST_F(DpiTest, ADpiChangeLaysTheWindowOutAgain) {
     const int dpi = ExpectedDpi() * 3 / 2;
-    // The size scaled, as far as the screen holds it (the system keeps a window within it).
-    RECT work{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-    const RECT suggested{work.left, work.top,
-                         work.left + std::min<int>(MulDiv(638, dpi, 96), work.right - work.left),
-                         work.top + std::min<int>(MulDiv(512, dpi, 96), work.bottom - work.top)};
     const HWND check = View().Control(IdFilenamesCheck);
     const auto oldFont = reinterpret_cast<HFONT>(SendMessageA(check, WM_GETFONT, 0, 0));
-    SendMessageA(Form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
-                 reinterpret_cast<LPARAM>(&suggested));
-    Pump();
+    const RECT suggested = ChangeDpi(dpi);
     EXPECT_EQ(View().Dpi(), dpi);
     RECT frame{};
     GetWindowRect(Form->Handle(), &frame);
@@ -253,6 +265,194 @@ TEST_F(DpiTest, PlayCoversTheScreen) {
     EXPECT_TRUE(EqualRect(&r, &monitor.rcMonitor));
     Key(View().Player()->Handle(), VK_ESCAPE);
     EXPECT_EQ(View().Player(), nullptr);
+}
+
+// ---- the thumbnail grid at the DPI ----------------------------------------------------
+
+constexpr COLORREF kBlueCell = 0xFF0000;
+constexpr COLORREF kSilverCell = 0xC0C0C0;
+
+class GridDpiTest : public DpiTest {
+  protected:
+    static int At(int px96, int dpi) { return MulDiv(px96, dpi, 96); }
+
+    void AddMissing(int count) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            names.push_back("C:\\none\\missing" + std::to_string(i) + ".jpg");
+        }
+        AddEntries(names);
+    }
+
+    // The wide red picture in cell 1 (selected) and the tall green one in cell 2,
+    // with their thumbnails made.
+    void AddWideAndTall() {
+        AddEntries({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
+        GridPress(Px(45), Px(55));
+        WaitForThumbnails();
+        ASSERT_EQ(View().Doc().SelectedPic, 1);
+    }
+
+    // The cell's lengths, each its 96-DPI value scaled to dpi.
+    void ExpectCellAt(int dpi) {
+        const grid::CellSize& cell = View().Grid().Cell();
+        EXPECT_EQ(cell.Width, At(90, dpi));
+        EXPECT_EQ(cell.Height, At(110, dpi));
+        EXPECT_EQ(cell.FrameInset, At(2, dpi));
+        EXPECT_EQ(cell.PictureSide, At(80, dpi));
+    }
+
+    // The pixels of a picture drawn w x h at (left, top) in a cell of this
+    // background: its colour at its corners, the background just outside.
+    void ExpectPictureAt(int left, int top, int w, int h, COLORREF colour, COLORREF background) {
+        SCOPED_TRACE("picture at " + std::to_string(left) + "," + std::to_string(top));
+        EXPECT_EQ(GridPixel(left, top), colour);
+        EXPECT_EQ(GridPixel(left + w - 1, top + h - 1), colour);
+        EXPECT_EQ(GridPixel(left - 1, top + h / 2), background);
+        EXPECT_EQ(GridPixel(left + w, top + h / 2), background);
+        EXPECT_EQ(GridPixel(left + w / 2, top - 1), background);
+        EXPECT_EQ(GridPixel(left + w / 2, top + h), background);
+    }
+
+    // The wide and tall pictures' thumbnails made at dpi and painted there: the
+    // longer side is the picture box's side, centred in the box, which is centred
+    // across the cell; the frames and the gap between the cells at their places.
+    void ExpectGridPaintedAt(int dpi) {
+        SCOPED_TRACE("the grid at " + std::to_string(dpi) + " DPI");
+        const int side = At(80, dpi);
+        const int width = At(90, dpi);
+        const int inset = At(2, dpi);
+        const TDib& wide = View().Doc().Entry(0)->Thumbnail;
+        const TDib& tall = View().Doc().Entry(1)->Thumbnail;
+        ASSERT_NE(wide.Bits, nullptr);
+        ASSERT_NE(tall.Bits, nullptr);
+        EXPECT_EQ(DibWidth(wide), side);
+        EXPECT_EQ(DibHeight(wide), side / 2);
+        EXPECT_EQ(DibWidth(tall), side / 2);
+        EXPECT_EQ(DibHeight(tall), side);
+        const int margin = (width - side) / 2;
+        const int quarter = (side - side / 2) / 2;
+        ExpectPictureAt(margin, margin + quarter, side, side / 2, RGB(255, 0, 0), kBlueCell);
+        ExpectPictureAt(width + margin + quarter, margin, side / 2, side, RGB(0, 255, 0),
+                        kSilverCell);
+        EXPECT_EQ(GridPixel(width / 2, inset), 0xFFFFFFu) << "the white frame's top";
+        EXPECT_EQ(GridPixel(width - inset, margin + side / 2), 0x808080u)
+            << "the grey frame's right";
+        EXPECT_EQ(GridPixel(width - inset + 1, margin + side / 2), GetSysColor(COLOR_APPWORKSPACE))
+            << "the gap after the frame";
+        EXPECT_EQ(GridPixel(width + inset - 1, margin + side / 2), GetSysColor(COLOR_APPWORKSPACE))
+            << "the gap before the next frame";
+        EXPECT_EQ(GridPixel(width + inset, margin + side / 2), 0xFFFFFFu)
+            << "the next frame's left";
+    }
+};
+
+TEST_F(GridDpiTest, CellsAndThumbnailsAreScaled) {
+    ExpectCellAt(ExpectedDpi());
+    AddWideAndTall();
+    ExpectGridPaintedAt(ExpectedDpi());
+}
+
+// Presses, the keyboard, the drop place and "Play from here" find the cells at
+// their scaled places: a point of picture 2 at 96 DPI lies in picture 1 at 144.
+TEST_F(GridDpiTest, PointsAndKeysFindTheScaledCells) {
+    AddMissing(7);
+    const int width = Px(90);
+    const int inset = Px(2);
+    const int columns = View().Grid().Scroller().ClientWidth() / width;
+    ASSERT_GE(columns, 2);
+    const struct {
+        int X, Y, Selected;
+    } presses[] = {
+        {inset, inset, 1},
+        {width + inset, Px(60), 2},
+        {width - inset, Px(110) - inset, 1},  // the frame's bottom right corner
+        {width + inset - 1, Px(60), 1},       // the gap between two frames: no change
+        {100, 100, width > 100 ? 1 : 2},
+        {Px(45), Px(110) + Px(55), columns + 1},
+        {Px(45), Px(110) - inset + 1, columns + 1},  // the gap below the first row
+    };
+    for (const auto& p : presses) {
+        GridPress(p.X, p.Y);
+        EXPECT_EQ(View().Doc().SelectedPic, p.Selected) << "pressed at " << p.X << "," << p.Y;
+    }
+    Key(View().Grid().KeyField(), VK_HOME);
+    Key(View().Grid().KeyField(), VK_DOWN);
+    EXPECT_EQ(View().Doc().SelectedPic, 1 + columns) << "down by a row of the scaled cells";
+    Key(View().Grid().KeyField(), VK_HOME);
+    const HWND box = View().Grid().Box();
+    const int y = Px(50) - View().Grid().Scroller().VertPosition();
+    EXPECT_EQ(View().Grid().DropIndexAt(box, POINT{width / 2 - 1, y}), 0);
+    EXPECT_EQ(View().Grid().DropIndexAt(box, POINT{width / 2, y}), 1);
+    EXPECT_EQ(View().Grid().DropIndexAt(box, POINT{width + width / 2, y}), 2);
+
+    Dialogs.MenuAnswers = {UINT(IdPlayFromHereCmd)};
+    GridPress(width + width / 2, Px(55), WM_RBUTTONDOWN);
+    EXPECT_EQ(View().Doc().SelectedPic, 2);
+    ASSERT_NE(View().Player(), nullptr);
+    Key(View().Player()->Handle(), VK_ESCAPE);
+    EXPECT_EQ(View().Player(), nullptr);
+}
+
+// A DPI to move to from the test's: one whose window the test's screen still
+// holds with room for the grid.
+int OtherDpi() {
+    return ExpectedDpi() >= 192 ? 144 : ExpectedDpi() + 48;
+}
+
+// Moved to another DPI: the cells take their new size at once and show the old
+// thumbnails stretched, while thumbnails of the new size are made off the
+// window's thread; then those are painted.
+TEST_F(GridDpiTest, ADpiChangeRemakesTheThumbnailsAtTheNewSize) {
+    AddWideAndTall();
+    const int dpi = OtherDpi();
+    View().Grid().Thumbnails()->Hold(true);
+    ChangeDpi(dpi);
+    ExpectCellAt(dpi);
+    EXPECT_EQ(DibWidth(View().Doc().Entry(0)->Thumbnail), At(80, ExpectedDpi()))
+        << "the window's thread made none itself";
+    EXPECT_TRUE(View().Grid().Thumbnails()->Busy()) << "the new size is asked of the maker";
+    const int margin = (At(90, dpi) - At(80, dpi)) / 2;
+    EXPECT_EQ(GridPixel(margin + At(40, dpi), margin + At(40, dpi)), RGB(255, 0, 0))
+        << "the old thumbnail, stretched, in the meantime";
+    View().Grid().Thumbnails()->Hold(false);
+    WaitForThumbnails();
+    ExpectGridPaintedAt(dpi);
+}
+
+// The first picture of the top row stays in the top row when the view does not
+// show the selected picture; a selected picture in view stays in view.
+TEST_F(GridDpiTest, ADpiChangeKeepsTheViewsPlace) {
+    AddMissing(60);
+    GridPress(Px(45), Px(55));
+    for (int i = 0; i < 12; ++i) {
+        Wheel(View().Grid().Box(), -120);
+    }
+    const auto topOfView = [this] {
+        const grid::CellSize& cell = View().Grid().Cell();
+        const int columns = grid::Columns(View().Grid().Scroller().PaintBoxWidth(), cell);
+        return grid::FirstOfRow(View().Grid().Scroller().VertPosition(), columns, cell);
+    };
+    const int32_t top = topOfView();
+    ASSERT_GT(top, 0);
+    ChangeDpi(OtherDpi());
+    const int columns =
+        grid::Columns(View().Grid().Scroller().PaintBoxWidth(), View().Grid().Cell());
+    EXPECT_LE(topOfView(), top);
+    EXPECT_GT(topOfView() + columns, top);
+
+    View().Doc().SelectedPic = 40;
+    Form->ScrollImageInView();
+    Form->RepaintGrid();
+    ChangeDpi(ExpectedDpi());
+    ExpectCellAt(ExpectedDpi());
+    const grid::Rect frame = grid::FrameRect(
+        39, grid::Columns(View().Grid().Scroller().PaintBoxWidth(), View().Grid().Cell()),
+        View().Grid().Cell());
+    const int position = View().Grid().Scroller().VertPosition();
+    EXPECT_GE(frame.Top, position);
+    EXPECT_LE(frame.Bottom, position + View().Grid().Scroller().ClientHeight());
+    EXPECT_EQ(View().Doc().SelectedPic, 40);
 }
 
 }  // namespace

@@ -161,8 +161,9 @@ TEST_F(FindTest, ChoosingAResultScrollsItIntoView) {
     SelectRow(0);
     Key(View().Control(pictavia::IdListView2), VK_RETURN);
     EXPECT_EQ(View().Doc().SelectedPic, 48);
-    const int columns = pictavia::grid::Columns(View().Grid().Scroller().PaintBoxWidth());
-    const auto frame = pictavia::grid::FrameRect(47, columns);
+    const pictavia::grid::CellSize& cell = View().Grid().Cell();
+    const int columns = pictavia::grid::Columns(View().Grid().Scroller().PaintBoxWidth(), cell);
+    const auto frame = pictavia::grid::FrameRect(47, columns, cell);
     EXPECT_GE(frame.Top, View().Grid().Scroller().VertPosition());
     EXPECT_LE(frame.Bottom,
               View().Grid().Scroller().VertPosition() + View().Grid().Scroller().ClientHeight());

@@ -1,7 +1,9 @@
 // Benchmark of the thumbnail grid with a large project: opening it and the
 // first paint decode only the visible cells; once their thumbnails are cached
 // a repaint of the visible grid is measured many times. Reports the times,
-// the number of pictures decoded, and memory (peak, and the cached thumbnails).
+// the number of pictures decoded, and memory (peak, and the cached thumbnails),
+// at the display's DPI; then the making of one thumbnail at the 96-DPI side and
+// at the 192-DPI one, side by side.
 //   editor_grid_bench PICTURE [COUNT]   (a 12-megapixel JPEG, referenced COUNT times)
 
 #include <windows.h>
@@ -18,6 +20,8 @@
 #include "display/dibinfo.h"
 #include "document/projectfile.h"
 #include "editor/MainUnit.h"
+#include "editor/thumbmaker.h"
+#include "winui/dpi.h"
 #include "benchclock.h"
 #include "harness.h"
 
@@ -67,6 +71,30 @@ double PaintOnce(pictavia::TMainForm& form) {
     return Now() - start;
 }
 
+// The picture's thumbnail made for cells at 96 and at 192 DPI in turn, so that
+// both sizes meet the same machine.
+void BenchThumbnailSides(const std::string& picture) {
+    const int sides[] = {pictavia::grid::kPictureSide,
+                         winui::Scale(pictavia::grid::kPictureSide, 192)};
+    std::vector<double> times[2];
+    for (int round = 0; round < 15; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            const double start = Now();
+            const bildkit::DibOwner thumbnail = pictavia::MakeThumbnail(picture, 0, sides[i]);
+            times[i].push_back(Now() - start);
+            if (!thumbnail.HasPicture()) {
+                std::fprintf(stderr, "error: no thumbnail of %s\n", picture.c_str());
+                return;
+            }
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        std::printf("one thumbnail, side %3d           median %.1f ms, max %.1f ms (%zu made)\n",
+                    sides[i], Percentile(times[i], 0.5), Percentile(times[i], 1.0),
+                    times[i].size());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,8 +117,10 @@ int main(int argc, char** argv) {
     edtest::PumpMessages(form);
     const double openMs = Now() - openStart;
     const Cache afterOpen = CachedThumbnails(edtest::View(form).Doc());
-    const int columns = std::max(1, edtest::View(form).Grid().Scroller().PaintBoxWidth() / 90);
-    const int visibleRows = edtest::View(form).Grid().Scroller().ClientHeight() / 110 + 2;
+    const pictavia::grid::CellSize cell = edtest::View(form).Grid().Cell();
+    const int columns =
+        pictavia::grid::Columns(edtest::View(form).Grid().Scroller().PaintBoxWidth(), cell);
+    const int visibleRows = edtest::View(form).Grid().Scroller().ClientHeight() / cell.Height + 2;
 
     std::vector<double> cached;
     for (int i = 0; i < 200; ++i) {
@@ -108,6 +138,8 @@ int main(int argc, char** argv) {
     memory.cb = sizeof memory;
     GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
     std::printf("pictures in the project          %d\n", count);
+    std::printf("display                          %d DPI, cells %d x %d, thumbnails up to %d\n",
+                edtest::View(form).Dpi(), cell.Width, cell.Height, cell.PictureSide);
     std::printf("grid                             %d columns, at most %d rows visible\n", columns,
                 visibleRows);
     std::printf("open + first paint               %.0f ms, %d pictures decoded\n", openMs,
@@ -124,5 +156,6 @@ int main(int argc, char** argv) {
     std::printf("peak private bytes               %.1f MiB\n",
                 double(memory.PeakPagefileUsage) / 1048576.0);
     std::filesystem::remove(project);
+    BenchThumbnailSides(argv[1]);
     return 0;
 }

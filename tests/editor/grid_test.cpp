@@ -22,13 +22,16 @@ class GridTest : public EditorTest {
         }
         AddEntries(names);
     }
-    int Columns() const { return grid::Columns(View().Grid().Scroller().PaintBoxWidth()); }
+    int Columns() const {
+        return grid::Columns(View().Grid().Scroller().PaintBoxWidth(), View().Grid().Cell());
+    }
 };
 
 TEST_F(GridTest, PaintBoxFollowsTheScrollBoxAndTheCount) {
     AddMany(9);
     EXPECT_EQ(View().Grid().Scroller().PaintBoxWidth(), View().Grid().Scroller().ClientWidth());
-    EXPECT_EQ(View().Grid().Scroller().PaintBoxHeight(), grid::PaintBoxHeight(9, Columns()));
+    EXPECT_EQ(View().Grid().Scroller().PaintBoxHeight(),
+              grid::PaintBoxHeight(9, Columns(), View().Grid().Cell()));
     EXPECT_GE(Columns(), 3) << "the grid is laid out for at least three columns";
 }
 
@@ -57,12 +60,13 @@ TEST_F(GridTest, KeyboardMovesTheSelectionWithinTheList) {
 
 TEST_F(GridTest, PageKeysMoveByTheRowsTheBoxShowsAndDelDeletes) {
     AddMany(60);
-    const int rows = std::max(1, View().Grid().Scroller().ClientHeight() / grid::kCellHeight);
+    const int rows = grid::PageRows(View().Grid().Scroller().ClientHeight(), View().Grid().Cell());
     View().Doc().SelectedPic = 2;
     Key(View().Grid().KeyField(), VK_NEXT);
     EXPECT_EQ(View().Doc().SelectedPic, grid::PageDownTarget(2, Columns(), rows, 60));
     EXPECT_GT(View().Doc().SelectedPic, 2);
-    const grid::Rect frame = grid::FrameRect(View().Doc().SelectedPic - 1, Columns());
+    const grid::Rect frame =
+        grid::FrameRect(View().Doc().SelectedPic - 1, Columns(), View().Grid().Cell());
     EXPECT_LE(frame.Bottom,
               View().Grid().Scroller().VertPosition() + View().Grid().Scroller().ClientHeight());
     Key(View().Grid().KeyField(), VK_PRIOR);
@@ -136,7 +140,7 @@ TEST_F(GridTest, KeyboardScrollsTheSelectionIntoView) {
         Key(View().Grid().KeyField(), VK_RIGHT);
     }
     EXPECT_EQ(View().Doc().SelectedPic, 30);
-    const grid::Rect frame = grid::FrameRect(29, Columns());
+    const grid::Rect frame = grid::FrameRect(29, Columns(), View().Grid().Cell());
     const int position = View().Grid().Scroller().VertPosition();
     EXPECT_GT(position, 0);
     EXPECT_EQ(frame.Bottom, position + View().Grid().Scroller().ClientHeight());

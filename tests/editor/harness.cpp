@@ -77,9 +77,15 @@ void UseOwnDesktopUnderWine() {
                         KEY_SET_VALUE, nullptr, &key, nullptr) != ERROR_SUCCESS) {
         return;
     }
-    constexpr char kSize[] = "1024x768";
-    RegSetValueExA(key, "pictavia-tests", 0, REG_SZ, reinterpret_cast<const BYTE*>(kSize),
-                   sizeof kSize);
+    // 1024 x 768 at 96 DPI; a display of more DPI has as many more pixels, so
+    // that the window scaled to it still fits.
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    ReleaseDC(nullptr, screen);
+    const std::string size = std::to_string(MulDiv(1024, std::max(dpi, 96), 96)) + "x" +
+                             std::to_string(MulDiv(768, std::max(dpi, 96), 96));
+    RegSetValueExA(key, "pictavia-tests", 0, REG_SZ, reinterpret_cast<const BYTE*>(size.c_str()),
+                   DWORD(size.size() + 1));
     RegCloseKey(key);
     HDESK desktop = CreateDesktopA("pictavia-tests", nullptr, nullptr, 0, GENERIC_ALL, nullptr);
     if (desktop != nullptr) {
@@ -250,9 +256,10 @@ void EditorTest::MouseInGrid(UINT msg, int x, int y) {
 }
 
 POINT EditorTest::CellCenter(int32_t index) const {
-    const int columns = pictavia::grid::Columns(View().Grid().Scroller().PaintBoxWidth());
-    const pictavia::grid::Point cell = pictavia::grid::CellOrigin(index, columns);
-    return POINT{cell.X + pictavia::grid::kCellWidth / 2, cell.Y + pictavia::grid::kCellHeight / 2};
+    const pictavia::grid::CellSize& size = View().Grid().Cell();
+    const int columns = pictavia::grid::Columns(View().Grid().Scroller().PaintBoxWidth(), size);
+    const pictavia::grid::Point cell = pictavia::grid::CellOrigin(index, columns, size);
+    return POINT{cell.X + size.Width / 2, cell.Y + size.Height / 2};
 }
 
 void EditorTest::PressCell(int32_t index, int key) {

@@ -67,10 +67,10 @@ void AnswerAddDialog(const std::vector<std::string>& files) {
 }
 
 int VisibleCells(pictavia::TMainForm& form) {
+    const pictavia::grid::CellSize& cell = edtest::View(form).Grid().Cell();
     const int columns =
-        pictavia::grid::Columns(edtest::View(form).Grid().Scroller().PaintBoxWidth());
-    const int rows =
-        edtest::View(form).Grid().Scroller().ClientHeight() / pictavia::grid::kCellHeight + 1;
+        pictavia::grid::Columns(edtest::View(form).Grid().Scroller().PaintBoxWidth(), cell);
+    const int rows = edtest::View(form).Grid().Scroller().ClientHeight() / cell.Height + 1;
     return std::min(edtest::View(form).Doc().Count(), columns * rows);
 }
 
@@ -100,7 +100,7 @@ void BenchAdding(pictavia::TMainForm& form, const std::vector<std::string>& file
     // As before: the first paint decoded every visible cell on the window's thread.
     const double before = Now();
     for (int i = 0; i < visible; ++i) {
-        pictavia::MakeThumbnail(files[size_t(i)]);
+        pictavia::MakeThumbnail(files[size_t(i)], 0, edtest::View(form).Grid().Cell().PictureSide);
     }
     const double inline_ = Now() - before;
     std::printf("adding %zu photos, %d cells visible\n", files.size(), visible);
