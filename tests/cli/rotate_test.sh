@@ -3,7 +3,8 @@
 # the exported picture's size and where its quarters went, for each angle on
 # top of a camera's orientation 6 (ImageMagick turning the picture is the
 # yardstick); the picture's file unchanged; the project in today's form unless
-# a picture is turned, and a release before the extended form refusing it.
+# a picture is turned, and a release before the extended form refusing it
+# (turned, or with Japanese text).
 # Usage: rotate_test.sh PICTAVIA_CLI TODAYS_PROJECT_READER SCRATCH_FOLDER
 set -uo pipefail
 cli=$(realpath "$1")
@@ -50,6 +51,17 @@ grep -q 'camera.jpg|$' out.txt && pass || fail "the old reader did not read the 
 check "the old reader refuses the extended form" 1 "$reader" show.pdi
 [ "$(cat out.txt)" = "This is not an valid Pictavia file..." ] && pass \
   || fail "the old reader's answer: $(cat out.txt)"
+
+# Names and captions its code page cannot hold put an upright show in the
+# extended form too: the old release refuses it the same way, never misreads it.
+cp camera.jpg 東京.jpg
+check "new with a Japanese name" 0 "$cli" new cjk.pdi 東京.jpg
+check "a Japanese caption" 0 "$cli" caption cjk.pdi 1 "東京の夜 — 二〇二六年"
+[ "$(head -c 4 cjk.pdi | od -An -tx1 | tr -d ' ')" = adcd5538 ] && pass \
+  || fail "a project with Japanese text is not in the extended form"
+check "the old reader refuses Japanese text" 1 "$reader" cjk.pdi
+[ "$(cat out.txt)" = "This is not an valid Pictavia file..." ] && pass \
+  || fail "the old reader's answer to Japanese text: $(cat out.txt)"
 
 # Each angle: the PDF's picture and the web page's have the turned size, and
 # the quarters lie where ImageMagick puts them.
