@@ -212,7 +212,7 @@ TEST_F(CaptionFontTools, WinAnsiCaptionsKeepHelveticaAndTheSameBytes) {
     doc.Settings.FontSize = 48;
     doc.Settings.TextPosX = 5;
     doc.Settings.TextPosY = 50;
-    doc.AppendEntry((folder / "red.png").string().c_str(), "Caf\xE9 \x96 5 \x80");
+    doc.AppendEntry((folder / "red.png").string().c_str(), "Café – 5 €");
     doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
     QuietHost host;
     const fs::path direct = folder / "direct.pdf";
