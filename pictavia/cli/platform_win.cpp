@@ -182,15 +182,8 @@ PathKind KindOfPath(const std::string& path) {
 
 // GetFullPathNameW also takes out "." and ".." parts, also beyond MAX_PATH.
 std::string FullPathOf(const std::string& path) {
-    const std::wstring wide = lumaro::Utf16Of(path);
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return path;
-    }
-    std::wstring buffer(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), needed, buffer.data(), nullptr);
-    return length > 0 && length < needed ? lumaro::Utf8Of(std::wstring_view(buffer.data(), length))
-                                         : path;
+    const std::wstring full = lumaro::FullWidePath(lumaro::Utf16Of(path));
+    return full.empty() ? path : lumaro::Utf8Of(full);
 }
 
 bool SamePathText(const std::string& a, const std::string& b) {

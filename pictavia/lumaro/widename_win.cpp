@@ -41,6 +41,8 @@ namespace {
 constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
 constexpr std::wstring_view kLongUncPrefix = L"\\\\?\\UNC\\";
 
+}  // namespace
+
 std::wstring FullWidePath(const std::wstring& path) {
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) {
@@ -50,8 +52,6 @@ std::wstring FullWidePath(const std::wstring& path) {
     const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
     return length > 0 && length < needed ? full.substr(0, length) : std::wstring();
 }
-
-}  // namespace
 
 std::wstring WidePath(std::string_view utf8) {
     std::wstring wide = Utf16Of(utf8);
