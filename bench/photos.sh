@@ -7,3 +7,15 @@ make_photos() {
   rm -rf pics && mkdir pics
   for i in $(seq -w 1 "$1"); do cp base.jpg "pics/p$i.jpg"; done
 }
+
+# show.pdi of COUNT such photos, made by CLI; with CAPTION, every picture has
+# that caption ("%n" becomes its number).
+#   make_show CLI COUNT [CAPTION]
+make_show() {
+  local cli=$1 count=$2 caption=${3:-}
+  make_photos "$count"
+  "$cli" new show.pdi pics/p*.jpg >/dev/null
+  if [ -n "$caption" ]; then
+    for n in $(seq "$count"); do "$cli" caption show.pdi "$n" "${caption//%n/$n}" >/dev/null; done
+  fi
+}

@@ -53,4 +53,12 @@ export PICTAVIA_DISPLAY8=":$d8"
 
 wine wineboot -i >"$run_dir/wineboot.log" 2>&1
 wineserver -w
+# One server for the whole run: by default it quits a few seconds after its
+# last client, and a program started in that moment (tests run side by side,
+# with pauses between their Wine programs) loses its connection ("recvmsg:
+# Connection reset by peer"). Its services start here, with the log as their
+# output: started by a test's first program they would stay for the run and
+# hold that test's output open, so the test would never end. cleanup stops both.
+wineserver -p >>"$run_dir/wineboot.log" 2>&1
+wine cmd /c exit >>"$run_dir/wineboot.log" 2>&1
 "$@"
