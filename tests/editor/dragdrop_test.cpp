@@ -63,8 +63,8 @@ TEST_F(DragDropTest, DroppedFilesGoWhereTheyAreDroppedOnceEach) {
 TEST_F(DragDropTest, ADroppedFolderGivesItsPicturesInNameOrder) {
     AddPictures({PicturePath("wide.bmp")});
     DropOnGrid(10, 55, {std::string(EDITOR_PICTURES)});
-    EXPECT_EQ(Order(), (Names{"big", "broken", "camera", "halves", "large", "noise", "photo",
-                              "small", "square", "strip", "tall", "wide", "wide"}));
+    EXPECT_EQ(Order(), (Names{"big", "broken", "camera", "halves", "halves", "large", "noise",
+                              "photo", "small", "square", "strip", "tall", "wide", "wide"}));
     // The unreadable file shows as "Add pictures.." shows it: a black square.
     View().Doc().SelectedPic = 0;
     WaitForThumbnails();

@@ -281,6 +281,13 @@ void EditorTest::Type(HWND target, const std::string& text) {
     Pump();
 }
 
+void EditorTest::PasteCaption(const std::string& utf8) {
+    const HWND box = View().Control(pictavia::IdMemo1);
+    SendMessageW(box, EM_SETSEL, 0, -1);
+    SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(Wide(utf8).c_str()));
+    Pump();
+}
+
 void EditorTest::GridPress(int x, int y, UINT button) {
     HWND box = View().Grid().Box();
     const LPARAM at = MAKELPARAM(x - View().Grid().Scroller().HorzPosition(),

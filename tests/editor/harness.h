@@ -88,6 +88,9 @@ class EditorTest : public ::testing::Test {
     // Key down and up, sent to the window that has the focus.
     void Key(HWND target, WPARAM key);
     void Type(HWND target, const std::string& text);
+    // Text pasted into the caption box over all it holds, as from the clipboard
+    // (a multi-line box reports no change for WM_SETTEXT).
+    void PasteCaption(const std::string& utf8);
     // The key with Ctrl held down, sent to the target as Key does.
     void CtrlKey(HWND target, WPARAM key);
     // What run does, done with the key (VK_SHIFT, VK_CONTROL; 0: none) held down.

@@ -17,6 +17,8 @@ $IM -size 40x30 xc:'#0000FF' -type TrueColor BMP3:small.bmp
 $IM -size 60x60 xc:'#808080' -type TrueColor BMP3:square.bmp
 # Red left, blue right: a turn shows where each half went.
 $IM -size 100x100 xc:'#FF0000' -size 100x100 xc:'#0000FF' +append -type TrueColor BMP3:halves.bmp
+# The same as a JPEG, the edge on a block boundary so that both halves stay clean.
+$IM -size 96x96 xc:'#FF0000' -size 96x96 xc:'#0000FF' +append -quality 95 halves.jpg
 # Two hundred times wider than high: its thumbnail keeps a height of 1.
 $IM -size 1000x5 xc:'#FFFF00' -type TrueColor BMP3:strip.bmp
 # A photo-like JPEG.

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "harness.h"
-#include "winui/ansitext.h"
-#include "winui/window.h"
 
 namespace edtest {
 namespace {
@@ -82,14 +80,10 @@ TEST_F(PicturesTest, NamesInAnyScriptAreAddedIntact) {
 TEST_F(PicturesTest, CaptionBoxTakesAnyScript) {
     AddPictures({"C:\\pics\\a.jpg"});
     const std::string caption = "\xE6\x9D\xB1\xE4\xBA\xAC \xCE\xB1 \xD0\x96 \xF0\x9F\x8C\x85";
-    const HWND box = View().Control(pictavia::IdMemo1);
-    // A multi-line box reports no change for WM_SETTEXT; a paste replaces the selection.
-    SendMessageW(box, EM_SETSEL, 0, -1);
-    SendMessageW(box, EM_REPLACESEL, TRUE,
-                 reinterpret_cast<LPARAM>(winui::WideText(caption).c_str()));
+    PasteCaption(caption);
     ASSERT_NE(View().Doc().Entry(0)->Caption, nullptr);
     EXPECT_EQ(std::string(View().Doc().Entry(0)->Caption), caption);
-    EXPECT_EQ(winui::WindowText(box), caption);
+    EXPECT_EQ(MemoText(), caption);
 }
 
 TEST_F(PicturesTest, FileNameCaptionsBreakBeforeEveryFiftiethCharacter) {
