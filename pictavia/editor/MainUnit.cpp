@@ -627,7 +627,10 @@ void TMainForm::UpdateTitle() {
     const std::string name = ProjectPath.empty() ? kUntitledName : FileNameOf(ProjectPath);
     const std::wstring title = winui::WideText(name) + (modified ? L"*" : L"") + L" \u2013 " +
                                winui::WideText(kMainCaption);
-    SetWindowTextW(Wnd, title.c_str());
+    // The main window is an ANSI window: SetWindowTextW would hand it the title
+    // in the ANSI code page, "?" for a Japanese name. The default procedure's
+    // Unicode side stores it as it is.
+    DefWindowProcW(Wnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(title.c_str()));
 }
 
 void TMainForm::UndoClick() {

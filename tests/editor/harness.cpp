@@ -269,7 +269,9 @@ void EditorTest::PressCell(int32_t index, int key) {
 
 std::string EditorTest::Title() const {
     wchar_t text[256] = {};
-    GetWindowTextW(Form->Handle(), text, 256);
+    // The text the title bar shows: GetWindowTextW would ask the ANSI window,
+    // which answers in its code page.
+    InternalGetWindowText(Form->Handle(), text, 256);
     return Utf8(text);
 }
 

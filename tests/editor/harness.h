@@ -95,7 +95,7 @@ class EditorTest : public ::testing::Test {
     void CtrlKey(HWND target, WPARAM key);
     // What run does, done with the key (VK_SHIFT, VK_CONTROL; 0: none) held down.
     void HoldKey(int key, const std::function<void()>& run);
-    // The main window's title, in UTF-8.
+    // The main window's title as its title bar shows it, in UTF-8.
     std::string Title() const;
     // A press (and release) at paint-box coordinates of the grid.
     void GridPress(int x, int y, UINT button = WM_LBUTTONDOWN);
