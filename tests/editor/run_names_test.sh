@@ -16,12 +16,9 @@ if [ -z "${PICTAVIA_WINE_SESSION:-}" ]; then
   exec "$tools/with-wine.sh" "$0" "$@"
 fi
 
-run=$(mktemp -d "${TMPDIR:-/tmp}/pictavia-names.XXXXXX")
-chmod 0755 "$run"  # the CUPS filters run as lp and must reach the spool inside
-trap '"$tools/start-cups.sh" stop "$run/cups"; rm -rf "$run"' EXIT
-"$tools/start-cups.sh" start "$run/cups"
-# shellcheck source=/dev/null
-. "$run/cups/env"
+# shellcheck source=../../tools/cups-session.sh
+. "$tools/cups-session.sh"
+cups_session pictavia-names
 # Every page has the same title: the job number keeps each one's file apart.
 echo "Label 1" >>"/etc/cups/cups-pdf-$PICTAVIA_PRINTER.conf"
 export PICTAVIA_NAMES_FACTS="$run/facts.txt"
@@ -29,10 +26,7 @@ export PICTAVIA_NAMES_FACTS="$run/facts.txt"
 
 status=0
 wine "$@" || status=$?
-for _ in $(seq 600); do
-  [ -z "$(lpstat -h "$CUPS_SERVER" -o)" ] && break
-  sleep 0.1
-done
+cups_wait_idle
 
 failures=0
 fail() { echo "run_names_test: $*" >&2; failures=$((failures + 1)); }
