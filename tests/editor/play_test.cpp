@@ -252,8 +252,10 @@ const ScriptCaptions kScriptCaptions[] = {
     {"Cyrillic",
      "Привет из Москвы, где над Красной площадью идёт снег и горят огни вечернего города",
      "Щука жуёт цыплёнка в гостях"},
-    {"Japanese", "東京の夜景は高層ビルの灯りと川の流れが作る美しい光の帯で旅人の心を静かに打つ",
-     "京都の寺院と庭園に秋の紅葉が映える"},
+    // Han letters only, so that each line is one run (kana would start runs
+    // of their own, whose places would tell apart even boxes).
+    {"Chinese", "北京的秋天天高云淡香山红叶与古老胡同里的灯笼一起迎接远方来的客人",
+     "上海外滩夜晚灯火辉煌江水流淌"},
 };
 
 class PlayScriptTest : public PlayCaptionTest,
@@ -321,7 +323,9 @@ TEST_F(PlayCaptionTest, WithoutTheCaptionFontsArialIsMeasured) {
     const std::string folder = std::string(PICTAVIA_TEST_TMP) + "/play-no-fonts";
     CreateDirectoryA(folder.c_str(), nullptr);
     _putenv_s("PICTAVIA_FONTS", folder.c_str());
-    AddCaptioned({kScriptCaptions[2].caption});
+    const std::string caption =
+        std::string(kScriptCaptions[2].caption) + kScriptCaptions[2].caption;
+    AddCaptioned({caption});
     const std::vector<std::string> lines = PlayedLines(1);
     _putenv_s("PICTAVIA_FONTS", "");
     EXPECT_GT(lines.size(), 1u);
@@ -330,7 +334,7 @@ TEST_F(PlayCaptionTest, WithoutTheCaptionFontsArialIsMeasured) {
         EXPECT_TRUE(pictavia::IsUtf8(line)) << line;
         joined += line;
     }
-    EXPECT_EQ(joined, kScriptCaptions[2].caption);
+    EXPECT_EQ(joined, caption);
     EXPECT_GT(Count(Ink()), 1000u);
     LeavePlay();
 }
