@@ -62,7 +62,7 @@ winui::FontHandle CaptionFont(const ScreenRun& run, int pixels) {
 
 // The lines' runs as a path, then filled and outlined at once, so that the
 // outline of one letter never covers the fill of the next.
-void Stroke(HDC dc, const CaptionPlace& place, const std::vector<std::vector<ScreenRun>>& lines,
+void Stroke(HDC dc, const CaptionPlace& place, const std::vector<TPlayCaptions::Line>& lines,
             const TShowSettings& s, const PageOnScreen& screen) {
     const int pixels = std::max(1, int(place.FontSize * screen.Scale + 0.5));
     winui::BrushHandle fill(CreateSolidBrush(s.TextColor));
@@ -77,7 +77,7 @@ void Stroke(HDC dc, const CaptionPlace& place, const std::vector<std::vector<Scr
     BeginPath(dc);
     for (size_t i = 0; i < lines.size(); ++i) {
         const double baseline = place.FirstBaseline - place.Leading * double(i);
-        for (const ScreenRun& run : lines[i]) {
+        for (const ScreenRun& run : lines[i].Runs) {
             winui::FontHandle& font = fonts[{run.Family, run.Charset}];
             if (!font) {
                 font = CaptionFont(run, pixels);
@@ -124,14 +124,12 @@ std::vector<std::string> TPlayCaptions::Draw(HDC dc, const std::string& utf8,
     } else {
         lines = LinesInArial(dc, utf8, s, box, place);
     }
+    if (!lines.empty()) {
+        Stroke(dc, place, lines, s, screen);
+    }
     std::vector<std::string> utf8Lines;
-    std::vector<std::vector<ScreenRun>> runs;
     for (Line& line : lines) {
         utf8Lines.push_back(std::move(line.Utf8));
-        runs.push_back(std::move(line.Runs));
-    }
-    if (!runs.empty()) {
-        Stroke(dc, place, runs, s, screen);
     }
     return utf8Lines;
 }

@@ -42,9 +42,9 @@ class TPlayCaptions {
                                   const SlideBox& box, const PageOnScreen& screen);
 
     class PrivateFontFile;
+    struct Line;
 
   private:
-    struct Line;
     std::vector<Line> WinAnsiLines(const std::string& ansi, const TShowSettings& s,
                                    const SlideBox& box, CaptionPlace& place) const;
     std::vector<Line> LinesInFonts(const PlacedCaption& placed);
