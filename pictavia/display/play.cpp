@@ -10,8 +10,7 @@
 #include <utility>
 
 #include "bildkit/bildkit.h"
-#include "document/captionwrap.h"
-#include "winui/ansitext.h"
+#include "display/playcaption.h"
 #include "winui/handles.h"
 #include "winui/windowproc.h"
 
@@ -82,22 +81,6 @@ void Blend(const uint32_t* from, const uint32_t* to, uint32_t* out, size_t count
     }
 }
 
-// Where the page lies on the screen: fitted and centred, as a viewer shows it.
-struct PageOnScreen {
-    double Scale = 1, Left = 0, Top = 0;
-    PictureSize Page{kPageWidth, kPageHeight};
-
-    PageOnScreen() = default;
-    PageOnScreen(PictureSize page, int width, int height) : Page(page) {
-        Scale = std::min(double(width) / page.Width, double(height) / page.Height);
-        Left = (width - page.Width * Scale) / 2;
-        Top = (height - page.Height * Scale) / 2;
-    }
-    int X(double pageX) const { return int(Left + pageX * Scale + 0.5); }
-    // Page units count from the bottom, the screen from the top.
-    int Y(double pageY) const { return int(Top + (Page.Height - pageY) * Scale + 0.5); }
-};
-
 }  // namespace
 
 struct TPlayWindow::Window : winui::TWindowObject {
@@ -128,6 +111,7 @@ struct TPlayWindow::Window : winui::TWindowObject {
     const std::function<void()> Ended;
     int Width = 0, Height = 0;
     TShowClock Clock;
+    TPlayCaptions Captions;  // the worker's
     winui::TMailbox Mailbox;
     std::function<void(double)> Observer;
 
@@ -143,6 +127,7 @@ struct TPlayWindow::Window : winui::TWindowObject {
     std::condition_variable Wake;
     std::vector<int32_t> Wanted;  // most urgent first
     std::set<int32_t> Delivered;  // made and handed to the window, not dropped since
+    std::map<int32_t, std::vector<std::string>> CaptionLinesDrawn;
     bool Stopping = false;
     std::thread Worker;  // last: starts when everything it uses exists
 };
@@ -152,7 +137,8 @@ TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> end
       Owner(owner),
       Ended(std::move(ended)),
       Clock(PlanShowSteps(int32_t(Show.Files.size()), Show.Settings, Show.First),
-            Show.Settings.FadeDuration / 1000.0) {
+            Show.Settings.FadeDuration / 1000.0),
+      Captions(Show.PlaceInCaptionFonts) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -448,40 +434,13 @@ Slide TPlayWindow::Window::MakeSlide(int32_t picture, const PageOnScreen& screen
     return slide;
 }
 
-// Filled in the text colour and outlined in the border colour, in Arial
-// (Helvetica's widths), so the lines break where the pages break them.
+// Drawn where the pages draw it, in the same lines; noted for the tests.
 void TPlayWindow::Window::DrawCaption(HDC dc, int32_t picture, const SlideBox& box,
                                       const PageOnScreen& screen) {
-    const CaptionPlace place =
-        PlaceCaption(Show.Captions[size_t(picture - 1)].c_str(), Show.Settings, box);
-    if (place.Lines.empty()) {
-        return;
-    }
-    const int pixels = std::max(1, int(place.FontSize * screen.Scale + 0.5));
-    winui::FontHandle font(CreateFontA(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                       ANSI_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS,
-                                       ANTIALIASED_QUALITY, DEFAULT_PITCH | FF_SWISS, "Arial"));
-    winui::BrushHandle fill(CreateSolidBrush(Show.Settings.TextColor));
-    winui::PenHandle outline(CreatePen(PS_SOLID,
-                                       std::max(1, int(kCaptionOutline * screen.Scale + 0.5)),
-                                       Show.Settings.TextBorderColor));
-    const HGDIOBJ oldFont = SelectObject(dc, font.Get());
-    const HGDIOBJ oldBrush = SelectObject(dc, fill.Get());
-    const HGDIOBJ oldPen = SelectObject(dc, outline.Get());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-    BeginPath(dc);
-    for (size_t i = 0; i < place.Lines.size(); ++i) {
-        const std::string& line = place.Lines[i];
-        const std::wstring wide = winui::WideText(line);
-        TextOutW(dc, screen.X(place.X), screen.Y(place.FirstBaseline - place.Leading * double(i)),
-                 wide.data(), int(wide.size()));
-    }
-    EndPath(dc);
-    StrokeAndFillPath(dc);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldFont);
+    std::vector<std::string> lines =
+        Captions.Draw(dc, Show.Captions[size_t(picture - 1)], Show.Settings, box, screen);
+    std::lock_guard<std::mutex> guard(Lock);
+    CaptionLinesDrawn[picture] = std::move(lines);
 }
 
 // ---- the public face ---------------------------------------------------------------
@@ -505,6 +464,12 @@ bool TPlayWindow::Paused() const {
 
 void TPlayWindow::SetFrameObserver(std::function<void(double drawMs)> observer) {
     W->Observer = std::move(observer);
+}
+
+std::vector<std::string> TPlayWindow::CaptionLines(int32_t picture) const {
+    std::lock_guard<std::mutex> guard(W->Lock);
+    const auto found = W->CaptionLinesDrawn.find(picture);
+    return found != W->CaptionLinesDrawn.end() ? found->second : std::vector<std::string>();
 }
 
 winui::TMailbox& TPlayWindow::Mailbox() {

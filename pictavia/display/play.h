@@ -21,9 +21,12 @@ namespace pictavia {
 // What Play needs of the document, copied so the editor stays free to change.
 struct PlayShow {
     std::vector<std::string> Files;
-    std::vector<std::string> Captions;
+    std::vector<std::string> Captions;  // UTF-8
     TShowSettings Settings{};
     int32_t First = 1;  // the picture to start at, from 1
+    // Lays out captions WinAnsi cannot show in the fonts the pages embed, so
+    // that Play breaks and draws them as the pages do (empty: in Arial).
+    CaptionPlacer PlaceInCaptionFonts;
 };
 PlayShow ShowToPlay(const TSlideshow& doc, int32_t first);
 
@@ -45,6 +48,9 @@ class TPlayWindow {
     // window's mailbox (a posted job shows how soon the window answers).
     void SetFrameObserver(std::function<void(double drawMs)> observer);
     winui::TMailbox& Mailbox();
+
+    // The lines of picture n's caption as last drawn (UTF-8); none before.
+    std::vector<std::string> CaptionLines(int32_t picture) const;
 
   private:
     struct Window;

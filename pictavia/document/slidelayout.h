@@ -5,8 +5,11 @@
 // Portable: no window-system calls.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/captionwrap.h"
@@ -49,6 +52,22 @@ struct CaptionPlace {
     double Leading = 0;  // distance of the lines' baselines
     std::vector<std::string> Lines;
 };
+// A caption laid out in the fonts the pages embed for text beyond WinAnsi:
+// each line's runs in drawing order, left to right, each in one font.
+struct CaptionRun {
+    std::string Text;      // UTF-8, in reading order
+    std::string FontFile;  // the font file's path
+    std::string Family;    // its family name, as the system's font list names it
+    double Width = 0;      // the shaped advance, in font sizes
+};
+struct PlacedCaption {
+    CaptionPlace Place;
+    std::vector<std::vector<CaptionRun>> Runs;  // one list per line of Place.Lines
+};
+// Lays out a UTF-8 caption on a box in those fonts; none when no font is found.
+using CaptionPlacer = std::function<std::optional<PlacedCaption>(
+    std::string_view utf8, const TShowSettings& s, const SlideBox& box)>;
+
 // The outline's width (half of it lies outside the letters).
 inline constexpr double kCaptionOutline = 1;
 // No lines for a null or empty caption.

@@ -2,9 +2,11 @@
 // editor keeps its selection and focus; the window goes once the user left it.
 
 #include <memory>
+#include <utility>
 
 #include "display/play.h"
 #include "editor/MainUnit.h"
+#include "pdfexport/captionfont.h"
 
 namespace pictavia {
 
@@ -18,7 +20,9 @@ void TMainForm::PlayFromHereClick() {
 
 void TMainForm::StartPlay(int32_t first) {
     // The window may not be destroyed from inside its own handler: later, through the mailbox.
-    Player = std::make_unique<TPlayWindow>(ShowToPlay(Doc, first), Wnd,
+    PlayShow show = ShowToPlay(Doc, first);
+    show.PlaceInCaptionFonts = pdfexport::MakeCaptionPlacer(pdfexport::CaptionFontFolders());
+    Player = std::make_unique<TPlayWindow>(std::move(show), Wnd,
                                            [this] { Mailbox.Post([this] { Player.reset(); }); });
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "document/projecttext.h"
@@ -101,6 +102,8 @@ struct CaptionFonts::Face {
     pdfexport::Face HbFace;
     Font HbFont;
     std::string Name;  // its PostScript name
+    std::string Path;
+    std::string Family;  // its family name in English, as the system's font list names it
     int32_t Upem = 1000;
 
     bool Has(char32_t c) const {
@@ -135,6 +138,14 @@ std::vector<std::string> CaptionFontFolders() {
 
 namespace {
 
+std::string FamilyName(hb_face_t* face) {
+    char name[128] = {};
+    unsigned length = sizeof name;
+    hb_ot_name_get_utf8(face, HB_OT_NAME_ID_FONT_FAMILY, hb_language_from_string("en", -1), &length,
+                        name);
+    return name;
+}
+
 std::unique_ptr<CaptionFonts::Face> OpenFace(const std::string& path) {
     auto face = std::make_unique<CaptionFonts::Face>();
     if (!ReadWholeFile(path, face->Bytes)) {
@@ -157,6 +168,8 @@ std::unique_ptr<CaptionFonts::Face> OpenFace(const std::string& path) {
     if (face->Name.empty()) {
         face->Name = PlainName(path.substr(path.find_last_of("/\\") + 1));
     }
+    face->Path = path;
+    face->Family = FamilyName(face->HbFace.Get());
     return face;
 }
 
@@ -197,6 +210,7 @@ struct ShapedGlyph {
 struct ShapedRun {
     size_t Face = 0;
     std::vector<ShapedGlyph> Glyphs;
+    std::u32string Text;  // the characters it shows, in reading order
 };
 
 constexpr size_t kNoFace = size_t(-1);
@@ -327,21 +341,25 @@ CaptionDrawing::CaptionDrawing(const CaptionFonts& fonts) : fonts_(fonts) {
 
 CaptionDrawing::~CaptionDrawing() = default;
 
-bool CaptionDrawing::Add(int32_t n, std::string_view utf8, const pictavia::TShowSettings& s,
-                         const pictavia::SlideBox& box) {
-    const FaceList& faces = fonts_.faces_;
+namespace {
+
+// The caption laid out and shaped on its box, as the pages draw it: its place
+// and each line's runs in drawing order; the glyphs' texts are noted in
+// subsets (one per font). False when the caption is not UTF-8.
+bool LayOut(const FaceList& faces, std::string_view utf8, const pictavia::TShowSettings& s,
+            const pictavia::SlideBox& box,
+            const std::vector<std::unique_ptr<CaptionDrawing::Subset>>& subsets,
+            pictavia::CaptionPlace& place, std::vector<std::vector<ShapedRun>>& lines) {
     std::u32string characters;
-    if (faces.empty() || !pictavia::Utf8ToCharacters(utf8, characters)) {
+    if (!pictavia::Utf8ToCharacters(utf8, characters)) {
         return false;
     }
     const size_t captionFace = FaceForAll(faces, characters);
-    auto caption = std::make_unique<Caption>();
-    caption->Picture = n;
-    caption->Place = pictavia::PlaceCaption(utf8, s, box, [&](char32_t c) {
+    place = pictavia::PlaceCaption(utf8, s, box, [&](char32_t c) {
         const CaptionFonts::Face& face = *faces[FaceFor(faces, captionFace, c)];
         return face.Width(face.Glyph(c)) / 1000.0;
     });
-    for (const std::string& text : caption->Place.Lines) {
+    for (const std::string& text : place.Lines) {
         std::u32string line;
         pictavia::Utf8ToCharacters(text, line);
         std::vector<ShapedRun> runs;
@@ -349,9 +367,10 @@ bool CaptionDrawing::Add(int32_t n, std::string_view utf8, const pictavia::TShow
         bool directionKnown = false;
         for (const Segment& segment : Segments(faces, captionFace, line)) {
             bool backward = false;
-            runs.push_back(ShapeSegment(*faces[segment.Face], line, segment,
-                                        *subsets_[segment.Face], backward));
+            runs.push_back(ShapeSegment(*faces[segment.Face], line, segment, *subsets[segment.Face],
+                                        backward));
             runs.back().Face = segment.Face;
+            runs.back().Text = line.substr(segment.Start, segment.End - segment.Start);
             if (!directionKnown && IsRealScript(segment.Script)) {
                 rightToLeft = backward;
                 directionKnown = true;
@@ -362,10 +381,68 @@ bool CaptionDrawing::Add(int32_t n, std::string_view utf8, const pictavia::TShow
         if (rightToLeft) {
             std::reverse(runs.begin(), runs.end());
         }
-        caption->Lines.push_back(std::move(runs));
+        lines.push_back(std::move(runs));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CaptionDrawing::Add(int32_t n, std::string_view utf8, const pictavia::TShowSettings& s,
+                         const pictavia::SlideBox& box) {
+    if (fonts_.faces_.empty()) {
+        return false;
+    }
+    auto caption = std::make_unique<Caption>();
+    caption->Picture = n;
+    if (!LayOut(fonts_.faces_, utf8, s, box, subsets_, caption->Place, caption->Lines)) {
+        return false;
     }
     captions_.push_back(std::move(caption));
     return true;
+}
+
+std::optional<pictavia::PlacedCaption> CaptionFonts::Place(std::string_view utf8,
+                                                           const pictavia::TShowSettings& s,
+                                                           const pictavia::SlideBox& box) const {
+    std::vector<std::unique_ptr<CaptionDrawing::Subset>> scratch;
+    for (size_t i = 0; i < faces_.size(); ++i) {
+        scratch.push_back(std::make_unique<CaptionDrawing::Subset>());
+    }
+    pictavia::PlacedCaption placed;
+    std::vector<std::vector<ShapedRun>> lines;
+    if (faces_.empty() || !LayOut(faces_, utf8, s, box, scratch, placed.Place, lines)) {
+        return std::nullopt;
+    }
+    for (const std::vector<ShapedRun>& line : lines) {
+        std::vector<pictavia::CaptionRun>& runs = placed.Runs.emplace_back();
+        for (const ShapedRun& run : line) {
+            const Face& face = *faces_[run.Face];
+            int64_t advance = 0;
+            for (const ShapedGlyph& glyph : run.Glyphs) {
+                advance += glyph.Advance;
+            }
+            runs.push_back({pictavia::CharactersToUtf8(run.Text), face.Path, face.Family,
+                            double(advance) / face.Upem});
+        }
+    }
+    return placed;
+}
+
+pictavia::CaptionPlacer MakeCaptionPlacer(std::vector<std::string> folders) {
+    // Opened on the first caption that needs them, on the caller's thread.
+    struct Opened {
+        std::once_flag Once;
+        std::unique_ptr<CaptionFonts> Fonts;
+    };
+    auto opened = std::make_shared<Opened>();
+    return [opened, folders = std::move(folders)](std::string_view utf8,
+                                                  const pictavia::TShowSettings& s,
+                                                  const pictavia::SlideBox& box) {
+        std::call_once(opened->Once,
+                       [&] { opened->Fonts = std::make_unique<CaptionFonts>(folders); });
+        return opened->Fonts->Place(utf8, s, box);
+    };
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,12 +43,23 @@ class CaptionFonts {
     // True when at least one font file was found.
     bool Any() const;
 
+    // The caption laid out on its box as CaptionDrawing::Add lays it out (the
+    // same lines, fonts and shaping), for drawing with the system's text
+    // calls. None when no font was found or the text is not UTF-8.
+    std::optional<pictavia::PlacedCaption> Place(std::string_view utf8,
+                                                 const pictavia::TShowSettings& s,
+                                                 const pictavia::SlideBox& box) const;
+
     struct Face;
 
   private:
     friend class CaptionDrawing;
     std::vector<std::unique_ptr<Face>> faces_;
 };
+
+// CaptionFonts::Place over the fonts found in folders, opened on the first
+// call (from any one thread at a time or several: they are only read).
+pictavia::CaptionPlacer MakeCaptionPlacer(std::vector<std::string> folders);
 
 // One PDF object the caption fonts need, numbered by the caller's allocator.
 struct FontObject {

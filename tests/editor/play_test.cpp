@@ -1,11 +1,18 @@
 // Play: the show full screen from the editor, as a user sees it on the screen.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "display/play.h"
+#include "display/playcaption.h"
+#include "document/projecttext.h"
 #include "harness.h"
+#include "pdfexport/captionfont.h"
+#include "winui/handles.h"
 
 namespace edtest {
 namespace {
@@ -133,6 +140,203 @@ TEST_F(PlayTest, PlayFromHereStartsAtTheChosenPicture) {
     Key(PlayWindow(), VK_ESCAPE);
     Pump();
     EXPECT_EQ(View().Doc().SelectedPic, 3);
+}
+
+// Play's captions: broken where the pages break them and drawn in glyphs.
+class PlayCaptionTest : public PlayTest {
+  protected:
+    static constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+    // The wide red picture (2:1, filling its 2:1 page) once per caption, at
+    // a large size, white letters outlined in black.
+    void AddCaptioned(const std::vector<std::string>& captions) {
+        std::vector<std::string> paths(captions.size(), PicturePath("wide.bmp"));
+        AddPictures(paths);
+        pictavia::TShowSettings& s = View().Doc().Settings;
+        s.FadeDuration = 100;
+        s.StopTime = 60000;
+        s.BackgroundColor = kBlack;
+        s.FontSize = 48;
+        s.TextPosX = 5;
+        s.TextPosY = 10;  // the lines stay above the middle, which tells the picture
+        s.TextColor = kWhite;
+        s.TextBorderColor = kBlack;
+        for (size_t i = 0; i < captions.size(); ++i) {
+            View().Doc().SetCaption(int32_t(i + 1), captions[i].c_str());
+        }
+    }
+    static pictavia::SlideBox WholePage() {
+        return {0, 0, double(pictavia::kPageWidth), double(pictavia::kPageWidth / 2)};
+    }
+    // The lines the pages break the caption into, in the fonts they embed.
+    std::vector<std::string> PagesLines(const std::string& caption) const {
+        const auto placed = pdfexport::MakeCaptionPlacer(pdfexport::CaptionFontFolders())(
+            caption, View().Doc().Settings, WholePage());
+        return placed ? placed->Place.Lines : std::vector<std::string>{"<no caption font>"};
+    }
+    // Plays from picture n; the lines drawn once its slide is on the screen.
+    std::vector<std::string> PlayedLines(int32_t n) {
+        Dialogs.MenuAnswers = {UINT(pictavia::IdPlayFromHereCmd)};
+        GridPress(CellCenter(n - 1).x, CellCenter(n - 1).y, WM_RBUTTONDOWN);
+        EXPECT_NE(PlayWindow(), nullptr);
+        EXPECT_EQ(View().Doc().SelectedPic, n);
+        EXPECT_TRUE(WaitForCentre(kRed)) << std::hex << Centre();
+        PumpFor(300);  // the fade has ended
+        const std::vector<std::string> lines =
+            PlayWindow() != nullptr ? View().Player()->CaptionLines(n) : std::vector<std::string>();
+        return lines;
+    }
+    void LeavePlay() {
+        Key(PlayWindow(), VK_ESCAPE);
+        Pump();
+    }
+    // Which pixels of the picture's area on the screen are not its red: the
+    // caption's letters and outline.
+    std::vector<bool> Ink() const {
+        RECT r{};
+        GetWindowRect(PlayWindow(), &r);
+        const int width = r.right - r.left, height = r.bottom - r.top;
+        const pictavia::PageOnScreen screen({pictavia::kPageWidth, pictavia::kPageWidth / 2}, width,
+                                            height);
+        const int left = screen.X(0), top = screen.Y(WholePage().Height);
+        const int w = screen.X(WholePage().Width) - left, h = screen.Y(0) - top;
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof info.bmiHeader, w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        winui::BitmapHandle bitmap(
+            CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        winui::DcHandle memory = winui::CreateMemoryDc(nullptr);
+        const HGDIOBJ old = SelectObject(memory.Get(), bitmap.Get());
+        HDC dc = GetDC(nullptr);
+        BitBlt(memory.Get(), 0, 0, w, h, dc, r.left + left, r.top + top, SRCCOPY);
+        ReleaseDC(nullptr, dc);
+        GdiFlush();
+        std::vector<bool> ink(size_t(w) * size_t(h));
+        const auto* pixels = static_cast<const uint32_t*>(bits);
+        for (size_t i = 0; i < ink.size(); ++i) {
+            const uint32_t p = pixels[i];
+            ink[i] = !Near(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), kRed);
+        }
+        SelectObject(memory.Get(), old);
+        return ink;
+    }
+    static size_t Count(const std::vector<bool>& ink) {
+        return size_t(std::count(ink.begin(), ink.end(), true));
+    }
+    static size_t Differing(const std::vector<bool>& a, const std::vector<bool>& b) {
+        size_t count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            count += a[i] != b[i] ? 1 : 0;
+        }
+        return count;
+    }
+    // The caption's characters without its spaces (where lines break).
+    static std::u32string WithoutSpaces(const std::string& utf8) {
+        std::u32string characters;
+        pictavia::Utf8ToCharacters(utf8, characters);
+        std::erase(characters, U' ');
+        return characters;
+    }
+};
+
+struct ScriptCaptions {
+    const char* script;
+    const char* caption;  // long enough to take several lines
+    const char* other;    // a line of other letters of the same script
+};
+
+const ScriptCaptions kScriptCaptions[] = {
+    {"Greek",
+     "Καλημέρα από την Αθήνα, όπου ο ήλιος λάμπει πάνω από την Ακρόπολη και τα σοκάκια της Πλάκας",
+     "Φθινόπωρο στη Θεσσαλονίκη"},
+    {"Cyrillic",
+     "Привет из Москвы, где над Красной площадью идёт снег и горят огни вечернего города",
+     "Щука жуёт цыплёнка в гостях"},
+    // Han letters only, so that each line is one run (kana would start runs
+    // of their own, whose places would tell apart even boxes).
+    {"Chinese", "北京的秋天天高云淡香山红叶与古老胡同里的灯笼一起迎接远方来的客人",
+     "上海外滩夜晚灯火辉煌江水流淌"},
+};
+
+class PlayScriptTest : public PlayCaptionTest,
+                       public ::testing::WithParamInterface<ScriptCaptions> {};
+
+// The lines are the pages' lines, whole characters with none lost. The
+// letters are glyphs, not one empty box repeated: two lines of as many
+// different letters leave different ink.
+TEST_P(PlayScriptTest, BreaksAsOnThePagesAndShowsGlyphs) {
+    const ScriptCaptions& c = GetParam();
+    const std::string start = pictavia::CharactersToUtf8(
+        pictavia::DecodeUtf8(c.caption).substr(0, pictavia::DecodeUtf8(c.other).size()));
+    AddCaptioned({c.caption, c.other, start});
+
+    const std::vector<std::string> lines = PlayedLines(1);
+    EXPECT_GT(lines.size(), 1u);
+    EXPECT_EQ(lines, PagesLines(c.caption));
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(pictavia::IsUtf8(line)) << line;
+        joined += line;
+    }
+    EXPECT_EQ(WithoutSpaces(joined), WithoutSpaces(c.caption));
+    EXPECT_GT(Count(Ink()), 2000u);
+    LeavePlay();
+
+    EXPECT_EQ(PlayedLines(2), std::vector<std::string>{c.other});
+    const std::vector<bool> otherInk = Ink();
+    LeavePlay();
+    EXPECT_EQ(PlayedLines(3), std::vector<std::string>{start});
+    const std::vector<bool> startInk = Ink();
+    LeavePlay();
+    EXPECT_GT(Count(otherInk), 1000u);
+    EXPECT_GT(Differing(otherInk, startInk), Count(otherInk) / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayCaptions, PlayScriptTest, ::testing::ValuesIn(kScriptCaptions),
+                         [](const ::testing::TestParamInfo<ScriptCaptions>& info) {
+                             return std::string(info.param.script);
+                         });
+
+// A caption WinAnsi can show breaks in Helvetica's widths of its Windows-1252
+// letters, as on the pages (its accented letters are one character each).
+TEST_F(PlayCaptionTest, WinAnsiCaptionsBreakInHelveticaWidths) {
+    const std::string caption =
+        "Café crème à côté de l'église élégante près du théâtre où les étés sont très ensoleillés";
+    AddCaptioned({caption});
+    std::string ansi;
+    char32_t unstorable = 0;
+    ASSERT_TRUE(pictavia::Utf8ToWindows1252(caption, ansi, unstorable));
+    std::vector<std::string> expected;
+    for (const std::string& line :
+         pictavia::PlaceCaption(ansi.c_str(), View().Doc().Settings, WholePage()).Lines) {
+        expected.push_back(pictavia::Windows1252ToUtf8(line));
+    }
+    EXPECT_GT(expected.size(), 1u);
+    EXPECT_EQ(PlayedLines(1), expected);
+    EXPECT_GT(Count(Ink()), 2000u);
+    LeavePlay();
+}
+
+// Without the caption fonts the letters are measured in Arial by GDI, and a
+// line still never ends inside a character.
+TEST_F(PlayCaptionTest, WithoutTheCaptionFontsArialIsMeasured) {
+    const std::string folder = std::string(PICTAVIA_TEST_TMP) + "/play-no-fonts";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    _putenv_s("PICTAVIA_FONTS", folder.c_str());
+    const std::string caption =
+        std::string(kScriptCaptions[2].caption) + kScriptCaptions[2].caption;
+    AddCaptioned({caption});
+    const std::vector<std::string> lines = PlayedLines(1);
+    _putenv_s("PICTAVIA_FONTS", "");
+    EXPECT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(pictavia::IsUtf8(line)) << line;
+        joined += line;
+    }
+    EXPECT_EQ(joined, caption);
+    EXPECT_GT(Count(Ink()), 1000u);
+    LeavePlay();
 }
 
 TEST_F(PlayTest, NothingToPlayWithoutPictures) {
