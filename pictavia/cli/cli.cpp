@@ -147,6 +147,15 @@ class StderrSink : public pictavia::MessageSink {
     std::string file_;
 };
 
+// "a, b, c"
+std::string CommaList(const std::vector<std::string>& items) {
+    std::string list;
+    for (const std::string& item : items) {
+        list += (list.empty() ? "" : ", ") + item;
+    }
+    return list;
+}
+
 // The export's error as one line that names the output file.
 std::string ExportErrorLine(const pdfexport::ExportError& error, const std::string& output) {
     const std::string text = pdfexport::ErrorText(error);
@@ -186,6 +195,23 @@ class CliExportHost : public pdfexport::ExportHost {
                  "warning: no font file with the captions' characters was found (a fonts "
                  "folder beside the program); they are drawn in Helvetica, '?' for each "
                  "character it lacks");
+    }
+    void CaptionFontsNotEmbedded(const std::vector<std::string>& files,
+                                 const std::vector<int32_t>& pictures) override {
+        std::vector<std::string> numbers;
+        for (const int32_t n : pictures) {
+            numbers.push_back(std::to_string(n));
+        }
+        const bool fonts = files.size() > 1;
+        const bool captions = pictures.size() > 1;
+        Complain(env_, pdfPath_,
+                 std::string("warning: the caption font") + (fonts ? "s " : " ") +
+                     CommaList(files) + (fonts ? " were" : " was") +
+                     " found but could not be embedded (no subset of " + (fonts ? "them" : "it") +
+                     " could be made); the caption" +
+                     (captions ? "s of pictures " : " of picture ") + CommaList(numbers) +
+                     (captions ? " are" : " is") +
+                     " drawn in Helvetica, '?' for each character it lacks");
     }
     int32_t Unreadable() const { return unreadable_; }
 

@@ -97,6 +97,7 @@ bool IsRealScript(hb_script_t script) {
 
 // One font file, read whole and opened with HarfBuzz.
 struct CaptionFonts::Face {
+    std::string File;  // its file's name, as the user finds it in the fonts folder
     std::string Bytes;
     Blob FileBlob;
     pdfexport::Face HbFace;
@@ -146,8 +147,9 @@ std::string FamilyName(hb_face_t* face) {
     return name;
 }
 
-std::unique_ptr<CaptionFonts::Face> OpenFace(const std::string& path) {
+std::unique_ptr<CaptionFonts::Face> OpenFace(const std::string& path, const char* file) {
     auto face = std::make_unique<CaptionFonts::Face>();
+    face->File = file;
     if (!ReadWholeFile(path, face->Bytes)) {
         return nullptr;
     }
@@ -182,7 +184,7 @@ CaptionFonts::CaptionFonts(const std::vector<std::string>& folders) {
             if (!lumaro::FileExists(path)) {
                 continue;
             }
-            if (std::unique_ptr<Face> face = OpenFace(path)) {
+            if (std::unique_ptr<Face> face = OpenFace(path, file)) {
                 faces_.push_back(std::move(face));
                 break;
             }
@@ -215,20 +217,27 @@ struct ShapedRun {
 
 constexpr size_t kNoFace = size_t(-1);
 
+// Glyphs in use: for each, the text it stands for (first use wins).
+using GlyphTexts = std::map<hb_codepoint_t, std::u32string>;
+
 }  // namespace
 
 struct CaptionDrawing::Caption {
     int32_t Picture = 0;
     pictavia::CaptionPlace Place;
     std::vector<std::vector<ShapedRun>> Lines;  // runs left to right
+    std::map<size_t, GlyphTexts> Glyphs;        // per font
+    // False once a font it uses could not be embedded: the caller draws it.
+    bool Embedded = true;
 };
 
-// A font's glyphs in use: for each, the text it stands for (first use wins);
-// once made, the subset's glyph numbers and objects.
+// A font's glyphs in use by the embedded captions; once made, the subset's
+// glyph numbers and objects.
 struct CaptionDrawing::Subset {
-    std::map<hb_codepoint_t, std::u32string> Text;
+    GlyphTexts Text;
     std::map<hb_codepoint_t, hb_codepoint_t> NewGlyph;
     int32_t FontObject = 0;
+    bool Failed = false;  // its subset could not be made
 };
 
 namespace {
@@ -291,24 +300,24 @@ std::vector<Segment> Segments(const FaceList& faces, size_t captionFace, std::u3
 
 // Each glyph's text: the characters from its cluster to the next cluster.
 void NoteGlyphTexts(const hb_glyph_info_t* infos, unsigned count, std::u32string_view line,
-                    const Segment& segment, CaptionDrawing::Subset& subset) {
+                    const Segment& segment, GlyphTexts& texts) {
     std::set<uint32_t> starts;
     for (unsigned i = 0; i < count; ++i) {
         starts.insert(infos[i].cluster);
     }
     for (unsigned i = 0; i < count; ++i) {
-        if (subset.Text.count(infos[i].codepoint) != 0 || infos[i].codepoint == 0) {
+        if (texts.count(infos[i].codepoint) != 0 || infos[i].codepoint == 0) {
             continue;
         }
         const auto next = starts.upper_bound(infos[i].cluster);
         const size_t end = next == starts.end() ? segment.End : size_t(*next);
-        subset.Text[infos[i].codepoint] =
+        texts[infos[i].codepoint] =
             std::u32string(line.substr(infos[i].cluster, end - infos[i].cluster));
     }
 }
 
 ShapedRun ShapeSegment(const CaptionFonts::Face& face, std::u32string_view line,
-                       const Segment& segment, CaptionDrawing::Subset& subset, bool& backward) {
+                       const Segment& segment, GlyphTexts& texts, bool& backward) {
     const Buffer buffer(hb_buffer_create());
     hb_buffer_set_cluster_level(buffer.Get(), HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
     // The whole line is the context, so that letters join across a cut.
@@ -321,10 +330,10 @@ ShapedRun ShapeSegment(const CaptionFonts::Face& face, std::u32string_view line,
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.Get(), &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.Get(), &count);
-    NoteGlyphTexts(infos, count, line, segment, subset);
+    NoteGlyphTexts(infos, count, line, segment, texts);
     ShapedRun run;
     for (unsigned i = 0; i < count; ++i) {
-        subset.Text.try_emplace(infos[i].codepoint);
+        texts.try_emplace(infos[i].codepoint);
         run.Glyphs.push_back({infos[i].codepoint, positions[i].x_advance, positions[i].x_offset,
                               positions[i].y_offset});
     }
@@ -345,10 +354,9 @@ namespace {
 
 // The caption laid out and shaped on its box, as the pages draw it: its place
 // and each line's runs in drawing order; the glyphs' texts are noted in
-// subsets (one per font). False when the caption is not UTF-8.
+// glyphs (per font). False when the caption is not UTF-8.
 bool LayOut(const FaceList& faces, std::string_view utf8, const pictavia::TShowSettings& s,
-            const pictavia::SlideBox& box,
-            const std::vector<std::unique_ptr<CaptionDrawing::Subset>>& subsets,
+            const pictavia::SlideBox& box, std::map<size_t, GlyphTexts>& glyphs,
             pictavia::CaptionPlace& place, std::vector<std::vector<ShapedRun>>& lines) {
     std::u32string characters;
     if (!pictavia::Utf8ToCharacters(utf8, characters)) {
@@ -367,8 +375,8 @@ bool LayOut(const FaceList& faces, std::string_view utf8, const pictavia::TShowS
         bool directionKnown = false;
         for (const Segment& segment : Segments(faces, captionFace, line)) {
             bool backward = false;
-            runs.push_back(ShapeSegment(*faces[segment.Face], line, segment, *subsets[segment.Face],
-                                        backward));
+            runs.push_back(
+                ShapeSegment(*faces[segment.Face], line, segment, glyphs[segment.Face], backward));
             runs.back().Face = segment.Face;
             runs.back().Text = line.substr(segment.Start, segment.End - segment.Start);
             if (!directionKnown && IsRealScript(segment.Script)) {
@@ -395,7 +403,7 @@ bool CaptionDrawing::Add(int32_t n, std::string_view utf8, const pictavia::TShow
     }
     auto caption = std::make_unique<Caption>();
     caption->Picture = n;
-    if (!LayOut(fonts_.faces_, utf8, s, box, subsets_, caption->Place, caption->Lines)) {
+    if (!LayOut(fonts_.faces_, utf8, s, box, caption->Glyphs, caption->Place, caption->Lines)) {
         return false;
     }
     captions_.push_back(std::move(caption));
@@ -405,10 +413,7 @@ bool CaptionDrawing::Add(int32_t n, std::string_view utf8, const pictavia::TShow
 std::optional<pictavia::PlacedCaption> CaptionFonts::Place(std::string_view utf8,
                                                            const pictavia::TShowSettings& s,
                                                            const pictavia::SlideBox& box) const {
-    std::vector<std::unique_ptr<CaptionDrawing::Subset>> scratch;
-    for (size_t i = 0; i < faces_.size(); ++i) {
-        scratch.push_back(std::make_unique<CaptionDrawing::Subset>());
-    }
+    std::map<size_t, GlyphTexts> scratch;
     pictavia::PlacedCaption placed;
     std::vector<std::vector<ShapedRun>> lines;
     if (faces_.empty() || !LayOut(faces_, utf8, s, box, scratch, placed.Place, lines)) {
@@ -595,19 +600,57 @@ std::string ResourceName(size_t face) {
 
 }  // namespace
 
+std::vector<std::string> CaptionDrawing::MakeSubsetFiles() {
+    for (const auto& subset : subsets_) {
+        subset->Text.clear();
+        subset->NewGlyph.clear();
+    }
+    // Caption by caption, so that a glyph's text is that of its first use.
+    for (const auto& caption : captions_) {
+        if (caption->Embedded) {
+            for (const auto& [face, texts] : caption->Glyphs) {
+                subsets_[face]->Text.insert(texts.begin(), texts.end());
+            }
+        }
+    }
+    std::vector<std::string> files(subsets_.size());
+    for (size_t i = 0; i < subsets_.size(); ++i) {
+        if (!subsets_[i]->Text.empty()) {
+            files[i] = MakeSubsetFile(*fonts_.faces_[i], *subsets_[i]);
+            subsets_[i]->Failed = subsets_[i]->Failed || files[i].empty();
+        }
+    }
+    return files;
+}
+
+bool CaptionDrawing::LeaveOutFailedFonts() {
+    bool leftOut = false;
+    for (const auto& caption : captions_) {
+        for (const auto& [face, texts] : caption->Glyphs) {
+            if (caption->Embedded && subsets_[face]->Failed) {
+                caption->Embedded = false;
+                leftOut = true;
+            }
+        }
+    }
+    return leftOut;
+}
+
 std::vector<FontObject> CaptionDrawing::MakeFontObjects(const std::function<int32_t()>& allocate) {
+    std::vector<std::string> files = MakeSubsetFiles();
+    // The captions left out take their glyphs out of the other fonts'
+    // subsets, which are made again (and could fail in turn).
+    while (LeaveOutFailedFonts()) {
+        files = MakeSubsetFiles();
+    }
     std::vector<FontObject> objects;
     for (size_t i = 0; i < subsets_.size(); ++i) {
         Subset& subset = *subsets_[i];
-        if (subset.Text.empty()) {
+        const std::string& file = files[i];
+        if (file.empty()) {
             continue;
         }
         const CaptionFonts::Face& face = *fonts_.faces_[i];
-        const std::string file = MakeSubsetFile(face, subset);
-        if (file.empty()) {
-            subset.Text.clear();
-            continue;
-        }
         const std::string baseFont = SubsetTag(face.Name, subset.Text) + "+" + face.Name;
         subset.FontObject = allocate();
         const int32_t cidFont = allocate();
@@ -653,9 +696,24 @@ const CaptionDrawing::Caption* Find(
 
 }  // namespace
 
+bool CaptionDrawing::Embedded(int32_t n) const {
+    const Caption* caption = Find(captions_, n);
+    return caption != nullptr && caption->Embedded;
+}
+
+std::vector<std::string> CaptionDrawing::FontsNotEmbedded() const {
+    std::vector<std::string> files;
+    for (size_t i = 0; i < subsets_.size(); ++i) {
+        if (subsets_[i]->Failed) {
+            files.push_back(fonts_.faces_[i]->File);
+        }
+    }
+    return files;
+}
+
 std::string CaptionDrawing::FontResources(int32_t n) const {
     const Caption* caption = Find(captions_, n);
-    if (caption == nullptr) {
+    if (caption == nullptr || !caption->Embedded) {
         return {};
     }
     std::set<size_t> used;
@@ -712,7 +770,7 @@ std::string RunOperators(const ShapedRun& run, const CaptionFonts::Face& face,
 
 std::string CaptionDrawing::Operators(int32_t n) const {
     const Caption* caption = Find(captions_, n);
-    if (caption == nullptr || caption->Place.Lines.empty()) {
+    if (caption == nullptr || !caption->Embedded || caption->Place.Lines.empty()) {
         return {};
     }
     const pictavia::CaptionPlace& place = caption->Place;

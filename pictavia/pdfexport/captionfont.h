@@ -86,21 +86,37 @@ class CaptionDrawing {
 
     // The objects of every font the added captions use, numbered from
     // allocate(); none when no caption was added. Called once, after the
-    // last Add.
+    // last Add. A font whose subset cannot be made is not embedded, and
+    // neither is any caption that uses it, also in other fonts (the caller
+    // draws those); the other subsets hold only the glyphs still shown.
     std::vector<FontObject> MakeFontObjects(const std::function<int32_t()>& allocate);
 
+    // True when picture n's caption was added and every font it uses is
+    // embedded (known once MakeFontObjects has run).
+    bool Embedded(int32_t n) const;
+
+    // The file names of the fonts whose subsets could not be made.
+    std::vector<std::string> FontsNotEmbedded() const;
+
     // " /F2 12 0 R ..." for the fonts picture n's caption uses (empty when it
-    // was not added).
+    // is not Embedded).
     std::string FontResources(int32_t n) const;
 
     // The text object's operators that draw picture n's caption (rendering
-    // mode and place, then each line's runs).
+    // mode and place, then each line's runs); empty when it is not Embedded.
     std::string Operators(int32_t n) const;
 
     struct Caption;
     struct Subset;
 
   private:
+    // Each font's subset of the glyphs the embedded captions show; empty
+    // when they show none or it could not be made (then marked failed).
+    std::vector<std::string> MakeSubsetFiles();
+    // Marks the captions that use a failed font as not embedded; true when
+    // there was one.
+    bool LeaveOutFailedFonts();
+
     const CaptionFonts& fonts_;
     std::vector<std::unique_ptr<Caption>> captions_;
     std::vector<std::unique_ptr<Subset>> subsets_;  // one per font

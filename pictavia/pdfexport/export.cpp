@@ -91,6 +91,10 @@ class CountingHost : public ExportHost {
     void* OwnerWindow() override { return host_.OwnerWindow(); }
     void HelperThreadStarted() override { host_.HelperThreadStarted(); }
     void CaptionFontsMissing() override { host_.CaptionFontsMissing(); }
+    void CaptionFontsNotEmbedded(const std::vector<std::string>& files,
+                                 const std::vector<int32_t>& pictures) override {
+        host_.CaptionFontsNotEmbedded(files, pictures);
+    }
     int32_t Unreadable() const { return unreadable_; }
 
   private:
@@ -159,8 +163,15 @@ void WritePdfSlideshow(CountedOutput& out, const pictavia::TSlideshow& doc, Expo
     const int64_t xrefOffset = out.Position();
     const int32_t size = int32_t(images.size()) + 20;
     WritePresentationTable(out, table, size);
-    if (options.Pages && AppendPlayablePages(out, doc, images, {xrefOffset, size})) {
+    if (!options.Pages) {
+        return;
+    }
+    const CaptionFallback fallback = AppendPlayablePages(out, doc, images, {xrefOffset, size});
+    if (fallback.FontsMissing) {
         host.CaptionFontsMissing();
+    }
+    if (!fallback.PicturesNotEmbedded.empty()) {
+        host.CaptionFontsNotEmbedded(fallback.FontsNotEmbedded, fallback.PicturesNotEmbedded);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace pictavia {
 class TSlideshow;
@@ -95,6 +96,12 @@ class ExportHost {
     // Once per export when a caption on the pages needed a font file that was
     // not found: it is drawn in Helvetica, '?' for each character WinAnsi lacks.
     virtual void CaptionFontsMissing() {}
+    // Once per export when fonts with the captions' characters were found but
+    // could not be embedded (files: their names; their subsets could not be
+    // made): the captions of these pictures (1-based) that use them are drawn
+    // in Helvetica, '?' for each character WinAnsi lacks.
+    virtual void CaptionFontsNotEmbedded(const std::vector<std::string>& /*files*/,
+                                         const std::vector<int32_t>& /*pictures*/) {}
 };
 
 enum class ExportResult {

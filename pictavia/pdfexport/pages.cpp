@@ -92,13 +92,13 @@ std::string HelveticaText(const std::string& caption, const pictavia::TShowSetti
 
 // Every caption's drawing: in Helvetica when WinAnsi has its characters (as
 // Windows-1252 bytes), else in an embedded font, else, when no font file
-// was found, in Helvetica with '?' for what WinAnsi lacks. The fonts are
-// opened only for a show that needs them.
+// was found or a font it uses could not be embedded, in Helvetica with '?'
+// for what WinAnsi lacks. The fonts are opened only for a show that needs them.
 class Captions {
   public:
     Captions(const std::vector<std::string>& utf8, const std::vector<PictureImage>& images,
              const pictavia::TShowSettings& s, const PageSize& size)
-        : s_(s), winAnsi_(utf8.size()) {
+        : s_(s), utf8_(utf8), winAnsi_(utf8.size()) {
         for (size_t i = 0; i < utf8.size(); ++i) {
             char32_t unstorable = 0;
             if (pictavia::Utf8ToWindows1252(utf8[i], winAnsi_[i], unstorable)) {
@@ -108,15 +108,30 @@ class Captions {
                 fonts_ = std::make_unique<CaptionFonts>(CaptionFontFolders());
                 drawing_ = std::make_unique<CaptionDrawing>(*fonts_);
             }
-            if (!drawing_->Add(int32_t(i + 1), utf8[i], s, BoxOf(images, i, size))) {
-                fontsMissing_ = true;
+            if (drawing_->Add(int32_t(i + 1), utf8[i], s, BoxOf(images, i, size))) {
+                added_.push_back(int32_t(i + 1));
+            } else {
+                fallback_.FontsMissing = true;
                 winAnsi_[i] = WinAnsiOrQuestionMarks(utf8[i]);
             }
         }
     }
 
+    // Called once, before any Operators: a caption whose font could not be
+    // embedded falls back to Helvetica as a whole.
     std::vector<FontObject> FontObjects(const std::function<int32_t()>& allocate) {
-        return drawing_ ? drawing_->MakeFontObjects(allocate) : std::vector<FontObject>();
+        if (!drawing_) {
+            return {};
+        }
+        std::vector<FontObject> objects = drawing_->MakeFontObjects(allocate);
+        for (const int32_t n : added_) {
+            if (!drawing_->Embedded(n)) {
+                fallback_.PicturesNotEmbedded.push_back(n);
+                winAnsi_[size_t(n - 1)] = WinAnsiOrQuestionMarks(utf8_[size_t(n - 1)]);
+            }
+        }
+        fallback_.FontsNotEmbedded = drawing_->FontsNotEmbedded();
+        return objects;
     }
     std::string Resources(int32_t n) const { return drawing_ ? drawing_->FontResources(n) : ""; }
     std::string Operators(int32_t n, const Box& box) const {
@@ -124,7 +139,7 @@ class Captions {
         return CaptionOperators(
             s_, embedded.empty() ? HelveticaText(winAnsi_[size_t(n - 1)], s_, box) : embedded);
     }
-    bool FontsMissing() const { return fontsMissing_; }
+    const CaptionFallback& Fallback() const { return fallback_; }
 
     // Where picture i (0-based) is drawn on the page.
     static Box BoxOf(const std::vector<PictureImage>& images, size_t i, const PageSize& size) {
@@ -152,10 +167,12 @@ class Captions {
     }
 
     const pictavia::TShowSettings& s_;
+    const std::vector<std::string>& utf8_;
     std::vector<std::string> winAnsi_;
     std::unique_ptr<CaptionFonts> fonts_;
     std::unique_ptr<CaptionDrawing> drawing_;
-    bool fontsMissing_ = false;
+    std::vector<int32_t> added_;  // the pictures whose captions drawing_ holds
+    CaptionFallback fallback_;
 };
 
 // One page of the new tree: a step of the show, as Play runs it too, with
@@ -285,8 +302,9 @@ PageSize PageSizeFor(const std::vector<PictureImage>& images) {
 
 }  // namespace
 
-bool AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
-                         const std::vector<PictureImage>& images, const PreviousTable& previous) {
+CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
+                                    const std::vector<PictureImage>& images,
+                                    const PreviousTable& previous) {
     std::vector<std::string> captions;
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
         // The document keeps its text in UTF-8, as the captions are drawn from it.
@@ -295,9 +313,10 @@ bool AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
     return AppendPlayablePages(out, doc.Settings, captions, images, previous);
 }
 
-bool AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
-                         const std::vector<std::string>& captions,
-                         const std::vector<PictureImage>& images, const PreviousTable& previous) {
+CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
+                                    const std::vector<std::string>& captions,
+                                    const std::vector<PictureImage>& images,
+                                    const PreviousTable& previous) {
     const PageSize size = PageSizeFor(images);
     UpdateWriter update(out, previous.Size);
 
@@ -346,7 +365,7 @@ bool AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
                                  "/Names 8 0 R") +
                          (s.FullScreen ? " /PageMode /FullScreen" : "") + " >>");
     update.WriteXrefAndTrailer(previous);
-    return drawn.FontsMissing();
+    return drawn.Fallback();
 }
 
 }  // namespace pdfexport

@@ -36,18 +36,28 @@ struct PreviousTable {
     int32_t Size;        // its /Size: the first free object number
 };
 
+// The captions that needed an embedded font and did not get one: each is
+// drawn in Helvetica, '?' for each character WinAnsi lacks.
+struct CaptionFallback {
+    bool FontsMissing = false;  // no font file was found
+    // Fonts found whose subsets could not be made (their file names), and the
+    // pictures (1-based) whose captions use them.
+    std::vector<std::string> FontsNotEmbedded;
+    std::vector<int32_t> PicturesNotEmbedded;
+};
+
 // Appends the update after the file's %%EOF. images holds one entry per
 // picture of the document in slide order. Captions that WinAnsiEncoding can
 // show are drawn in Helvetica, others in an embedded subset of a font that has
-// their characters (captionfont.h). True when a caption needed a font file
-// that was not found: it is then drawn in Helvetica, '?' for each character
-// WinAnsi lacks.
-bool AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
-                         const std::vector<PictureImage>& images, const PreviousTable& previous);
+// their characters (captionfont.h), else as the result tells.
+CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
+                                    const std::vector<PictureImage>& images,
+                                    const PreviousTable& previous);
 
 // The same with picture n's caption as UTF-8 in captions[n - 1].
-bool AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
-                         const std::vector<std::string>& captions,
-                         const std::vector<PictureImage>& images, const PreviousTable& previous);
+CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
+                                    const std::vector<std::string>& captions,
+                                    const std::vector<PictureImage>& images,
+                                    const PreviousTable& previous);
 
 }  // namespace pdfexport

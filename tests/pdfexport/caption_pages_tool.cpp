@@ -21,14 +21,18 @@ int main(int argc, char** argv) {
     const std::vector<std::string> pictures(captions.size(), argv[1]);
     pictavia::TShowSettings settings = pictavia::DefaultShowSettings();
     settings.FontSize = 36;
-    bool missing = false;
+    pdfexport::CaptionFallback fallback;
     if (!utf8pages::Export(pictures, captions, {std::atoi(argv[2]), std::atoi(argv[3])}, settings,
-                           argv[4], &missing)) {
+                           argv[4], &fallback)) {
         std::fprintf(stderr, "caption_pages: the export failed\n");
         return 1;
     }
-    if (missing) {
+    if (fallback.FontsMissing) {
         std::fprintf(stderr, "caption_pages: no font files found\n");
+        return 1;
+    }
+    if (!fallback.PicturesNotEmbedded.empty()) {
+        std::fprintf(stderr, "caption_pages: a font could not be embedded\n");
         return 1;
     }
     return 0;

@@ -11,6 +11,7 @@
 
 #include "../document/testfiles.h"
 #include "document/slideshow.h"
+#include "pdfexport/captionfont.h"
 #include "pdfexport/export.h"
 #include "quiethost.h"
 #include "shell.h"
@@ -33,15 +34,24 @@ class CaptionFontTools : public ::testing::Test {
     // captions (the document itself keeps Windows-1252 text): the
     // presentation as the export writes it, then the pages appended to it.
     fs::path ExportPages(const std::vector<std::string>& captions, const std::string& name,
-                         bool* fontsMissing = nullptr) {
+                         pdfexport::CaptionFallback* fallback = nullptr) {
         pictavia::TShowSettings settings = pictavia::DefaultShowSettings();
         settings.FontSize = 48;
         settings.TextPosX = 5;
         settings.TextPosY = 50;
         const fs::path pdf = folder / name;
         const std::vector<std::string> pictures(captions.size(), (folder / "red.png").string());
-        EXPECT_TRUE(utf8pages::Export(pictures, captions, {400, 300}, settings, pdf.string(),
-                                      fontsMissing));
+        EXPECT_TRUE(
+            utf8pages::Export(pictures, captions, {400, 300}, settings, pdf.string(), fallback));
+        return pdf;
+    }
+    // The same with the fonts of this folder alone.
+    fs::path ExportPagesWithFonts(const fs::path& fonts, const std::vector<std::string>& captions,
+                                  const std::string& name,
+                                  pdfexport::CaptionFallback* fallback = nullptr) {
+        EXPECT_EQ(setenv("PICTAVIA_FONTS", fonts.c_str(), 1), 0);
+        const fs::path pdf = ExportPages(captions, name, fallback);
+        unsetenv("PICTAVIA_FONTS");
         return pdf;
     }
 
@@ -236,20 +246,87 @@ TEST_F(CaptionFontTools, WinAnsiCaptionsKeepHelveticaAndTheSameBytes) {
 TEST_F(CaptionFontTools, MissingFontFilesFallBackToHelvetica) {
     const fs::path empty = folder / "no-fonts";
     fs::create_directories(empty);
-    ASSERT_EQ(setenv("PICTAVIA_FONTS", empty.c_str(), 1), 0);
-    bool missing = false;
-    const fs::path pdf = ExportPages({"Δέλτα é"}, "helvetica.pdf", &missing);
-    unsetenv("PICTAVIA_FONTS");
-    EXPECT_TRUE(missing);
+    pdfexport::CaptionFallback fallback;
+    const fs::path pdf = ExportPagesWithFonts(empty, {"Δέλτα é"}, "helvetica.pdf", &fallback);
+    EXPECT_TRUE(fallback.FontsMissing);
+    EXPECT_TRUE(fallback.PicturesNotEmbedded.empty());
     ExpectQpdfAccepts(pdf);
     EXPECT_EQ(PageText(pdf, 2), "????? é");
     const std::vector<std::string> fonts = Fonts(pdf);
     ASSERT_EQ(fonts.size(), 1u);
     EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos);
 
-    missing = true;
-    ExportPages({"Δέλτα"}, "withfont.pdf", &missing);
-    EXPECT_FALSE(missing);
+    fallback.FontsMissing = true;
+    ExportPages({"Δέλτα"}, "withfont.pdf", &fallback);
+    EXPECT_FALSE(fallback.FontsMissing);
+    EXPECT_TRUE(fallback.PicturesNotEmbedded.empty());
+}
+
+// A folder of caption fonts whose DejaVuSans.ttf HarfBuzz reads and shapes
+// with but cannot subset (derived from the installed one by a script), beside
+// the sound Droid Sans Fallback.
+fs::path FontsWithUnsubsettableDejaVu(const fs::path& folder) {
+    const fs::path fonts = folder / "unsubsettable";
+    fs::create_directories(fonts);
+    std::string dejaVu, droid;
+    for (const std::string& found : pdfexport::CaptionFontFolders()) {
+        const auto pick = [&](std::string& path, const char* name) {
+            if (path.empty() && fs::exists(fs::path(found) / name)) {
+                path = (fs::path(found) / name).string();
+            }
+        };
+        pick(dejaVu, "DejaVuSans.ttf");
+        pick(droid, "DroidSansFallbackFull.ttf");
+    }
+    EXPECT_FALSE(dejaVu.empty() || droid.empty()) << "the caption fonts are not installed";
+    shell::Make("python3 " PICTAVIA_SOURCE_DIR "/tests/pdfexport/unsubsettable_font.py " +
+                Quoted(dejaVu) + " " + Quoted(fonts / "DejaVuSans.ttf"));
+    fs::copy_file(droid, fonts / "DroidSansFallbackFull.ttf", fs::copy_options::overwrite_existing);
+    return fonts;
+}
+
+// A font whose subset cannot be made is not embedded: its caption is drawn in
+// Helvetica with '?' for what WinAnsi lacks, as without the font file, and the
+// caller is told which font and which picture; other captions are untouched.
+TEST_F(CaptionFontTools, AFontThatCannotBeSubsetFallsBackToHelvetica) {
+    const fs::path fonts = FontsWithUnsubsettableDejaVu(folder);
+    pdfexport::CaptionFallback fallback;
+    const fs::path pdf =
+        ExportPagesWithFonts(fonts, {"Δέλτα é", "Plain"}, "unsubsettable.pdf", &fallback);
+    EXPECT_FALSE(fallback.FontsMissing);
+    EXPECT_EQ(fallback.FontsNotEmbedded, std::vector<std::string>{"DejaVuSans.ttf"});
+    EXPECT_EQ(fallback.PicturesNotEmbedded, std::vector<int32_t>{1});
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "????? é");
+    EXPECT_EQ(PageText(pdf, 4), "Plain");
+    EXPECT_GT(InkInCaptionBand(pdf, 2), 40);
+    const std::vector<std::string> listed = Fonts(pdf);
+    ASSERT_EQ(listed.size(), 1u) << "Helvetica alone";
+    EXPECT_NE(listed[0].find("Helvetica"), std::string::npos) << listed[0];
+}
+
+// A caption partly in the failing font falls back as a whole, also its part
+// in a font whose subset succeeds; that font stays embedded for the captions
+// wholly in it, its subset holding only the glyphs they show.
+TEST_F(CaptionFontTools, AMixedCaptionWithAFailingFontFallsBackWhole) {
+    const fs::path fonts = FontsWithUnsubsettableDejaVu(folder);
+    pdfexport::CaptionFallback fallback;
+    const fs::path pdf =
+        ExportPagesWithFonts(fonts, {"Αθήνα 東京", "京都"}, "mixed-unsubsettable.pdf", &fallback);
+    EXPECT_EQ(fallback.PicturesNotEmbedded, std::vector<int32_t>{1});
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "????? ??");
+    EXPECT_EQ(PageText(pdf, 4), "京都");
+    EXPECT_GT(InkInCaptionBand(pdf, 2), 40);
+    EXPECT_GT(InkInCaptionBand(pdf, 4), 40);
+    const std::vector<std::string> listed = Fonts(pdf);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_NE(listed[0].find("Helvetica"), std::string::npos) << listed[0];
+    EXPECT_NE(listed[1].find("+DroidSansFallback"), std::string::npos) << listed[1];
+    const auto glyphs = GlyphsPerCharacter(testfiles::ReadBytes(pdf));
+    EXPECT_EQ(glyphs.count("4EAC"), 1u) << "京";
+    EXPECT_EQ(glyphs.count("90FD"), 1u) << "都";
+    EXPECT_EQ(glyphs.count("6771"), 0u) << "東 is shown by no page";
 }
 
 }  // namespace

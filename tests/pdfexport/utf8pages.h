@@ -26,12 +26,12 @@ inline int64_t NumberAfterLast(const std::string& text, const std::string& key) 
 }
 
 // One picture per caption, every picture drawn in an image object of size
-// image; settings as given. fontsMissing: what the pages report. False when
+// image; settings as given. fallback: what the pages report. False when
 // a step failed.
 inline bool Export(const std::vector<std::string>& pictures,
                    const std::vector<std::string>& captions, pdfexport::PictureImage image,
                    const pictavia::TShowSettings& settings, const std::string& out,
-                   bool* fontsMissing = nullptr) {
+                   pdfexport::CaptionFallback* fallback = nullptr) {
     pictavia::TSlideshow doc;
     doc.Settings = settings;
     doc.Settings.ShowPdfAfterCreation = false;
@@ -54,11 +54,11 @@ inline bool Export(const std::vector<std::string>& pictures,
     }
     file.Write(bytes);
     const std::vector<pdfexport::PictureImage> images(pictures.size(), image);
-    const bool missing = pdfexport::AppendPlayablePages(
+    const pdfexport::CaptionFallback reported = pdfexport::AppendPlayablePages(
         file, doc.Settings, captions, images,
         {NumberAfterLast(bytes, "startxref"), int32_t(NumberAfterLast(bytes, "/Size"))});
-    if (fontsMissing != nullptr) {
-        *fontsMissing = missing;
+    if (fallback != nullptr) {
+        *fallback = reported;
     }
     file.Close();
     return file.PutInPlace();
