@@ -244,9 +244,8 @@ class TMainForm : public winui::TWindowObject {
     bool CloseAfterExport = false;        // the user chose to quit during the export
     bool QuitOnDestroy = false;           // the program's main window ends the message loop
     bool KeepPlacement = false;           // the program's main window: its place is saved
-    TExportSizes ExportSizes{[this] {
-        Mailbox.Post([this] { ExportSizesRead(); });
-    }};                                // the pictures' headers, for the picture-size choices
+    // The pictures' headers, for the picture-size choices.
+    TExportSizes ExportSizes{[this] { Mailbox.Post([this] { ExportSizesRead(); }); }};
     TBigFileQuestion BigFileQuestion;  // asked before an export too big for e-mail
 
     // ---- controls

@@ -37,10 +37,9 @@ class TMainFormTestAccess {
     const std::vector<std::string>& FoundIndexes() const { return Form.FoundIndexes; }
     bool ShownOnce() const { return Form.ShownOnce; }
     TPlayWindow* Player() const { return Form.Player.get(); }  // null while no show plays
-    int Dpi() const { return Form.Dpi; }
-    bool ReadingSizes() const {
-        return Form.ExportSizes.Reading();
-    }  // the pictures' headers  // the window's, which its layout is scaled to
+    int Dpi() const { return Form.Dpi; }  // the window's, which its layout is scaled to
+    // The pictures' headers for the picture-size choices are being read.
+    bool ReadingSizes() const { return Form.ExportSizes.Reading(); }
     // The labels of the pages, which have no id.
     std::vector<HWND> Labels() const;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <set>
@@ -97,7 +98,6 @@ bool IsRealScript(hb_script_t script) {
 
 // One font file, read whole and opened with HarfBuzz.
 struct CaptionFonts::Face {
-    std::string File;  // its file's name, as the user finds it in the fonts folder
     std::string Bytes;
     Blob FileBlob;
     pdfexport::Face HbFace;
@@ -106,6 +106,9 @@ struct CaptionFonts::Face {
     std::string Path;
     std::string Family;  // its family name in English, as the system's font list names it
     int32_t Upem = 1000;
+
+    // Its file's name, as the user finds it in the fonts folder.
+    std::string File() const { return Path.substr(Path.find_last_of("/\\") + 1); }
 
     bool Has(char32_t c) const {
         hb_codepoint_t glyph = 0;
@@ -139,17 +142,18 @@ std::vector<std::string> CaptionFontFolders() {
 
 namespace {
 
-std::string FamilyName(hb_face_t* face) {
-    char name[128] = {};
-    unsigned length = sizeof name;
-    hb_ot_name_get_utf8(face, HB_OT_NAME_ID_FONT_FAMILY, hb_language_from_string("en", -1), &length,
-                        name);
+// One entry of the font's name table as UTF-8, at most room - 1 bytes (empty
+// when it has none).
+std::string NameEntry(hb_face_t* face, hb_ot_name_id_t id, hb_language_t language, unsigned room) {
+    std::string name(room, '\0');
+    hb_ot_name_get_utf8(face, id, language, &room, name.data());
+    name.resize(std::strlen(name.c_str()));
     return name;
 }
 
-std::unique_ptr<CaptionFonts::Face> OpenFace(const std::string& path, const char* file) {
+std::unique_ptr<CaptionFonts::Face> OpenFace(const std::string& path) {
     auto face = std::make_unique<CaptionFonts::Face>();
-    face->File = file;
+    face->Path = path;
     if (!ReadWholeFile(path, face->Bytes)) {
         return nullptr;
     }
@@ -162,16 +166,13 @@ std::unique_ptr<CaptionFonts::Face> OpenFace(const std::string& path, const char
     face->HbFont = Font(hb_font_create(face->HbFace.Get()));
     face->Upem = int32_t(std::max(1u, hb_face_get_upem(face->HbFace.Get())));
     hb_font_set_scale(face->HbFont.Get(), face->Upem, face->Upem);
-    char name[64] = {};
-    unsigned length = sizeof name;
-    hb_ot_name_get_utf8(face->HbFace.Get(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID,
-                        &length, name);
-    face->Name = PlainName(name);
+    face->Name = PlainName(
+        NameEntry(face->HbFace.Get(), HB_OT_NAME_ID_POSTSCRIPT_NAME, HB_LANGUAGE_INVALID, 64));
     if (face->Name.empty()) {
-        face->Name = PlainName(path.substr(path.find_last_of("/\\") + 1));
+        face->Name = PlainName(face->File());
     }
-    face->Path = path;
-    face->Family = FamilyName(face->HbFace.Get());
+    face->Family = NameEntry(face->HbFace.Get(), HB_OT_NAME_ID_FONT_FAMILY,
+                             hb_language_from_string("en", -1), 128);
     return face;
 }
 
@@ -184,7 +185,7 @@ CaptionFonts::CaptionFonts(const std::vector<std::string>& folders) {
             if (!lumaro::FileExists(path)) {
                 continue;
             }
-            if (std::unique_ptr<Face> face = OpenFace(path, file)) {
+            if (std::unique_ptr<Face> face = OpenFace(path)) {
                 faces_.push_back(std::move(face));
                 break;
             }
@@ -705,7 +706,7 @@ std::vector<std::string> CaptionDrawing::FontsNotEmbedded() const {
     std::vector<std::string> files;
     for (size_t i = 0; i < subsets_.size(); ++i) {
         if (subsets_[i]->Failed) {
-            files.push_back(fonts_.faces_[i]->File);
+            files.push_back(fonts_.faces_[i]->File());
         }
     }
     return files;
