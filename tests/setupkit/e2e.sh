@@ -68,9 +68,20 @@ write_log() {
 
 # Starts a program under the autopilot; its report in $work/run.txt. Output goes through a
 # file: a program the run opens (a read-me in Notepad) may hold a pipe open past the end.
+# Now and then Wine fails to start a program at all: the autopilot, whose first act is
+# to say what it starts, then wrote nothing. Nothing was started, so it is tried once more.
 autopilot() {
-  wine "$bin/setupkit_autopilot.exe" "$@" >"$work/run.raw" 2>"$work/autopilot.err" ||
-    { cat "$work/autopilot.err" >&2; fail "autopilot did not finish its script: $*"; }
+  local status=0
+  wine "$bin/setupkit_autopilot.exe" "$@" >"$work/run.raw" 2>"$work/autopilot.err" || status=$?
+  if [ "$status" -ne 0 ] && [ ! -s "$work/autopilot.err" ] && [ ! -s "$work/run.raw" ]; then
+    echo "autopilot: Wine did not start it (exit $status); once more" >&2
+    status=0
+    wine "$bin/setupkit_autopilot.exe" "$@" >"$work/run.raw" 2>"$work/autopilot.err" || status=$?
+  fi
+  if [ "$status" -ne 0 ]; then
+    cat "$work/autopilot.err" >&2
+    fail "autopilot did not finish its script: $*"
+  fi
   tr -d '\r' <"$work/run.raw" >"$work/run.txt"
 }
 
