@@ -8,12 +8,17 @@ if [ $# -ne 2 ]; then
 fi
 cli=$1
 project=$2
-here=$(cd "$(dirname "$0")" && pwd)
+# The pictures' folder from the script's own resolved path: neither the
+# caller's folder, a link to the script nor CDPATH may lead elsewhere.
+here=$(dirname -- "$(realpath -- "${BASH_SOURCE[0]}")")
 
 # One picture of each kind the demo carries: JPEG, PNG, GIF, TGA, PCX, TIFF and
-# BMP at 4 and 1 bits per pixel.
-"$cli" new "$project" --fade 800 --stop 2500 --background 1B1B2F --text-color FFE066 \
-  --border-color 000000 --text-x 4 --text-y 92 --font-size 28 --cross-fade \
+# BMP at 4 and 1 bits per pixel. It plays full screen as soon as it is opened.
+# No one colour stands out on both the night sky and the white honeycomb: the
+# captions sit at the top, where most pictures are light, dark with a white
+# outline that carries them over the dark ones.
+"$cli" new "$project" --fade 800 --stop 2500 --background 1B1B2F --text-color 1B1B2F \
+  --border-color FFFFFF --text-x 4 --text-y 8 --font-size 28 --cross-fade --full-screen \
   "$here/sunset.jpg" "$here/harbour.png" "$here/meadow.gif" "$here/night.tga" \
   "$here/blocks.pcx" "$here/stripes.tif" "$here/checker.bmp" "$here/hexagons.bmp"
 

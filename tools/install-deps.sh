@@ -23,6 +23,8 @@ packages=(
   # the web-page slideshow is played in a real browser; the PDF's pages are
   # played in the browsers' PDF viewers and in PDF viewers that honour /Dur
   chromium firefox-esr evince mupdf xdotool
+  # the PDF's page turner is run against stand-ins of the viewers
+  nodejs
   # printing through a real queue
   cups cups-client cups-bsd printer-driver-cups-pdf
 )

@@ -42,6 +42,7 @@ html, body { margin: 0; height: 100%; overflow: hidden; background: #{background
        gap: 4px; padding: 4px; border-radius: 8px; background: rgba(0, 0, 0, 0.6);
        opacity: 0; visibility: hidden; transition: opacity 0.3s, visibility 0.3s; }
 #bar.shown { opacity: 1; visibility: visible; }
+#bar.top { top: 24px; bottom: auto; }
 #bar button { width: 44px; height: 44px; padding: 10px; border: 0; border-radius: 6px;
               background: none; color: #fff; cursor: pointer; }
 #bar button:hover, #bar button:focus-visible { background: rgba(255, 255, 255, 0.25); }
@@ -142,17 +143,26 @@ constexpr const char* kScript = R"(<script>
       slide.style.visibility = o > 0 ? "visible" : "hidden";
     });
     bar.classList.toggle("paused", pausedAt !== null || t >= end);
+    placeBar();
     requestAnimationFrame(draw);
   }
 
   const root = document.documentElement;
   const hint = document.getElementById("hint");
+  // The show asks for full screen at the reader's first click or key. Once
+  // the reader has left it (f, Esc or the browser's own way out), only f and
+  // the full-screen button enter it again.
+  let askFullScreen = FULL_SCREEN;
+  document.addEventListener("fullscreenchange", () => {
+    if (!document.fullscreenElement) askFullScreen = false;
+  });
   function fullScreen() {
-    if (!FULL_SCREEN || document.fullscreenElement || !root.requestFullscreen) return;
+    if (!askFullScreen || document.fullscreenElement || !root.requestFullscreen) return;
     root.requestFullscreen().catch(() => {});
     if (hint) hint.style.opacity = 0;
   }
   function toggleFullScreen() {
+    askFullScreen = false;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else if (root.requestFullscreen) root.requestFullscreen().catch(() => {});
     if (hint) hint.style.opacity = 0;
@@ -166,6 +176,7 @@ constexpr const char* kScript = R"(<script>
   let hideTimer = 0, overBar = false, lastX = null, lastY = null;
   function showBar() {
     bar.classList.add("shown");
+    placeBar();
     root.classList.remove("idle");
     clearTimeout(hideTimer);
     hideTimer = setTimeout(hideBar, HIDE_BAR);
@@ -218,9 +229,76 @@ constexpr const char* kScript = R"(<script>
   };
   document.addEventListener("keydown", (event) => {
     const action = keys[event.key];
-    if (event.key !== "Escape" && action !== toggleFullScreen) fullScreen();
+    if (event.key === "Escape") askFullScreen = false;
+    if (action !== toggleFullScreen) fullScreen();
     if (action) { action(); event.preventDefault(); }
   });
+
+  // Each caption broken into lines where the pages break it: at the last
+  // space that fits in the picture's box right of the caption's place (less
+  // the outline), inside a word that alone is wider; measured in the font
+  // the browser shows it in, at its size on screen, whenever that changes.
+  const measure = document.createElement("canvas").getContext("2d");
+  const captions = slides.map((slide) => slide.querySelector("svg text")).filter(Boolean)
+    .map((text) => ({ text, frame: text.closest(".frame"),
+                      lines: Array.from(text.querySelectorAll("tspan"), (t) => t.textContent) }));
+  function wrapped(line, room) {
+    const chars = Array.from(line);
+    if (chars.length === 0) return [""];
+    const width = (from, to) => measure.measureText(chars.slice(from, to).join("")).width;
+    const lines = [];
+    let start = 0;
+    while (start < chars.length) {
+      let end = start + 1;
+      while (end < chars.length && width(start, end + 1) <= room) ++end;
+      if (end === chars.length) { lines.push(chars.slice(start).join("")); break; }
+      const space = chars.lastIndexOf(" ", end);
+      let cut = space > start ? space : end;
+      while (cut > start + 1 && chars[cut - 1] === " ") --cut;
+      lines.push(chars.slice(start, cut).join(""));
+      start = cut;
+      while (start < chars.length && chars[start] === " ") ++start;
+    }
+    return lines;
+  }
+  function layOutCaption(caption) {
+    const style = getComputedStyle(caption.text);
+    const size = parseFloat(style.fontSize);
+    if (!(size > 0) || caption.frame.clientWidth === 0) return;
+    measure.font = style.fontStyle + " " + style.fontWeight + " " + style.fontSize + " " + style.fontFamily;
+    const room = caption.frame.clientWidth * (1 - TEXT_X / 100) - size / FONT;
+    const lines = caption.lines.flatMap((line) => wrapped(line, room));
+    const above = TEXT_Y > 50 ? lines.length - 1 : 0;
+    const x = caption.text.getAttribute("x");
+    caption.text.replaceChildren(...lines.map((line, i) => {
+      const tspan = document.createElementNS("http://www.w3.org/2000/svg", "tspan");
+      tspan.setAttribute("x", x);
+      tspan.setAttribute("dy", (i === 0 ? -above * LEADING : LEADING) + "em");
+      tspan.textContent = line;
+      return tspan;
+    }));
+  }
+  function layOutCaptions() {
+    captions.forEach(layOutCaption);
+    placeBar();
+  }
+
+  // The bar keeps clear of the captions on screen: at the bottom, or at the
+  // top where a caption lies under it.
+  function placeBar() {
+    if (!bar.classList.contains("shown")) return;
+    const seenCaptions = slides.filter((slide) => slide.style.visibility === "visible")
+      .map((slide) => slide.querySelector("svg text")).filter(Boolean)
+      .map((text) => text.getBoundingClientRect());
+    const h = bar.offsetHeight, w = bar.offsetWidth, left = (innerWidth - w) / 2;
+    const covers = (top) => seenCaptions.some((r) => r.width > 0 && r.left < left + w &&
+        r.right > left && r.top < top + h && r.bottom > top);
+    const margin = 24;
+    bar.classList.toggle("top", covers(innerHeight - margin - h) && !covers(margin));
+  }
+  addEventListener("resize", layOutCaptions);
+  if (document.fonts && document.fonts.ready) document.fonts.ready.then(layOutCaptions);
+  layOutCaptions();
   requestAnimationFrame(draw);
 })();
 </script>)";
@@ -326,6 +404,10 @@ void WriteTail(CountedOutput& out, const pictavia::TShowSettings& s) {
                     ", S = " + std::to_string(s.StopTime) + ";");
     out.WriteLineLF(std::string("const BLEEDING = ") + (s.Bleeding ? "true" : "false") +
                     ", FULL_SCREEN = " + (s.FullScreen ? "true" : "false") + ";");
+    out.WriteLineLF("const TEXT_X = " + std::to_string(s.TextPosX) +
+                    ", TEXT_Y = " + std::to_string(s.TextPosY) +
+                    ", FONT = " + std::to_string(std::max<int32_t>(s.FontSize, 1)) +
+                    ", LEADING = " + DecimalText(pictavia::kCaptionLeading, 3) + ";");
     out.WriteLineLF("</script>");
     out.WriteLineLF(kScript);
     out.WriteLineLF("</body>");

@@ -182,41 +182,50 @@ using PlannedPage = pictavia::ShowStep;
 // Viewers that honour /Dur count it differently: some from the page change,
 // the fade included (a page whose time is up before its fade ends cuts the
 // fade or waits for a key), others from the end of the fade. A background
-// page's /Dur therefore outlasts its fade by a short pause, which also leads
-// the show in so that picture 1 fades in from the background. A picture's
-// page holds the stop time and half its fade in: the picture stays on screen
-// half a fade longer than in the animation where /Dur follows the fade, half
-// a fade shorter where it includes it.
+// page's /Dur therefore outlasts its fade by a short pause. A picture's page
+// holds the stop time and half its fade in: the picture stays on screen half
+// a fade longer than in the animation where /Dur follows the fade, half a
+// fade shorter where it includes it. The show opens on picture 1 itself, so
+// that viewers that do not play and every first-page preview show it; it is
+// shown at once, and holds the fade it does not have and the stop time.
 constexpr double kBackgroundPauseSeconds = 0.5;
 
 std::vector<PlannedPage> PlanPages(int32_t count, const pictavia::TShowSettings& s) {
     const double fade = s.FadeDuration / 1000.0;
     std::vector<PlannedPage> pages;
-    if (count > 0) {
-        pages.push_back({0, kBackgroundPauseSeconds});
-    }
     for (PlannedPage page : pictavia::PlanShowSteps(count, s)) {
         if (page.Duration >= 0) {
-            page.Duration =
-                page.Picture > 0 ? fade / 2 + s.StopTime / 1000.0 : fade + kBackgroundPauseSeconds;
+            page.Duration = page.Picture == 0 ? fade + kBackgroundPauseSeconds
+                            : pages.empty()   ? fade + s.StopTime / 1000.0
+                                              : fade / 2 + s.StopTime / 1000.0;
         }
         pages.push_back(page);
     }
     return pages;
 }
 
-// How long the page turner lets each page stay: its /Dur, its fade (which
-// some viewers add to /Dur) and a margin, so that a viewer that turns the page
-// itself always does so first.
+// How long the page turner lets each page stay. While it may still be in a
+// viewer that plays the pages: the page's /Dur, its fade (which some viewers
+// add to /Dur) and a margin, so that such a viewer always turns first. Once it
+// turns the pages itself, in a viewer without fades: a picture as long as the
+// animation shows it, fades included; a background page between two pictures
+// is skipped, so that nothing blank stays up.
 constexpr int64_t kTurnMarginMs = 250;
 
-std::vector<int64_t> TurnWaits(const std::vector<PlannedPage>& pages,
-                               const pictavia::TShowSettings& s) {
-    std::vector<int64_t> waits;
-    for (const PlannedPage& page : pages) {
-        waits.push_back(page.Duration < 0
-                            ? -1
-                            : int64_t(page.Duration * 1000 + 0.5) + s.FadeDuration + kTurnMarginMs);
+std::vector<TurnWait> TurnWaits(const std::vector<PlannedPage>& pages,
+                                const pictavia::TShowSettings& s) {
+    std::vector<TurnWait> waits;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const PlannedPage& page = pages[i];
+        TurnWait wait;
+        if (page.Duration >= 0) {
+            wait.DurMs = int64_t(page.Duration * 1000 + 0.5);
+            wait.ViewerMs = wait.DurMs + s.FadeDuration + kTurnMarginMs;
+            const bool fadesOut = s.Bleeding || i + 2 == pages.size();
+            wait.OwnMs =
+                page.Picture == 0 ? 0 : int64_t(s.FadeDuration) * (fadesOut ? 2 : 1) + s.StopTime;
+        }
+        waits.push_back(wait);
     }
     return waits;
 }
@@ -281,7 +290,7 @@ std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t fo
 
 // New revisions of the script name tree (object 9) and the start-up script
 // (object 10), and the page turner beside it.
-void WriteScripts(UpdateWriter& update, const std::vector<int64_t>& waits, bool fullScreen) {
+void WriteScripts(UpdateWriter& update, const std::vector<TurnWait>& waits, bool fullScreen) {
     const int32_t turner = update.Allocate();
     update.StreamObject(turner, PageTurnScript(waits));
     update.StreamObject(10, GuardedStartScript(fullScreen));

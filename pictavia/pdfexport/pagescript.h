@@ -13,10 +13,25 @@ namespace pdfexport {
 // start-up script does; elsewhere it does nothing and reports nothing.
 std::string GuardedStartScript(bool fullScreen);
 
-// Turns to page i + 1 once page i (0-based) has been current for waitsMs[i]
-// milliseconds; a negative wait never turns. A page the viewer or the reader
-// turned meanwhile starts the count again, so a viewer that turns pages by
-// itself is never stepped twice. Does nothing where the presentation plays.
-std::string PageTurnScript(const std::vector<int64_t>& waitsMs);
+// How long the page turner leaves a page (0-based) before it turns to the next.
+struct TurnWait {
+    // The page's /Dur; negative: none.
+    int64_t DurMs = -1;
+    // Until the turner has turned a page itself: longer than a viewer that
+    // plays the pages by itself keeps the page, so that such a viewer turns it
+    // first and the turner, seeing that, stays out for good.
+    int64_t ViewerMs = -1;
+    // Once it turns the pages (the viewer does not, nor fades): the page's
+    // time on screen; 0 skips the page, negative never leaves it.
+    int64_t OwnMs = -1;
+};
+
+// Turns the pages in a viewer that runs scripts but does not play the pages.
+// A page the reader chose (a page change the turner did not make) holds the
+// show: it goes on from that page once the reader has let it be for the
+// page's time. Stays out where the presentation plays, where the viewer turns
+// pages itself, and in viewers that play the pages in a full screen of their
+// own and leave their window to the reader.
+std::string PageTurnScript(const std::vector<TurnWait>& waits);
 
 }  // namespace pdfexport

@@ -95,8 +95,8 @@ TEST_F(PageTools, PagesAndTimingFollowTheSettings) {
         const char* pages;  // P: a picture page, B: a background page
     };
     const Case cases[] = {
-        {true, false, 0, "B"}, {true, true, 1, "BPB"},   {true, false, 3, "BPBPBPB"},
-        {false, true, 0, "B"}, {false, false, 1, "BPB"}, {false, true, 3, "BPPPB"},
+        {true, false, 0, "B"}, {true, true, 1, "PB"},   {true, false, 3, "PBPBPB"},
+        {false, true, 0, "B"}, {false, false, 1, "PB"}, {false, true, 3, "PPPB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bleeding ? "bleeding " : "cross fade ") +
@@ -120,9 +120,10 @@ TEST_F(PageTools, PagesAndTimingFollowTheSettings) {
             EXPECT_NE(dicts[i].find("/Trans << /D 1.5 /S /Fade >>"), std::string::npos);
             const bool last = i + 1 == dicts.size();
             // A picture's page holds half its fade in and the stop time, a background
-            // page its fade out and half a second; the first leads in with that half second.
+            // page its fade out and half a second; picture 1, shown at once on the
+            // first page, the fade it does not have and the stop time.
             const std::string dur = last              ? ""
-                                    : i == 0          ? "/Dur 0.5 "
+                                    : i == 0          ? "/Dur 3.75 "
                                     : kinds[i] == 'P' ? "/Dur 3 "
                                                       : "/Dur 2 ";
             EXPECT_EQ(dicts[i].find("/Dur ") == std::string::npos, last);
@@ -169,8 +170,12 @@ TEST_F(PageTools, ScriptsStartThePresentationOnlyWhereItExistsAndTurnPages) {
                    R"(\(PlayPages\) << /JS (\d+) 0 R /S /JavaScript >> \] >>)")))
         << names;
     const std::string script = object(turner[1].str());
-    // Background 0.5 s, picture 3 s, background 2 s, picture 3 s, the end.
-    EXPECT_NE(script.find("var pictaviaWaits = [2250, 4750, 3750, 4750, -1];"), std::string::npos)
+    // Per page its /Dur, the wait that outlasts a viewer playing it, and its time
+    // where the turner plays it: picture 1 (3.75 s), the background between
+    // (2 s, skipped), picture 2 (3 s), the end.
+    EXPECT_NE(script.find("var pictaviaWaits = [[3750, 5500, 5250], [2000, 3750, 0], "
+                          "[3000, 4750, 5250], [-1, -1, -1]];"),
+              std::string::npos)
         << script;
     EXPECT_NE(script.find("if (typeof alternatePresentations == 'undefined'"), std::string::npos);
 }
@@ -193,10 +198,10 @@ TEST_F(PageTools, PagesShowThePicturesOnTheBackground) {
         Rgb colour;
     };
     const Probe probes[] = {
-        {1, 0.5, 0.5, green},   {2, 0.1, 0.1, red},   {2, 0.9, 0.5, red},   {3, 0.5, 0.5, green},
-        {4, 0.5, 0.5, blue},    {4, 0.5, 0.1, blue},  {4, 0.1, 0.5, green}, {4, 0.9, 0.5, green},
-        {5, 0.5, 0.5, green},   {6, 0.3, 0.3, black},  // the placeholder
-        {6, 0.95, 0.95, green}, {7, 0.5, 0.5, green},
+        {1, 0.1, 0.1, red},     {1, 0.9, 0.5, red},   {2, 0.5, 0.5, green},
+        {3, 0.5, 0.5, blue},    {3, 0.5, 0.1, blue},  {3, 0.1, 0.5, green},
+        {3, 0.9, 0.5, green},   {4, 0.5, 0.5, green}, {5, 0.3, 0.3, black},  // the placeholder
+        {5, 0.95, 0.95, green}, {6, 0.5, 0.5, green},
     };
     for (const Probe& p : probes) {
         const shell::Image image = Render(pdf, p.page);
@@ -205,6 +210,24 @@ TEST_F(PageTools, PagesShowThePicturesOnTheBackground) {
         ExpectNear(image.At(int(p.x * image.width), int(p.y * image.height)), p.colour,
                    "page " + std::to_string(p.page) + " at " + std::to_string(p.x) + "," +
                        std::to_string(p.y));
+    }
+}
+
+// The first page is picture 1 with its caption in both modes, as a viewer
+// that does not play and a first-page preview (pdftoppm -f 1) show it.
+TEST_F(PageTools, FirstPageIsPictureOneWithItsCaption) {
+    for (const bool bleeding : {true, false}) {
+        SCOPED_TRACE(bleeding ? "bleeding" : "cross fade");
+        TSlideshow doc;
+        doc.Settings.Bleeding = bleeding;
+        doc.Settings.BackgroundColor = 0x00FF00;  // green
+        doc.AppendEntry((folder / "red.png").string().c_str(), "Harbour at dawn");
+        doc.AppendEntry((folder / "blue.png").string().c_str(), "second");
+        const fs::path pdf = Export(doc, bleeding ? "first-bleeding.pdf" : "first-cross.pdf");
+        ExpectQpdfAccepts(pdf);
+        const shell::Image first = Render(pdf, 1);
+        ExpectNear(first.At(first.width / 2, first.height / 2), {255, 0, 0}, "page 1");
+        EXPECT_EQ(shell::Run("pdftotext -f 1 -l 1 " + Quoted(pdf) + " -").text.find("Harbour"), 0u);
     }
 }
 
