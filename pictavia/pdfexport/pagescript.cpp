@@ -39,6 +39,9 @@ std::string PageTurnScript(const std::vector<TurnWait>& waits) {
            "var pictaviaOwn = false;\n"
            "var pictaviaOff = false;\n"
            "var pictaviaReaderPause = 1500;\n"
+           "var pictaviaStuck = -1;\n"
+           "var pictaviaBefore = -1;\n"
+           "var pictaviaTurned = 0;\n"
            "var pictaviaGlobal = typeof globalThis != 'undefined' ? globalThis\n"
            "                                                      : Function('return this')();\n"
            // Acrobat tells whether its full screen is on (app.fs); it, and the
@@ -56,12 +59,23 @@ std::string PageTurnScript(const std::vector<TurnWait>& waits) {
            "    if (pictaviaOff) return;\n"
            "    var page = pictaviaDoc.pageNum;\n"
            "    var now = new Date().getTime();\n"
+           // A viewer still laying the document out may read no page yet.
+           "    if (!(page >= 0 && page < pictaviaWaits.length)) return;\n"
            "    if (pictaviaAt < 0) {\n"
            "        pictaviaAt = pictaviaRead = page;\n"
            "        pictaviaSince = now;\n"
            "        return;\n"
            "    }\n"
            "    var wait = pictaviaWaits[pictaviaAt];\n"
+           // After a click in the page Chromium's viewer reads one page (page
+           // 1, or the page clicked) whichever page it shows, until the reader
+           // moves: a reading that stays behind a turn tells nothing from then
+           // on. A fall to page 1 is the click itself, and holds the show.
+           "    if (pictaviaOwn && page != pictaviaRead && page == pictaviaBefore &&\n"
+           "        now - pictaviaTurned < 1000) {\n"
+           "        pictaviaStuck = page;\n"
+           "    }\n"
+           "    if (page == pictaviaStuck) page = pictaviaRead;\n"
            "    if (page != pictaviaRead) {\n"
            // A viewer that plays the pages turns to the next once the page's
            // /Dur is up, before the turner's first wait ends.
@@ -70,13 +84,16 @@ std::string PageTurnScript(const std::vector<TurnWait>& waits) {
            "            pictaviaOff = true;\n"
            "            return;\n"
            "        }\n"
-           // The reader acted. Chromium's viewer reads page 1 after a click in
-           // the page, whichever page is shown: a page 1 read from further on
-           // is taken for that, and the show goes on from the page it showed.
-           "        if (page != 0) pictaviaAt = page;\n"
+           // The reader acted: the show holds, and goes on from the page chosen.
            "        pictaviaRead = page;\n"
            "        pictaviaSince = now;\n"
            "        pictaviaByReader = true;\n"
+           "        if (page == 0 && pictaviaAt > 0) {\n"
+           "            pictaviaStuck = 0;\n"
+           "        } else {\n"
+           "            pictaviaAt = page;\n"
+           "            pictaviaStuck = -1;\n"
+           "        }\n"
            "        return;\n"
            "    }\n"
            "    if (!wait || wait[2] < 0) return;\n"
@@ -88,6 +105,8 @@ std::string PageTurnScript(const std::vector<TurnWait>& waits) {
            "    if (next >= pictaviaWaits.length) return;\n"
            "    pictaviaOwn = true;\n"
            "    pictaviaByReader = false;\n"
+           "    pictaviaBefore = pictaviaAt;\n"
+           "    pictaviaTurned = now;\n"
            "    pictaviaAt = pictaviaRead = next;\n"
            "    pictaviaSince = now;\n"
            "    pictaviaDoc.pageNum = next;\n"

@@ -3,6 +3,7 @@
 // leaving the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -92,10 +93,12 @@ class HtmlBrowser : public ::testing::Test {
             .text;
     }
     // The page as shown ms milliseconds (of the browser's virtual time) after it opened.
-    shell::Image ScreenshotAt(const fs::path& html, int ms) {
+    shell::Image ScreenshotAt(const fs::path& html, int ms, int width = kWidth,
+                              int height = kHeight) {
         const fs::path png = folder / ("shot" + std::to_string(ms) + ".png");
         shell::Run(Chromium("--virtual-time-budget=" + std::to_string(ms) + " --screenshot=" +
-                            Quoted(png) + " " + Quoted("file://" + html.string())));
+                                Quoted(png) + " " + Quoted("file://" + html.string()),
+                            width, height));
         return shell::ParsePpm(shell::Run("convert " + Quoted(png) + " -depth 8 ppm:-").text);
     }
     fs::path folder;
@@ -326,6 +329,131 @@ TEST_F(HtmlBrowser, PortraitIsCentredWithItsCaptionInside) {
     }
     EXPECT_GT(yellow, 30);
     EXPECT_EQ(yellowOutside, 0);
+}
+
+// Long captions on a portrait picture, in a tall and in wide windows: broken
+// into lines as the pages break them, at the picture's box, so that all their
+// ink lies inside it (and so inside the window), on more than one line.
+TEST_F(HtmlBrowser, LongCaptionsWrapInsideThePicturesBox) {
+    const struct {
+        int width, height;
+        const char* caption;
+    } cases[] = {
+        {600, 1000,
+         "Five (portrait) \xC3\x86r\xC3\xB8sk\xC3\xB8"
+         "bing"},
+        {1600, 600,
+         "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+         "e \xC3\xA0 Z\xC3\xBCrich, \xC3\x91"
+         "and\xC3\xBA, "
+         "\xC5\x81\xC3\xB3"
+         "d\xC5\xBA"},
+        {1280, 1024,
+         "A hundred characters of caption that no picture on any screen could ever "
+         "hold on one line, not one"},
+    };
+    for (const auto& c : cases) {
+        TSlideshow doc;
+        doc.Settings.FadeDuration = 500;
+        doc.Settings.StopTime = 10000;
+        doc.Settings.BackgroundColor = 0x00FF00;
+        doc.Settings.TextColor = doc.Settings.TextBorderColor = 0x00FFFF;  // yellow
+        doc.Settings.FontSize = 40;
+        doc.Settings.TextPosX = 5;
+        doc.Settings.TextPosY = 90;
+        doc.AppendEntry((folder / "blue.png").string().c_str(), c.caption);
+        const std::string where = std::to_string(c.width) + "x" + std::to_string(c.height);
+        const shell::Image shot = ScreenshotAt(Export(doc, "long.html"), 2000, c.width, c.height);
+        ASSERT_EQ(shot.width, c.width) << where;
+        // The 3:4 picture as large as fits, centred.
+        const double boxWidth = std::min(double(c.width), c.height * 3.0 / 4.0);
+        const double left = (c.width - boxWidth) / 2, right = left + boxWidth;
+        // Its caption's font: 40 at a 1024 x 768 screen, scaled with the box.
+        const double font = 40 * std::max(boxWidth / 1024, boxWidth * 4 / 3 / 768);
+        int yellow = 0, outside = 0, top = shot.height, bottom = -1;
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                const Rgb p = shot.At(x, y);
+                if (p.r > 180 && p.g > 180 && p.b < 100) {
+                    ++yellow;
+                    outside += x < left - 1 || x > right + 1 ? 1 : 0;
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        EXPECT_GT(yellow, 200) << where;
+        EXPECT_EQ(outside, 0) << where;
+        EXPECT_GT(bottom - top, 1.6 * font) << where << ": broken into lines";
+    }
+}
+
+// The control bar, shown by a pointer move, keeps clear of a two-line caption
+// at the bottom of the picture and of one at the top.
+TEST_F(HtmlBrowser, ControlBarKeepsClearOfTheCaption) {
+    for (const int textY : {95, 5}) {
+        TSlideshow doc;
+        doc.Settings.FadeDuration = 200;
+        doc.Settings.StopTime = 10000;
+        doc.Settings.FontSize = 40;
+        doc.Settings.TextPosY = textY;
+        doc.AppendEntry((folder / "red.png").string().c_str(), "First line\r\nSecond line");
+        const std::string found =
+            Evaluate(Export(doc, "bar-caption.html"), R"(new Promise((resolve) => {
+  setTimeout(() => {
+    document.getElementById('show').dispatchEvent(new PointerEvent('pointermove',
+        {clientX: 123, clientY: 45, pointerType: 'mouse', bubbles: true}));
+    setTimeout(() => {
+      const bar = document.getElementById('bar').getBoundingClientRect();
+      const text = document.querySelector('.slide text').getBoundingClientRect();
+      const apart = bar.bottom <= text.top || text.bottom <= bar.top ||
+                    bar.right <= text.left || text.right <= bar.left;
+      resolve((apart ? 'apart' : 'covered') + ' lines ' +
+              document.querySelectorAll('.slide tspan').length);
+    }, 600);
+  }, 800);
+}))");
+        EXPECT_EQ(found, "\"apart lines 2\"\n") << "caption at y = " << textY << " %";
+    }
+}
+
+// Once the reader has left full screen, with f or with Esc (the browser's own
+// way out), no key or click enters it again; f or the full-screen button
+// does. A stand-in counts the requests, as a headless browser has no screen.
+TEST_F(HtmlBrowser, FullScreenLeftStaysLeft) {
+    TSlideshow doc;
+    doc.Settings.FullScreen = true;
+    doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
+    const fs::path html = Export(doc, "leave.html");
+    const std::string setup = R"(
+let full = null, asked = 0;
+Object.defineProperty(document, 'fullscreenElement', {get: () => full, configurable: true});
+const changed = () => document.dispatchEvent(new Event('fullscreenchange'));
+document.documentElement.requestFullscreen = () => {
+  ++asked; full = document.documentElement; changed(); return Promise.resolve(); };
+document.exitFullscreen = () => { full = null; changed(); return Promise.resolve(); };
+const key = (k) => document.dispatchEvent(new KeyboardEvent('keydown', {key: k}));
+const escape = () => { key('Escape'); full = null; changed(); };
+)";
+    const struct {
+        const char* name;
+        const char* steps;
+        const char* expected;
+    } cases[] = {
+        {"f leaves", "key('Enter'); key('f'); key('Enter'); document.body.click(); key(' ');",
+         "asked 1 full false"},
+        {"Esc leaves", "key('Enter'); escape(); key('ArrowRight'); document.body.click();",
+         "asked 1 full false"},
+        {"f enters again", "key('Enter'); key('f'); key('x'); key('f');", "asked 2 full true"},
+        {"the button enters again",
+         "key('Enter'); escape(); key('Enter'); document.getElementById('full').click();",
+         "asked 2 full true"},
+    };
+    for (const auto& c : cases) {
+        const std::string found =
+            Evaluate(html, setup + c.steps + "'asked ' + asked + ' full ' + (full !== null);");
+        EXPECT_EQ(found, "\"" + std::string(c.expected) + "\"\n") << c.name;
+    }
 }
 
 // The page is titled with the show's name (UTF-8, as the document keeps it),

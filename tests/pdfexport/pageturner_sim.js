@@ -17,9 +17,11 @@ function run(viewer, actions, seconds) {
   let view = 0;  // the page on screen
   let reading = 0;  // what pageNum reads
   let timer = null;
+  let stuck = null;  // what pageNum reads after a click, until the reader moves
   const show = (page, by) => {
     view = page;
-    reading = page;
+    reading = stuck !== null && by !== "reader" ? stuck : page;
+    if (by === "reader") stuck = null;
     shown.push({ page, at: now - 1000000, by });
   };
   const doc = {
@@ -45,7 +47,9 @@ function run(viewer, actions, seconds) {
     for (let t = 0; t <= seconds * 1000; t += 10) {
       now = 1000000 + t;
       for (const a of actions.filter((a) => a.at === t)) {
-        if (a.kind === "click") reading = 0;  // Chromium's reading after a click
+        // Chromium's reading after a click: page 1, or the page clicked.
+        if (a.kind === "click") reading = stuck = 0;
+        else if (a.kind === "click on") stuck = view;
         else show(a.page, "reader");
       }
       // A viewer that plays the pages turns once /Dur (after the fade) is up.
@@ -111,6 +115,19 @@ check("chromium click", run(chromium, [{ at: 6000, kind: "click" }], 60), (r) =>
   if (after.length === 0) return "the show stopped after the click";
   if (after[0].page <= before.page) return `went on to page ${after[0].page} from ${before.page}`;
   if (after[0].at < 6000 + 1500) return `turned ${after[0].at - 6000} ms after the click`;
+  return "";
+});
+
+// A click that leaves the reading on the page clicked: the show goes on to
+// its end, never stepping back.
+check("chromium click on the page", run(chromium, [{ at: 6000, kind: "click on" }], 60), (r) => {
+  const after = r.shown.filter((s) => s.at > 6000);
+  if (after.length === 0 || after[after.length - 1].page !== lastPage(r)) {
+    return "the show did not go on to its end";
+  }
+  for (let i = 1; i < after.length; ++i) {
+    if (after[i].page <= after[i - 1].page) return `stepped back to page ${after[i].page}`;
+  }
   return "";
 });
 
