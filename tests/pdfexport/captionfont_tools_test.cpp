@@ -142,8 +142,8 @@ TEST_F(CaptionFontTools, CaptionsInEachScriptAreTextAndInk) {
         SCOPED_TRACE(c.script);
         const fs::path pdf = ExportPages({c.caption}, std::string(c.script) + ".pdf");
         ExpectQpdfAccepts(pdf);
-        EXPECT_EQ(PageText(pdf, 2), c.caption);
-        EXPECT_GT(InkInCaptionBand(pdf, 2), 40);
+        EXPECT_EQ(PageText(pdf, 1), c.caption);
+        EXPECT_GT(InkInCaptionBand(pdf, 1), 40);
         // Ink alone would not tell an empty box: no glyph shown is the
         // missing-glyph one (glyph 0; the content streams are not compressed).
         const std::multiset<std::string> shown = ShownGlyphs(testfiles::ReadBytes(pdf));
@@ -190,7 +190,7 @@ std::map<std::string, std::set<std::string>> GlyphsPerCharacter(const std::strin
 TEST_F(CaptionFontTools, ArabicLettersTakeTheirJoinedForms) {
     const fs::path pdf = ExportPages({"سلم", "س ل م"}, "joined.pdf");
     ExpectQpdfAccepts(pdf);
-    EXPECT_EQ(PageText(pdf, 2), "سلم");
+    EXPECT_EQ(PageText(pdf, 1), "سلم");
     const auto glyphs = GlyphsPerCharacter(testfiles::ReadBytes(pdf));
     for (const char* letter : {"0633", "0644", "0645"}) {  // seen, lam, meem
         SCOPED_TRACE(letter);
@@ -204,9 +204,9 @@ TEST_F(CaptionFontTools, ArabicLettersTakeTheirJoinedForms) {
 TEST_F(CaptionFontTools, MixedScriptsUseOneSubsetPerFont) {
     const fs::path pdf = ExportPages({"Αθήνα 東京", "Ωραία μέρα", "京都"}, "mixed.pdf");
     ExpectQpdfAccepts(pdf);
-    EXPECT_EQ(PageText(pdf, 2), "Αθήνα 東京");
-    EXPECT_EQ(PageText(pdf, 4), "Ωραία μέρα");
-    EXPECT_EQ(PageText(pdf, 6), "京都");
+    EXPECT_EQ(PageText(pdf, 1), "Αθήνα 東京");
+    EXPECT_EQ(PageText(pdf, 3), "Ωραία μέρα");
+    EXPECT_EQ(PageText(pdf, 5), "京都");
     const std::vector<std::string> fonts = Fonts(pdf);
     ASSERT_EQ(fonts.size(), 3u);
     EXPECT_NE(fonts[1].find("+DejaVuSans "), std::string::npos) << fonts[1];
@@ -238,7 +238,7 @@ TEST_F(CaptionFontTools, WinAnsiCaptionsKeepHelveticaAndTheSameBytes) {
     const std::vector<std::string> fonts = Fonts(direct);
     ASSERT_EQ(fonts.size(), 1u);
     EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos);
-    EXPECT_EQ(PageText(pdf, 2), "Café – 5 €");
+    EXPECT_EQ(PageText(pdf, 1), "Café – 5 €");
 }
 
 // Without the font files the export still succeeds: the caption is drawn in
@@ -251,7 +251,7 @@ TEST_F(CaptionFontTools, MissingFontFilesFallBackToHelvetica) {
     EXPECT_TRUE(fallback.FontsMissing);
     EXPECT_TRUE(fallback.PicturesNotEmbedded.empty());
     ExpectQpdfAccepts(pdf);
-    EXPECT_EQ(PageText(pdf, 2), "????? é");
+    EXPECT_EQ(PageText(pdf, 1), "????? é");
     const std::vector<std::string> fonts = Fonts(pdf);
     ASSERT_EQ(fonts.size(), 1u);
     EXPECT_NE(fonts[0].find("Helvetica"), std::string::npos);
@@ -297,9 +297,9 @@ TEST_F(CaptionFontTools, AFontThatCannotBeSubsetFallsBackToHelvetica) {
     EXPECT_EQ(fallback.FontsNotEmbedded, std::vector<std::string>{"DejaVuSans.ttf"});
     EXPECT_EQ(fallback.PicturesNotEmbedded, std::vector<int32_t>{1});
     ExpectQpdfAccepts(pdf);
-    EXPECT_EQ(PageText(pdf, 2), "????? é");
-    EXPECT_EQ(PageText(pdf, 4), "Plain");
-    EXPECT_GT(InkInCaptionBand(pdf, 2), 40);
+    EXPECT_EQ(PageText(pdf, 1), "????? é");
+    EXPECT_EQ(PageText(pdf, 3), "Plain");
+    EXPECT_GT(InkInCaptionBand(pdf, 1), 40);
     const std::vector<std::string> listed = Fonts(pdf);
     ASSERT_EQ(listed.size(), 1u) << "Helvetica alone";
     EXPECT_NE(listed[0].find("Helvetica"), std::string::npos) << listed[0];
@@ -315,10 +315,10 @@ TEST_F(CaptionFontTools, AMixedCaptionWithAFailingFontFallsBackWhole) {
         ExportPagesWithFonts(fonts, {"Αθήνα 東京", "京都"}, "mixed-unsubsettable.pdf", &fallback);
     EXPECT_EQ(fallback.PicturesNotEmbedded, std::vector<int32_t>{1});
     ExpectQpdfAccepts(pdf);
-    EXPECT_EQ(PageText(pdf, 2), "????? ??");
-    EXPECT_EQ(PageText(pdf, 4), "京都");
-    EXPECT_GT(InkInCaptionBand(pdf, 2), 40);
-    EXPECT_GT(InkInCaptionBand(pdf, 4), 40);
+    EXPECT_EQ(PageText(pdf, 1), "????? ??");
+    EXPECT_EQ(PageText(pdf, 3), "京都");
+    EXPECT_GT(InkInCaptionBand(pdf, 1), 40);
+    EXPECT_GT(InkInCaptionBand(pdf, 3), 40);
     const std::vector<std::string> listed = Fonts(pdf);
     ASSERT_EQ(listed.size(), 2u);
     EXPECT_NE(listed[0].find("Helvetica"), std::string::npos) << listed[0];

@@ -42,7 +42,7 @@ class CaptionPlaceTools : public ::testing::Test {
         const fs::path pdf = folder / name;
         EXPECT_TRUE(utf8pages::Export({(folder / "red.png").string()}, {caption}, {400, 300},
                                       Settings(), pdf.string()));
-        std::string text = shell::Run("pdftotext -f 2 -l 2 " + Quoted(pdf) + " -").text;
+        std::string text = shell::Run("pdftotext -f 1 -l 1 " + Quoted(pdf) + " -").text;
         text.erase(text.find_last_not_of("\n\f ") + 1);
         std::vector<std::string> lines;
         size_t start = 0;

@@ -80,7 +80,7 @@ TEST_F(CaptionAndSizeTools, LongCaptionsAreWrappedAtThePagesWidth) {
     doc.Settings.TextPosY = 10;
     doc.AppendEntry((folder / "red.png").string().c_str(), caption.c_str());
     const fs::path pdf = Export(doc, "long.pdf");
-    const std::vector<Word> words = Words(PageText(pdf, 2, "-bbox"));
+    const std::vector<Word> words = Words(PageText(pdf, 1, "-bbox"));
     ASSERT_EQ(words.size(), 41u);
     std::vector<double> lineTops;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -100,7 +100,7 @@ TEST_F(CaptionAndSizeTools, LongCaptionsAreWrappedAtThePagesWidth) {
 TEST_F(CaptionAndSizeTools, ControlCharactersAreSpacesInBothOutputs) {
     TSlideshow doc;
     doc.AppendEntry((folder / "red.png").string().c_str(), "one\ttwo\x01three");
-    const std::string pageText = PageText(Export(doc, "tabs.pdf"), 2);
+    const std::string pageText = PageText(Export(doc, "tabs.pdf"), 1);
     EXPECT_NE(pageText.find("one two three"), std::string::npos) << pageText;
     const std::string html = testfiles::ReadBytes(Export(doc, "tabs.html"));
     EXPECT_NE(html.find(">one two three<"), std::string::npos);

@@ -59,7 +59,7 @@ TEST_F(LayoutTools, PortraitIsCentredWithItsCaptionInside) {
     const fs::path pdf = Export(doc, "portrait.pdf");
     EXPECT_NE(shell::Run("pdfinfo " + Quoted(pdf)).text.find("1024 x 768 pts"), std::string::npos);
 
-    shell::Make("pdftoppm -r 18 -singlefile -f 4 -l 4 " + Quoted(pdf) + " " +
+    shell::Make("pdftoppm -r 18 -singlefile -f 3 -l 3 " + Quoted(pdf) + " " +
                 Quoted(folder / "page"));
     const shell::Image page = shell::ParsePpm(testfiles::ReadBytes(folder / "page.ppm"));
     ASSERT_EQ(page.width, 256);
@@ -83,7 +83,7 @@ TEST_F(LayoutTools, PortraitIsCentredWithItsCaptionInside) {
     EXPECT_GT(yellow, 100);
     EXPECT_EQ(yellowOutside, 0);
 
-    const std::string boxes = shell::Run("pdftotext -bbox -f 4 -l 4 " + Quoted(pdf) + " -").text;
+    const std::string boxes = shell::Run("pdftotext -bbox -f 3 -l 3 " + Quoted(pdf) + " -").text;
     const std::regex word(R"re(xMin="([\d.]+)" yMin="[\d.]+" xMax="([\d.]+)")re");
     int words = 0;
     for (std::sregex_iterator it(boxes.begin(), boxes.end(), word), end; it != end; ++it) {

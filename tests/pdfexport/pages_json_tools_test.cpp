@@ -55,8 +55,8 @@ for page in doc["pages"]:
     return pages;
 }
 
-// The schedule the pages are made to: a background page of half a second
-// leads in (picture 1 fades in from the background), each picture's page
+// The schedule the pages are made to: picture 1's page opens the show and
+// holds its fade and the stop time, each later picture's page
 // holds half its fade and the stop time, in "Bleeding" a background page
 // holding its fade and half a second lies between two pictures, and the
 // closing background page stays. Every page fades in over the fade time.
@@ -66,9 +66,10 @@ struct Planned {
 };
 
 std::vector<Planned> Schedule(bool bleeding, int pictures, double fade, double stop) {
-    std::vector<Planned> pages{{0, 0.5}};
+    std::vector<Planned> pages;
     for (int n = 1; n <= pictures; ++n) {
-        pages.push_back({n, fade / 2 + stop});
+        // Picture 1 opens the show, at once: it holds the fade it does not have.
+        pages.push_back({n, (n == 1 ? fade : fade / 2) + stop});
         if (bleeding && n < pictures) {
             pages.push_back({0, fade + 0.5});
         }

@@ -242,21 +242,21 @@ TEST_F(PageTools, CaptionsAreTextWithTheirLineBreaks) {
     doc.AppendEntry((folder / "red.png").string().c_str(), "top\nbottom");
     doc.Settings.TextPosY = 95;
     const fs::path pdf = Export(doc, "text.pdf");
-    // Page 1 is the background the show opens on.
+    // Page 1 is picture 1: the show opens on it.
     const auto pageText = [&](int page) {
         return shell::Run("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) +
                           " " + Quoted(pdf) + " -")
             .text;
     };
-    EXPECT_NE(pageText(2).find("Caf\xC3\xA9 \xC3\xA0 la (cr\xC3\xA8me)"), std::string::npos)
-        << pageText(2);
-    EXPECT_NE(pageText(3).find("first line\nsecond line"), std::string::npos) << pageText(3);
-    EXPECT_NE(pageText(4).find("top\nbottom"), std::string::npos) << pageText(4);
-    EXPECT_EQ(pageText(5).find_first_not_of("\n\f"), std::string::npos) << "the end is bare";
+    EXPECT_NE(pageText(1).find("Caf\xC3\xA9 \xC3\xA0 la (cr\xC3\xA8me)"), std::string::npos)
+        << pageText(1);
+    EXPECT_NE(pageText(2).find("first line\nsecond line"), std::string::npos) << pageText(2);
+    EXPECT_NE(pageText(3).find("top\nbottom"), std::string::npos) << pageText(3);
+    EXPECT_EQ(pageText(4).find_first_not_of("\n\f"), std::string::npos) << "the end is bare";
 
     // A caption in the lower half grows upwards: its last line stays at Y.
     const shell::Output box =
-        shell::Run("pdftotext -bbox -f 3 -l 3 " + Quoted(pdf) + " - | grep -E '>(second|first)<'");
+        shell::Run("pdftotext -bbox -f 2 -l 2 " + Quoted(pdf) + " - | grep -E '>(second|first)<'");
     std::smatch first, second;
     ASSERT_TRUE(std::regex_search(box.text, first, std::regex(R"re(yMax="([\d.]+)">first<)re")));
     ASSERT_TRUE(std::regex_search(box.text, second, std::regex(R"re(yMax="([\d.]+)">second<)re")));
