@@ -90,12 +90,14 @@ import sys
 viewer, mode, path, fade, stop = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5])
 # A sample is a blend of at most two pictures' colours over black: red, green
 # and blue each have a share, one channel each. Samples before the show's
-# black background first appears (the viewer starting) and grey ones are not.
+# black background or its first picture (shown at once) first appears (the
+# viewer starting) and grey ones are not.
 seen, started = {}, False
 for line in open(path):
     t, r, g, b = (float(v) for v in line.split())
     shares = {"red": r / 255, "green": g / 255, "blue": b / 255}
-    started = started or max(shares.values()) < 0.05
+    started = (started or max(shares.values()) < 0.05 or
+               (shares["red"] > 0.9 and max(shares["green"], shares["blue"]) < 0.1))
     if not started or min(shares.values()) > 0.08:
         continue
     for name, share in shares.items():
