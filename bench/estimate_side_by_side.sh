@@ -6,7 +6,7 @@
 # far past its end). Time and peak memory of each, alternating.
 #   estimate_side_by_side.sh OLD_ESTIMATE_BENCH NEW_ESTIMATE_BENCH EXPORT_MEASURE WORK [COUNT]
 set -euo pipefail
-here=$(cd "$(dirname "$0")" \&\& pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 old=$(realpath "$1")
 new=$(realpath "$2")
 measure=$(realpath "$3")

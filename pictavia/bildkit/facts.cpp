@@ -185,11 +185,11 @@ bool WalkJpeg(BoundedFile& file, JpegHead& head, Stored& stored) {
     int64_t at = 2;
     for (;;) {
         const std::span<const uint8_t> m = file.At(at, 4);
-        if (m.empty() || m[0] != 0xFF) {
+        if (m.empty()) {
             return head.frame;
         }
-        if (m[1] == 0xFF) {
-            ++at;  // fill byte
+        if (m[0] != 0xFF || m[1] == 0xFF) {
+            ++at;  // a fill byte, or one the decoder steps over to the next marker
             continue;
         }
         const uint8_t marker = m[1];

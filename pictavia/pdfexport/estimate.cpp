@@ -57,31 +57,37 @@ constexpr double kRawFraction = 0.9;
 // scans saved at 4:2:0; and the share of that lost per chroma sample per luma
 // sample the source stores beyond 4:2:0 (4:2:2 a quarter more, 4:4:4 three
 // quarters), which the re-encoding thins out, the more so the finer the source.
+// scaledShare: made smaller, a photo's JPEG comes to nearly the same bytes
+// whatever quality it was saved at (its own compression's traces are averaged
+// away), so the share found at full size is corrected by this once the
+// picture is reduced by more than kFullyReduced of its pixels.
 struct QualityShare {
     double quality;
     double share;
     double chromaCost;
+    double scaledShare;
 };
 constexpr std::array<QualityShare, 18> kReencoded{{
-    {50, 2.39, 0.32},
-    {60, 2.35, 0.32},
-    {65, 2.18, 0.33},
-    {70, 1.93, 0.33},
-    {75, 1.80, 0.34},
-    {80, 1.71, 0.36},
-    {85, 1.41, 0.38},
-    {88, 1.19, 0.40},
-    {90, 1.12, 0.42},
-    {92, 1.09, 0.50},
-    {93, 1.04, 0.52},
-    {94, 0.95, 0.55},
-    {95, 0.77, 0.58},
-    {96, 0.48, 0.63},
-    {97, 0.43, 0.68},
-    {98, 0.34, 0.76},
-    {99, 0.27, 0.85},
-    {100, 0.23, 0.90},
+    {50, 2.39, 0.32, 1.6},
+    {60, 2.35, 0.32, 1.6},
+    {65, 2.18, 0.33, 1.6},
+    {70, 1.93, 0.33, 1.6},
+    {75, 1.80, 0.34, 1.6},
+    {80, 1.71, 0.36, 1.4},
+    {85, 1.41, 0.38, 1.2},
+    {88, 1.19, 0.40, 1.08},
+    {90, 1.12, 0.42, 1.0},
+    {92, 1.09, 0.50, 0.87},
+    {93, 1.04, 0.52, 0.85},
+    {94, 0.95, 0.55, 0.83},
+    {95, 0.77, 0.58, 0.82},
+    {96, 0.48, 0.63, 0.87},
+    {97, 0.43, 0.68, 0.92},
+    {98, 0.34, 0.76, 0.92},
+    {99, 0.27, 0.85, 0.92},
+    {100, 0.23, 0.90, 0.92},
 }};
+constexpr double kFullyReduced = 0.3;
 constexpr double kExportChromaShare = 0.25;
 // Scaling down evens out a photo's or scan's grain, so its JPEG shrinks a
 // little faster than the pixel count; flat colours gain soft edges, so theirs
@@ -183,8 +189,9 @@ QualityShare ReencodedAt(double quality) {
     }
     const QualityShare& below = *(above - 1);
     const double t = (quality - below.quality) / (above->quality - below.quality);
-    return {quality, below.share + t * (above->share - below.share),
-            below.chromaCost + t * (above->chromaCost - below.chromaCost)};
+    const auto along = [t](double from, double to) { return from + t * (to - from); };
+    return {quality, along(below.share, above->share), along(below.chromaCost, above->chromaCost),
+            along(below.scaledShare, above->scaledShare)};
 }
 
 // What a JPEG keeps of its bytes when re-encoded at the export's quality: more
@@ -197,6 +204,16 @@ double ReencodedShare(const PictureHeader& header) {
     const QualityShare point = ReencodedAt(header.jpegQuality);
     const double extraChroma = std::max(0.0, header.jpegChromaShare - kExportChromaShare);
     return point.share * (1.0 - point.chromaCost * extraChroma);
+}
+
+// The correction of a JPEG's share once it is reduced to pixels/full of its
+// pixels: none at full size, all of it once reduced by kFullyReduced.
+double ScaledCorrection(const PictureHeader& header, double reducedTo) {
+    if (!header.jpeg || header.jpegQuality <= 0) {
+        return 1.0;
+    }
+    const double weight = std::min(1.0, (1.0 - reducedTo) / kFullyReduced);
+    return std::pow(ReencodedAt(header.jpegQuality).scaledShare, weight);
 }
 
 // A JPEG's own bytes per pixel tell its detail, and its quality how much of
@@ -266,7 +283,8 @@ int64_t EstimateJpegBytes(const PictureHeader& header, const EstimateChoice& cho
                                                       : IsCompressedOtherThanJpeg(header);
     const double exponent = flat ? kFlatShrinkExponent : kGrainShrinkExponent;
     const double shrink = std::pow(pixels / full, exponent);
-    return kJpegTables + int64_t(full * shrink * BytesPerPixel(header));
+    return kJpegTables +
+           int64_t(full * shrink * BytesPerPixel(header) * ScaledCorrection(header, pixels / full));
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ TEST(KeptPhotos, TheWebPageShowsTheFilesBytes) {
     }
 }
 
-// The estimate of a kept photo is its file's size; the written file agrees.
+// The estimate of a kept photo is its file's size; the written file of kept
+// photos agrees.
 TEST(KeptPhotos, TheEstimateCountsKeptPhotosAtTheirOwnSize) {
     const fs::path folder = MakePictures();
     pictavia::TSlideshow doc;
@@ -166,7 +167,18 @@ TEST(KeptPhotos, TheEstimateCountsKeptPhotosAtTheirOwnSize) {
                   pdfexport::EstimateExportBytes({header}, choice),
               1000);
     EXPECT_NE(kept.full, reencoded.full);
-    EXPECT_NEAR(double(kept.full) / double(fs::file_size(pdf)), 1.0, 0.25);
+    pictavia::TSlideshow keptOnly;
+    for (const Picture& picture : kShow) {
+        if (picture.kept) {
+            keptOnly.AppendEntry((folder / picture.name).string().c_str(), "");
+        }
+    }
+    keptOnly.Settings.KeepPhotos = true;
+    keptOnly.Settings.ShowPdfAfterCreation = false;
+    const fs::path keptPdf = folder / "keptonly.pdf";
+    ExportTo(keptOnly, keptPdf);
+    EXPECT_NEAR(double(pdfexport::EstimateExport(keptOnly).full) / double(fs::file_size(keptPdf)),
+                1.0, 0.1);
 }
 
 }  // namespace
