@@ -3,7 +3,7 @@
 # files: camera JPEGs with an Exif block, and among them hostile files (a
 # JPEG of 60 MB of fill bytes, one of empty comment segments, a file of 0xFF
 # bytes named .jpg, a GIF of endless extensions, a TIFF whose directory lies
-# far past its end). Time and peak memory of each, alternating.
+# far past its end). Time and peak memory of each, alternating, ROUNDS (2) times.
 #   estimate_side_by_side.sh OLD_ESTIMATE_BENCH NEW_ESTIMATE_BENCH EXPORT_MEASURE WORK [COUNT]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -24,7 +24,7 @@ open("pics/h4-extensions.gif", "wb").write(b"GIF89a\x01\x00\x01\x00\x00\x00\x00"
 open("pics/h5-far.tif", "wb").write(b"II*\x00\xf0\xff\xff\x7f" + b"\x00" * 1024)
 PY
 sync
-for round in 1 2; do
+for round in $(seq "${ROUNDS:-2}"); do
   for build in old new; do
     "$measure" "$build (round $round)" "timeout 300 '${!build}' pics/* | tail -1"
   done

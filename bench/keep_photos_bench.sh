@@ -15,14 +15,13 @@ mkdir -p "$work"
 cd "$work"
 source "$here/photos.sh"
 make_show "$new" "$count"
-"$new" set show.pdi --keep-photos >/dev/null
 sync
 floor='for p in pics/*.jpg; do djpeg "$p" | cjpeg -quality 90 >floor.jpg; done'
 echo "$count photos of 4000 x 3000, $(stat -c %s pics/p01.jpg) bytes each"
 for round in $(seq "${ROUNDS:-2}"); do
   "$measure" "floor: djpeg | cjpeg -quality 90 (round $round)" "$floor"
   "$measure" "today: export at full size (round $round)" "'$old' export show.pdi old.pdf"
-  "$measure" "new: export --keep-photos (round $round)" "'$new' export show.pdi kept.pdf"
+  "$measure" "new: export --keep-photos (round $round)" "'$new' export show.pdi kept.pdf --keep-photos"
   "$measure" "img2pdf (round $round)" "img2pdf pics/*.jpg -o img2pdf.pdf"
 done
 rm -rf images && mkdir images && pdfimages -j kept.pdf images/i
