@@ -21,6 +21,8 @@ namespace bildkit {
 namespace {
 
 constexpr size_t kWindow = size_t{4} << 10;
+// The first read takes a camera's usual headers (Exif, tables, frame) at once.
+constexpr size_t kFirstWindow = size_t{32} << 10;
 constexpr int64_t kTailBytes = 4096;
 
 uint32_t Le16(const uint8_t* p) {
@@ -50,7 +52,8 @@ class BoundedFile {
         if (offset >= start_ && offset + int64_t(n) <= start_ + int64_t(window_.size())) {
             return std::span<const uint8_t>(window_).subspan(size_t(offset - start_), n);
         }
-        size_t want = size_t(std::min<int64_t>(int64_t(std::max(n, kWindow)), size_ - offset));
+        const size_t least = read_ == 0 ? kFirstWindow : kWindow;
+        size_t want = size_t(std::min<int64_t>(int64_t(std::max(n, least)), size_ - offset));
         want = size_t(std::min<int64_t>(int64_t(want), kMaxFactsBytes - read_));
         if (want < n || !lumaro::SeekFile(file_, offset, SEEK_SET)) {
             return {};
