@@ -6,17 +6,14 @@
 # With the Windows program (run inside tools/with-wine.sh), the Windows build
 # under Wine and the native one read the same files, alternating rounds.
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 bench=$(realpath "$1")
 work=$2
 count=${3:-1000}
 exe=${4:+$(realpath "$4")}
 mkdir -p "$work" && cd "$work"
-if [ ! -f base.jpg ]; then
-  convert -size 640x480 gradient:'#3366AA'-'#EEBB55' -attenuate 0.15 +noise Gaussian -quality 90 base.jpg
-  exiftool -q -overwrite_original -Make=Bench -Model=Camera -Orientation#=6 -ImageDescription="$(head -c 4000 /dev/zero | tr '\0' x)" base.jpg
-fi
-rm -rf pics && mkdir pics
-for i in $(seq -w 1 "$count"); do cp base.jpg "pics/p$i.jpg"; done
+source "$here/estimate_pictures.sh"
+make_camera_jpegs "$count"
 if [ -z "$exe" ]; then
   "$bench" pics/*.jpg
   exit 0

@@ -181,6 +181,7 @@ class DibOwner {
 // kKindNames; a file with no signature may still be a TGA (OpenDib tries it).
 inline constexpr int32_t kKindCannotOpen = -1;
 inline constexpr int32_t kKindNoSignature = 0;
+inline constexpr int32_t kKindJpeg = 5;
 inline constexpr int32_t kKindTga = 9;
 inline constexpr int32_t kKindEmpty = 100;
 inline constexpr int32_t kKindForeign = 101;  // a picture format OpenDib does not read (WebP, ...)
@@ -218,6 +219,41 @@ inline int32_t NormalQuarterTurns(int32_t quarterTurns) {
 // turned for want of memory fails as Damaged (too large).
 BILDKIT_API PictureProblem OpenTurnedPicture(TDib* dib, const char* fileName, int32_t quarterTurns,
                                              int32_t cellWidth, int32_t cellHeight, int32_t& kind);
+
+// What a picture file's header tells, read without decoding a pixel and with
+// at most kMaxFactsBytes read from the file, whatever its lengths claim.
+struct PictureFacts {
+    PictureProblem Problem = PictureProblem::CannotOpen;  // None: the header is sound
+    int32_t Kind = kKindCannotOpen;  // the kKind value of the content, as OpenPicture gives it
+    // As the picture is shown: upright as its camera recorded, then turned by
+    // hand; 0 x 0 unless Problem is None.
+    int32_t Width = 0;
+    int32_t Height = 0;
+    int32_t StoredWidth = 0;  // as the rows are stored
+    int32_t StoredHeight = 0;
+    int32_t BitsPerPixel = 0;  // of the stored samples, all channels; 0 when not told
+    int64_t FileBytes = 0;
+    // A JPEG's quality (1..100) as the IJG scaling of its luminance table;
+    // 0 for other formats or a table that is not there.
+    int32_t JpegQuality = 0;
+    // A JPEG a PDF reader and a browser show as it is, unchanged: baseline or
+    // progressive Huffman coding, 8-bit grey or YCbCr, stored upright, and its
+    // headers whole up to the first scan.
+    bool JpegAsIs = false;
+    int32_t Components = 0;  // a JPEG's colour components (1 grey, 3 colour)
+    // A colour JPEG's chroma samples per luma sample: 0.25 (4:2:0), 0.5
+    // (4:2:2), 1 (4:4:4); 0 for grey and other formats.
+    double JpegChromaShare = 0;
+    // An uncompressed 24- or 32-bit BMP: where its rows start (bottom row
+    // first); 0 for every other picture.
+    int64_t RawRowsOffset = 0;
+    int64_t BytesRead = 0;  // what finding this out read from the file
+};
+
+inline constexpr int64_t kMaxFactsBytes = int64_t{256} << 10;
+
+// The facts of a picture file; quarterTurns is the user's turn (clockwise).
+BILDKIT_API PictureFacts ReadPictureFacts(const char* fileName, int32_t quarterTurns);
 
 // The problem as the end of a sentence that begins with the file's name
 // ("is empty"); a damaged file names its format. Empty for None.

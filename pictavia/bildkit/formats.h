@@ -24,6 +24,13 @@ PictureProblem ReadPcx(std::span<const uint8_t> file, TDib& out);
 PictureProblem ReadIff(std::span<const uint8_t> file, TDib& out);
 PictureProblem ReadTga(std::span<const uint8_t> file, TDib& out);
 
+// A TGA header (its first 18 bytes) that the TGA reader would accept, and
+// the size and bits per pixel it gives.
+bool TgaHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height, int& bits);
+
+// Picture formats the library does not read (WebP, HEIF, ...), by their first bytes.
+bool IsForeignPicture(std::span<const uint8_t> head);
+
 // Largest file the library's own readers load into memory.
 inline constexpr uint64_t kMaxFileBytes = kMaxPixelBytes + (uint64_t{16} << 20);
 

@@ -64,6 +64,8 @@ PictureProblem ReadOwnFormat(FileKind kind, FILE* f, TDib& out) {
     }
 }
 
+}  // namespace
+
 // Picture formats the library does not read, so that a caller can tell them
 // from files that are no picture at all.
 bool IsForeignPicture(std::span<const uint8_t> head) {
@@ -83,8 +85,6 @@ bool IsForeignPicture(std::span<const uint8_t> head) {
     return webp || heif || jpeg2000 || jpegXl || netpbm || icon || at(0, "8BPS", 4) ||
            at(0, "qoif", 4) || at(0, "\x76\x2f\x31\x01", 4);
 }
-
-}  // namespace
 
 FileKind SniffKind(std::span<const uint8_t> head) {
     if (StartsWith(head, "BM")) {
@@ -230,7 +230,8 @@ extern "C" void OpenDibScaled(TDib* dib, const char* fileName, int32_t cellWidth
 }
 
 extern "C" int32_t SniffDibFile(const char* fileName) {
-    static_assert(int32_t(FileKind::Tga) == kKindTga && std::size(kKindNames) == kKindTga + 1);
+    static_assert(int32_t(FileKind::Tga) == kKindTga && int32_t(FileKind::Jpeg) == kKindJpeg &&
+                  std::size(kKindNames) == kKindTga + 1);
     lumaro::FilePtr file = fileName != nullptr ? lumaro::OpenFile(fileName, "rb") : nullptr;
     if (!file) {
         return kKindCannotOpen;

@@ -181,6 +181,18 @@ void PutPixel(const TgaHeader& h, const Layout& layout, const std::vector<uint8_
 
 }  // namespace
 
+bool TgaHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height, int& bits) {
+    ByteReader in(head);
+    TgaHeader h;
+    if (!ReadHeader(in, h)) {
+        return false;
+    }
+    width = h.width;
+    height = h.height;
+    bits = h.pixelBits;
+    return true;
+}
+
 PictureProblem ReadTga(std::span<const uint8_t> file, TDib& out) {
     std::memset(&out, 0, sizeof out);
     ByteReader in(file);

@@ -129,7 +129,10 @@ const std::map<std::string, std::string>& CommandHelp() {
          "  --full-screen   the PDF opens in full screen and plays by itself (also when\n"
          "                  the project's setting is off; set --full-screen stores it)\n"
          "  --max-size N    scale pictures down so that their longer side is at most\n"
-         "                  N pixels (1..65535; default: full size)\n"},
+         "                  N pixels (1..65535; default: full size)\n"
+         "  --keep-photos   JPEG photos that need no turn or scaling go in as they are,\n"
+         "                  not re-compressed (also when the project's setting is off;\n"
+         "                  set --keep-photos stores it)\n"},
     };
     return help;
 }
@@ -334,7 +337,8 @@ std::string ShowTitleOf(const std::string& project) {
 
 int CommandExport(const std::vector<std::string>& args, Environment& env) {
     const ParsedArgs parsed =
-        ParseArgs(args, false, {"--open", "--no-pages", "--strict", "--html", "--full-screen"},
+        ParseArgs(args, false,
+                  {"--open", "--no-pages", "--strict", "--html", "--full-screen", "--keep-photos"},
                   {"--max-size"});
     const auto maxSize = parsed.ValuesOf("--max-size");
     RequireCount(parsed, 2, 2, "export needs a project file and a PDF file");
@@ -361,6 +365,7 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     // The tool opens the result only when asked, whatever the project says.
     doc.Settings.ShowPdfAfterCreation = false;
     doc.Settings.FullScreen = doc.Settings.FullScreen || parsed.Has("--full-screen");
+    doc.Settings.KeepPhotos = doc.Settings.KeepPhotos || parsed.Has("--keep-photos");
     CliExportHost host(env, pdf);
     const bool webPage = kind == pdfexport::ExportKind::WebPage;
     const auto result = pdfexport::Export(kind, doc, options, pdf, host);

@@ -78,7 +78,7 @@ std::string JsonTextOrNull(const std::string& text) {
 }
 
 void PrintJsonPicture(std::ostream& out, int32_t index, const pictavia::TPictureEntry& entry) {
-    const PictureFacts facts = ExaminePicture(entry.FileName, entry.Turn);
+    const PictureFacts facts = ExaminePictureHeader(entry.FileName, entry.Turn);
     out << "    {\"index\": " << index << ", \"path\": " << JsonString(PathAsUtf8(entry.FileName))
         << ", \"caption\": " << JsonString(entry.Caption != nullptr ? entry.Caption : "")
         << ", \"turn\": " << entry.Turn * 90
@@ -104,7 +104,8 @@ void PrintJsonSettings(std::ostream& out, const pictavia::TShowSettings& s) {
         << "    \"text-y\": " << s.TextPosY << ",\n"
         << "    \"font-size\": " << s.FontSize << ",\n"
         << "    \"full-screen\": " << flag(s.FullScreen) << ",\n"
-        << "    \"show-pdf\": " << flag(s.ShowPdfAfterCreation) << "\n"
+        << "    \"show-pdf\": " << flag(s.ShowPdfAfterCreation) << ",\n"
+        << "    \"keep-photos\": " << flag(s.KeepPhotos) << "\n"
         << "  }";
 }
 
@@ -142,7 +143,8 @@ void PrintSettings(std::ostream& out, const pictavia::TShowSettings& s) {
         << "  Text position y:         " << s.TextPosY << " %\n"
         << "  Font size:               " << s.FontSize << '\n'
         << "  Full screen:             " << yesNo(s.FullScreen) << '\n'
-        << "  Show PDF after creation: " << yesNo(s.ShowPdfAfterCreation) << '\n';
+        << "  Show PDF after creation: " << yesNo(s.ShowPdfAfterCreation) << '\n'
+        << "  Keep photos as they are: " << yesNo(s.KeepPhotos) << '\n';
 }
 
 // Only a picture turned by hand gets the line.
@@ -158,7 +160,8 @@ void PrintForPeople(std::ostream& out, const std::string& project, pictavia::TSl
     for (int32_t i = 0; i < doc.Count(); ++i) {
         const pictavia::TPictureEntry* entry = doc.Entry(i);
         out << "  " << i + 1 << ". \"" << Escaped(entry->FileName) << "\"\n"
-            << "     picture: " << PictureLine(ExaminePicture(entry->FileName, entry->Turn)) << '\n'
+            << "     picture: " << PictureLine(ExaminePictureHeader(entry->FileName, entry->Turn))
+            << '\n'
             << TurnLine(entry->Turn) << "     caption: \""
             << Escaped(entry->Caption != nullptr ? entry->Caption : "") << "\"\n";
     }

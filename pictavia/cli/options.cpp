@@ -47,6 +47,8 @@ bool SetSwitch(SettingsChanges& c, const std::string& name) {
         c.fullScreen = name == "--full-screen";
     } else if (name == "--show-pdf" || name == "--no-show-pdf") {
         c.showPdf = name == "--show-pdf";
+    } else if (name == "--keep-photos" || name == "--no-keep-photos") {
+        c.keepPhotos = name == "--keep-photos";
     } else {
         return false;
     }
@@ -126,7 +128,7 @@ uint32_t ParseColor(const std::string& option, const std::string& text) {
 
 bool SettingsChanges::Any() const {
     return fade || stop || textX || textY || fontSize || background || textColor || borderColor ||
-           bleeding || fullScreen || showPdf;
+           bleeding || fullScreen || showPdf || keepPhotos;
 }
 
 void SettingsChanges::ApplyTo(pictavia::TShowSettings& s) const {
@@ -141,6 +143,7 @@ void SettingsChanges::ApplyTo(pictavia::TShowSettings& s) const {
     s.Bleeding = bleeding.value_or(s.Bleeding);
     s.FullScreen = fullScreen.value_or(s.FullScreen);
     s.ShowPdfAfterCreation = showPdf.value_or(s.ShowPdfAfterCreation);
+    s.KeepPhotos = keepPhotos.value_or(s.KeepPhotos);
 }
 
 bool ParsedArgs::Has(const std::string& flag) const {
@@ -190,7 +193,10 @@ const char* SettingsHelp() {
            "  --full-screen          the viewer switches to full screen\n"
            "  --no-full-screen       the viewer stays in its window (default)\n"
            "  --show-pdf             the editor opens the PDF after making it (default)\n"
-           "  --no-show-pdf          the editor does not open it\n";
+           "  --no-show-pdf          the editor does not open it\n"
+           "  --keep-photos          JPEG photos that need no turn or scaling go into the\n"
+           "                         file as they are, not re-compressed\n"
+           "  --no-keep-photos       every picture is re-compressed (default)\n";
 }
 
 }  // namespace cli

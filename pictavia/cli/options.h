@@ -27,7 +27,7 @@ uint32_t ParseColor(const std::string& option, const std::string& text);
 struct SettingsChanges {
     std::optional<int32_t> fade, stop, textX, textY, fontSize;
     std::optional<uint32_t> background, textColor, borderColor;
-    std::optional<bool> bleeding, fullScreen, showPdf;
+    std::optional<bool> bleeding, fullScreen, showPdf, keepPhotos;
 
     bool Any() const;
     void ApplyTo(pictavia::TShowSettings& settings) const;

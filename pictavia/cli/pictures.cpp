@@ -33,6 +33,24 @@ PictureFacts ExaminePicture(const std::string& path, int32_t quarterTurns) {
     return facts;
 }
 
+PictureFacts ExaminePictureHeader(const std::string& path, int32_t quarterTurns) {
+    if (KindOfPath(path) != PathKind::File) {
+        return ExaminePicture(path, quarterTurns);  // says what is there instead, reading nothing
+    }
+    const bildkit::PictureFacts read = bildkit::ReadPictureFacts(path.c_str(), quarterTurns);
+    PictureFacts facts;
+    facts.present = true;
+    facts.format = bildkit::KindName(read.Kind);
+    if (read.Problem != bildkit::PictureProblem::None) {
+        facts.problem = bildkit::ProblemText(read.Problem, read.Kind);
+        return facts;
+    }
+    facts.readable = true;
+    facts.width = read.Width;
+    facts.height = read.Height;
+    return facts;
+}
+
 std::vector<std::string> ReadPathList(std::istream& in) {
     std::vector<std::string> paths;
     std::string line;

@@ -23,6 +23,10 @@ struct PictureFacts {
 // picture's turned by quarterTurns clockwise, as the show draws it.
 PictureFacts ExaminePicture(const std::string& path, int32_t quarterTurns = 0);
 
+// As ExaminePicture from the picture's header alone (a few hundred KB read
+// at most, nothing decoded): a file damaged past its header reads as readable.
+PictureFacts ExaminePictureHeader(const std::string& path, int32_t quarterTurns = 0);
+
 // One path a line; a CR before the line end and empty lines are dropped.
 std::vector<std::string> ReadPathList(std::istream& in);
 

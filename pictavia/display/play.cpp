@@ -377,8 +377,8 @@ void TPlayWindow::Window::MakeSlides() {
     }
 }
 
-// The page's shape needs every picture's shape; JPEG photos are read at an
-// eighth of their size for it.
+// The page's shape needs every picture's shape: its header tells it, so no
+// picture is decoded before picture 1 is drawn.
 PageOnScreen TPlayWindow::Window::ReadPageShape() {
     std::vector<PictureSize> sizes;
     for (const std::string& file : Show.Files) {
@@ -388,11 +388,10 @@ PageOnScreen TPlayWindow::Window::ReadPageShape() {
                 break;
             }
         }
-        bildkit::DibOwner dib;
-        OpenDibScaled(dib.Out(), file.c_str(), 1, 1);
-        sizes.push_back(dib.HasPicture() ? PictureSize{dib.Get().Header->biWidth,
-                                                       std::abs(dib.Get().Header->biHeight)}
-                                         : PictureSize{0, 0});
+        const bildkit::PictureFacts facts = bildkit::ReadPictureFacts(file.c_str(), 0);
+        sizes.push_back(facts.Problem == bildkit::PictureProblem::None
+                            ? PictureSize{facts.Width, facts.Height}
+                            : PictureSize{0, 0});
     }
     return PageOnScreen(SlidePageSize(sizes), Width, Height);
 }

@@ -17,6 +17,7 @@ namespace {
 constexpr int64_t kSettingsBytes = 35;
 constexpr int64_t kMinPictureBytes = 8;
 constexpr int64_t kMinExtendedPictureBytes = 9;
+constexpr uint8_t kKeepPhotosBit = 1;
 
 void PutInt32(std::string& bytes, int32_t value) {
     const auto u = uint32_t(value);
@@ -41,8 +42,12 @@ bool TodaysTexts(const TPictureEntry& entry, std::string& name, std::string& cap
            Utf8ToAnsi(TextOf(entry.Caption), caption);
 }
 
-// Today's form can hold the document: no picture turned, every text fits.
+// Today's form can hold the document: no picture turned, every text fits,
+// no setting beyond today's.
 bool FitsTodaysForm(const TSlideshow& doc) {
+    if (doc.Settings.KeepPhotos) {
+        return false;
+    }
     std::string name, caption;
     for (const TPictureEntry& entry : doc.Pictures()) {
         if (entry.Turn != 0 || !TodaysTexts(entry, name, caption)) {
@@ -191,6 +196,16 @@ bool ReadSettings(BoundedReader& in, TShowSettings& s) {
     return true;
 }
 
+// The byte of settings beyond today's; bits it does not know make the file damaged.
+bool ReadFurtherSettings(BoundedReader& in, TShowSettings& s) {
+    uint8_t flags = 0;
+    if (!in.Byte(flags) || (flags & ~kKeepPhotosBit) != 0) {
+        return false;
+    }
+    s.KeepPhotos = (flags & kKeepPhotosBit) != 0;
+    return true;
+}
+
 // The whole file, read in pieces so no length is taken on trust. False when
 // reading fails or the file is larger than any project file can sensibly be.
 bool ReadWholeFile(std::FILE* file, std::string& bytes) {
@@ -218,6 +233,7 @@ const char* ReadProject(std::FILE* file, TSlideshow& doc) {
         return kInvalidFileText;
     }
     const char* failure = nullptr;
+    bool furtherSettings = false;
     if (identifier == kProjectIdentifier) {
         failure = ReadPictures(in, doc) ? nullptr : kDamagedFileText;
     } else {
@@ -225,13 +241,16 @@ const char* ReadProject(std::FILE* file, TSlideshow& doc) {
         if (!in.Int32(version)) {
             return kDamagedFileText;
         }
-        if (version != kExtendedFormVersion) {
-            return version > kExtendedFormVersion ? kNewerFileText : kInvalidFileText;
+        if (version != kExtendedFormVersion && version != kSettingsFormVersion) {
+            return version > kSettingsFormVersion ? kNewerFileText : kInvalidFileText;
         }
+        furtherSettings = version == kSettingsFormVersion;
         failure = ReadExtendedPictures(in, doc);
     }
     TShowSettings settings = doc.Settings;
-    if (failure == nullptr && !ReadSettings(in, settings)) {
+    settings.KeepPhotos = false;
+    if (failure == nullptr &&
+        (!ReadSettings(in, settings) || (furtherSettings && !ReadFurtherSettings(in, settings)))) {
         failure = kDamagedFileText;
     }
     if (failure != nullptr) {
@@ -248,8 +267,9 @@ std::string ProjectFileBytes(TSlideshow& doc) {
     const bool extended = !FitsTodaysForm(doc);
     std::string bytes;
     PutInt32(bytes, extended ? kExtendedProjectIdentifier : kProjectIdentifier);
+    const bool further = doc.Settings.KeepPhotos;
     if (extended) {
-        PutInt32(bytes, kExtendedFormVersion);
+        PutInt32(bytes, further ? kSettingsFormVersion : kExtendedFormVersion);
     }
     PutInt32(bytes, doc.Count());
     std::string name, caption;
@@ -265,6 +285,9 @@ std::string ProjectFileBytes(TSlideshow& doc) {
         }
     }
     PutSettings(bytes, doc.Settings);
+    if (further) {
+        bytes += char(doc.Settings.KeepPhotos ? kKeepPhotosBit : 0);
+    }
     return bytes;
 }
 

@@ -24,6 +24,10 @@ inline constexpr int32_t kProjectIdentifier = 52653;
 // readers that know only that one refuse the file as no project file.
 inline constexpr int32_t kExtendedProjectIdentifier = 0x3855CDAD;  // AD CD 55 38
 inline constexpr int32_t kExtendedFormVersion = 1;
+// The extended form with one byte of further settings after the settings
+// (bit 0: keep photos as they are): written only for a show that uses one,
+// so a show without them stays readable by every reader of the extended form.
+inline constexpr int32_t kSettingsFormVersion = 2;
 // The largest project file that is written or read: far beyond any real
 // project (paths and captions of many thousand pictures).
 inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;

@@ -19,6 +19,7 @@ TShowSettings DefaultShowSettings() {
     s.FullScreen = false;
     s.ShowPdfAfterCreation = true;
     s.FileNameAsDefaultText = false;
+    s.KeepPhotos = false;
     return s;
 }
 

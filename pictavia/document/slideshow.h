@@ -30,6 +30,9 @@ struct TShowSettings {
     bool FullScreen;
     bool ShowPdfAfterCreation;
     bool FileNameAsDefaultText;  // neither stored nor reset
+    // Camera photos that need no change go into the export as they are, not
+    // re-compressed; stored in the extended form only.
+    bool KeepPhotos;
 
     bool operator==(const TShowSettings&) const = default;
 };

@@ -70,6 +70,7 @@ enum ControlId : int {
     IdPagesCheck,
     IdMaxSizeCombo,
     IdCancelExportBtn,
+    IdKeepPhotosCheck,
     // Commands without a button of their own: keys and the grid's context menu.
     IdSaveCmd,
     IdUndoCmd,
@@ -270,6 +271,7 @@ class TMainForm : public winui::TWindowObject {
     HWND PercentXLabel = nullptr, PercentYLabel = nullptr;
     // "Create PDF file"
     HWND SavePDFBtn = nullptr, ShowPDFCheck = nullptr, VollScreenCheck = nullptr;
+    HWND KeepPhotosCheck = nullptr;
     HWND PagesCheck = nullptr, MaxSizeLabel = nullptr, MaxSizeCombo = nullptr;
     HWND PlayHintLabel = nullptr;    // beside PagesCheck while full screen is off
     HWND CancelExportBtn = nullptr;  // shown while a PDF file is being written

@@ -153,7 +153,8 @@ bool TMainForm::AgreeOnPictureSize(ExportKind kind, pdfexport::ExportOptions& op
     ExportSizes.Request(Doc, false);
     ExportSizes.Wait();
     const std::optional<std::string> question = BigFileQuestion.Text(
-        ExportSizes, {options.MaxSize, options.Pages, kind == ExportKind::WebPage});
+        ExportSizes,
+        {options.MaxSize, options.Pages, kind == ExportKind::WebPage, Doc.Settings.KeepPhotos});
     if (!question) {
         return true;
     }
@@ -206,7 +207,7 @@ void TMainForm::ExportFinished() {
 // (which the running export was given) wait with them.
 void TMainForm::EnableDocumentCommands(bool enabled) {
     UpdateCommands();
-    for (HWND choice : {ShowPDFCheck, VollScreenCheck, PagesCheck, MaxSizeCombo}) {
+    for (HWND choice : {ShowPDFCheck, VollScreenCheck, PagesCheck, MaxSizeCombo, KeepPhotosCheck}) {
         EnableWindow(choice, enabled);
     }
     EnumChildWindows(

@@ -48,9 +48,9 @@ void TExportSizes::Stop() {
 }
 
 void TExportSizes::Request(const TSlideshow& doc, bool reread) {
-    std::vector<std::string> files;
+    std::vector<ShownFile> files;
     for (const TPictureEntry& entry : doc.Pictures()) {
-        files.emplace_back(entry.FileName);
+        files.emplace_back(entry.FileName, entry.Turn);
     }
     if (files == Requested && !reread) {
         return;
@@ -61,14 +61,14 @@ void TExportSizes::Request(const TSlideshow& doc, bool reread) {
     Worker = std::thread(&TExportSizes::Read, this, std::move(files), Generation.load());
 }
 
-void TExportSizes::Read(std::vector<std::string> files, uint64_t generation) {
+void TExportSizes::Read(std::vector<ShownFile> files, uint64_t generation) {
     std::vector<pdfexport::PictureHeader> headers;
     headers.reserve(files.size());
-    for (const std::string& file : files) {
+    for (const auto& [file, turn] : files) {
         if (Generation != generation) {
             return;  // another list is wanted
         }
-        headers.push_back(pdfexport::ReadPictureHeader(file));
+        headers.push_back(pdfexport::ReadPictureHeader(file, turn));
     }
     {
         const std::lock_guard<std::mutex> hold(Lock);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pdfexport/estimate.h"
@@ -58,11 +59,13 @@ class TExportSizes {
     }
 
   private:
-    void Read(std::vector<std::string> files, uint64_t generation);
+    // A picture's file and its turn by hand (a turned photo is not kept as it is).
+    using ShownFile = std::pair<std::string, int32_t>;
+    void Read(std::vector<ShownFile> files, uint64_t generation);
 
     std::function<void()> Ready;
-    std::vector<std::string> Requested;  // the files of the reading asked for last
-    std::vector<std::string> Files;      // the files Headers are of
+    std::vector<ShownFile> Requested;  // the files of the reading asked for last
+    std::vector<ShownFile> Files;      // the files Headers are of
     std::vector<pdfexport::PictureHeader> Headers;
     bool TakenLatest = true;
     std::atomic<uint64_t> Generation{0};  // a reading of another one stops

@@ -257,7 +257,8 @@ bool SameSettings(TShowSettings a, TShowSettings b) {
            a.BackgroundColor == b.BackgroundColor && a.TextColor == b.TextColor &&
            a.TextBorderColor == b.TextBorderColor && a.TextPosX == b.TextPosX &&
            a.TextPosY == b.TextPosY && a.FontSize == b.FontSize && a.Bleeding == b.Bleeding &&
-           a.FullScreen == b.FullScreen && a.ShowPdfAfterCreation == b.ShowPdfAfterCreation;
+           a.FullScreen == b.FullScreen && a.ShowPdfAfterCreation == b.ShowPdfAfterCreation &&
+           a.KeepPhotos == b.KeepPhotos;
 }
 
 }  // namespace

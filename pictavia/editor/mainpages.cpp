@@ -238,6 +238,10 @@ void TMainForm::CreatePdfPage(HWND page) {
     PagesCheck =
         winui::CreateCheckBox(page, IdPagesCheck, "Add pages for today's PDF viewers", font);
     Hints.Add(PagesCheck, "Pages with fades that every PDF viewer plays, after the animation");
+    KeepPhotosCheck = winui::CreateCheckBox(
+        page, IdKeepPhotosCheck, "Keep camera photos as they are (no re-compression)", font);
+    Hints.Add(KeepPhotosCheck,
+              "JPEG photos that need no turn or scaling go into the file unchanged");
     PlayHintLabel = winui::CreateLabel(page, kPlayHint, font);
     MaxSizeLabel = winui::CreateLabel(page, "Picture size:", font);
     MaxSizeCombo = winui::CreateControl("COMBOBOX", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP,
@@ -267,6 +271,7 @@ void TMainForm::LayoutPdf(HWND page) {
     winui::SetBounds(MaxSizeLabel, x, area.top + px(134), px(80), px(16));
     winui::SetBounds(MaxSizeCombo, x + px(84), area.top + px(130), px(250),
                      px(200));  // room for the size
+    winui::SetBounds(KeepPhotosCheck, x, area.top + px(160), px(340), px(20));
     // Beside the pages' check box, right of the size list, as high as its wrapped text.
     const int hintWidth = std::max<int>(int(area.right - x) - px(342), px(100));
     winui::SetBounds(PlayHintLabel, x + px(342), area.top + px(100), hintWidth,
@@ -301,7 +306,8 @@ void TMainForm::ShowSizeChoices(bool reread) {
     for (const int32_t size : kMaxSizeChoices) {
         std::wstring text = winui::WideText(PictureSizeName(size));
         if (ExportSizes.Current()) {
-            const int64_t bytes = ExportSizes.Bytes({size, winui::IsChecked(PagesCheck), false});
+            const int64_t bytes = ExportSizes.Bytes(
+                {size, winui::IsChecked(PagesCheck), false, Doc.Settings.KeepPhotos});
             text += L" \u2014 " + winui::WideText(AboutSize(bytes));
         }
         SendMessageW(MaxSizeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
@@ -383,6 +389,7 @@ const std::vector<TMainForm::SettingBinding>& TMainForm::SettingBindings() {
         {IdBlende2Check, nullptr, nullptr},
         CheckRow<&F::VollScreenCheck, &S::FullScreen>(IdVollScreenCheck),
         CheckRow<&F::ShowPDFCheck, &S::ShowPdfAfterCreation>(IdShowPDFCheck),
+        CheckRow<&F::KeepPhotosCheck, &S::KeepPhotos>(IdKeepPhotosCheck),
         CheckRow<&F::FilenamesCheck, &S::FileNameAsDefaultText>(IdFilenamesCheck),
     };
     return bindings;
@@ -405,6 +412,9 @@ void TMainForm::WriteSettingsToControls() {
     }
     ShowingSettings = false;
     ShowPlayHint();
+    if (KeepPhotosCheck != nullptr) {
+        ShowSizeChoices(false);  // kept photos count at their own size
+    }
 }
 
 // A settings control changed by the user: the document takes the new settings
@@ -426,6 +436,9 @@ bool TMainForm::SettingControlChanged(int id, int code) {
         }
         History.Settings(settings, id);
         UpdateTitle();
+        if (id == IdKeepPhotosCheck) {
+            ShowSizeChoices(false);
+        }
     }
     ShowPlayHint();
     return true;

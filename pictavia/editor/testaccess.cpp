@@ -78,6 +78,8 @@ HWND TMainFormTestAccess::Control(int id) const {
             return Form.MaxSizeCombo;
         case IdCancelExportBtn:
             return Form.CancelExportBtn;
+        case IdKeepPhotosCheck:
+            return Form.KeepPhotosCheck;
         default:
             throw std::invalid_argument("no control with id " + std::to_string(id));
     }

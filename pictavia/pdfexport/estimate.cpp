@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bildkit/bildkit.h"
 #include "document/slideshow.h"
 #include "lumaro/cfile.h"
 #include "pdfexport/jpegprep.h"
@@ -38,7 +39,56 @@ constexpr double kFlatBytesPerPixel = 0.02;
 constexpr double kMostBytesPerPixel = 1.5;
 constexpr double kRawColourBytesPerPixel = 0.3;
 constexpr double kRawGreyBytesPerPixel = 0.036;
-constexpr double kCompressedShare = 0.3;
+// A compressed picture's bytes per pixel in the export's JPEG, as a share of
+// its own, from PNG and GIF files of text, screenshots and photos: the share
+// runs log-linearly from the best-compressed (text, flat screens: its JPEG
+// is several times the file) to the least (photos), by the fraction of its
+// raw pixel bytes the file takes. Grey and palette pictures apart from colour.
+struct CompressedShare {
+    double mostCompressed, mostShare;
+    double leastCompressed, leastShare;
+};
+constexpr CompressedShare kIndexedShare{0.02, 3.0, 0.6, 0.5};
+constexpr CompressedShare kColourShare{0.0133, 0.78, 0.4, 0.1};
+// At least this fraction of its raw bytes: pixels stored without compression.
+constexpr double kRawFraction = 0.9;
+// What a JPEG saved at a quality keeps of its bytes when re-encoded at the
+// export's (4:2:0), measured with djpeg | cjpeg -quality 90 on photos and
+// scans saved at 4:2:0; and the share of that lost per chroma sample per luma
+// sample the source stores beyond 4:2:0 (4:2:2 a quarter more, 4:4:4 three
+// quarters), which the re-encoding thins out, the more so the finer the source.
+// scaledShare: made smaller, a photo's JPEG comes to nearly the same bytes
+// whatever quality it was saved at (its own compression's traces are averaged
+// away), so the share found at full size is corrected by this once the
+// picture is reduced by more than kFullyReduced of its pixels.
+struct QualityShare {
+    double quality;
+    double share;
+    double chromaCost;
+    double scaledShare;
+};
+constexpr std::array<QualityShare, 18> kReencoded{{
+    {50, 2.39, 0.32, 1.6},
+    {60, 2.35, 0.32, 1.6},
+    {65, 2.18, 0.33, 1.6},
+    {70, 1.93, 0.33, 1.6},
+    {75, 1.80, 0.34, 1.6},
+    {80, 1.71, 0.36, 1.4},
+    {85, 1.41, 0.38, 1.2},
+    {88, 1.19, 0.40, 1.08},
+    {90, 1.12, 0.42, 1.0},
+    {92, 1.09, 0.50, 0.87},
+    {93, 1.04, 0.52, 0.85},
+    {94, 0.95, 0.55, 0.83},
+    {95, 0.77, 0.58, 0.82},
+    {96, 0.48, 0.63, 0.87},
+    {97, 0.43, 0.68, 0.92},
+    {98, 0.34, 0.76, 0.92},
+    {99, 0.27, 0.85, 0.92},
+    {100, 0.23, 0.90, 0.92},
+}};
+constexpr double kFullyReduced = 0.3;
+constexpr double kExportChromaShare = 0.25;
 // Scaling down evens out a photo's or scan's grain, so its JPEG shrinks a
 // little faster than the pixel count; flat colours gain soft edges, so theirs
 // shrinks slower.
@@ -56,89 +106,6 @@ constexpr int32_t kSharpStep = 32;
 constexpr double kSoftStepBytes = 0.3;
 constexpr double kSharpStepBytes = 2.0;
 constexpr double kSampledFlat = 0.05;
-
-using Head = std::array<uint8_t, 34>;
-
-uint32_t Le16(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-uint32_t Be16(const uint8_t* p) {
-    return uint32_t(p[0]) << 8 | p[1];
-}
-uint32_t Le32(const uint8_t* p) {
-    return Le16(p) | Le16(p + 2) << 16;
-}
-uint32_t Be32(const uint8_t* p) {
-    return Be16(p) << 16 | Be16(p + 2);
-}
-
-bool ReadAt(std::FILE* file, int64_t offset, uint8_t* into, size_t size) {
-    return offset >= 0 && offset <= INT32_MAX && std::fseek(file, long(offset), SEEK_SET) == 0 &&
-           std::fread(into, 1, size, file) == size;
-}
-
-// Walks the markers to the first frame header; each segment is skipped by its
-// own length, so only a few bytes of a large Exif block are read.
-bool JpegSize(std::FILE* file, PictureHeader& header) {
-    int64_t at = 2;
-    uint8_t m[9];
-    while (ReadAt(file, at, m, 4)) {
-        if (m[0] != 0xFF) {
-            return false;
-        }
-        if (m[1] == 0xFF) {
-            ++at;  // fill byte
-            continue;
-        }
-        const uint8_t marker = m[1];
-        const uint32_t length = Be16(m + 2);
-        if (length < 2) {
-            return false;
-        }
-        const bool frame =
-            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (frame) {
-            if (length < 8 || !ReadAt(file, at + 4, m, 5)) {
-                return false;
-            }
-            header.height = int32_t(Be16(m + 1));
-            header.width = int32_t(Be16(m + 3));
-            return true;
-        }
-        if (marker == 0xD9 || marker == 0xDA) {
-            return false;  // no frame before the data
-        }
-        at += 2 + int64_t(length);
-    }
-    return false;
-}
-
-// The first directory's width (256) and height (257).
-bool TiffSize(std::FILE* file, const Head& h, PictureHeader& header) {
-    const bool le = h[0] == 'I';
-    const auto u16 = [le](const uint8_t* p) { return le ? Le16(p) : Be16(p); };
-    const auto u32 = [le](const uint8_t* p) { return le ? Le32(p) : Be32(p); };
-    const int64_t ifd = u32(h.data() + 4);
-    uint8_t count[2];
-    if (!ReadAt(file, ifd, count, 2)) {
-        return false;
-    }
-    const uint32_t entries = std::min<uint32_t>(u16(count), 512);
-    for (uint32_t i = 0; i < entries; ++i) {
-        uint8_t e[12];
-        if (!ReadAt(file, ifd + 2 + int64_t(i) * 12, e, 12)) {
-            return false;
-        }
-        const uint32_t tag = u16(e);
-        const uint32_t value = u16(e + 2) == 3 ? u16(e + 8) : u32(e + 8);
-        if (tag == 256) {
-            header.width = int32_t(std::min<uint32_t>(value, INT32_MAX));
-        } else if (tag == 257) {
-            header.height = int32_t(std::min<uint32_t>(value, INT32_MAX));
-        }
-    }
-    return header.width > 0 && header.height > 0;
-}
 
 // The share of a row's pixels that differ from their left neighbour by more
 // than each step; bytes is the row, pixelBytes the bytes of one pixel.
@@ -161,26 +128,25 @@ void CountSteps(const std::vector<uint8_t>& row, size_t pixelBytes, Steps& steps
     }
 }
 
-// An uncompressed 24 or 32 bit BMP with a full info header: its rows are the
-// pixels as they are, so a few of them tell how detailed the picture is.
-double SampleBmpRows(std::FILE* file, const Head& h, size_t got, const PictureHeader& header) {
-    const uint8_t* p = h.data();
-    if (got < 34 || p[0] != 'B' || p[1] != 'M' || Le32(p + 14) < 40) {
+bool ReadAt(std::FILE* file, int64_t offset, uint8_t* into, size_t size) {
+    return lumaro::SeekFile(file, offset, SEEK_SET) && std::fread(into, 1, size, file) == size;
+}
+
+// An uncompressed 24 or 32 bit BMP: its rows are the pixels as they are, so
+// a few of them tell how detailed the picture is.
+double SampleBmpRows(const std::string& path, const bildkit::PictureFacts& facts) {
+    const lumaro::FilePtr file = lumaro::OpenFile(path.c_str(), "rb");
+    if (file == nullptr) {
         return 0;
     }
-    const uint32_t bits = Le16(p + 28);
-    const uint32_t compression = Le32(p + 30);
-    if ((bits != 24 && bits != 32) || (compression != 0 && compression != 3)) {
-        return 0;
-    }
-    const int64_t pixelBytes = bits / 8;
-    const int64_t stride = (int64_t(header.width) * pixelBytes + 3) / 4 * 4;
-    const int64_t width = std::min(header.width, kSampledWidth);
+    const int64_t pixelBytes = facts.BitsPerPixel / 8;
+    const int64_t stride = (int64_t(facts.StoredWidth) * pixelBytes + 3) / 4 * 4;
+    const int64_t width = std::min(facts.StoredWidth, kSampledWidth);
     std::vector<uint8_t> row(size_t(width * pixelBytes));
     Steps steps;
     for (int32_t i = 0; i < kSampledRows; ++i) {
-        const int64_t y = (2 * int64_t(i) + 1) * header.height / (2 * kSampledRows);
-        if (!ReadAt(file, int64_t(Le32(p + 10)) + y * stride, row.data(), row.size())) {
+        const int64_t y = (2 * int64_t(i) + 1) * facts.StoredHeight / (2 * kSampledRows);
+        if (!ReadAt(file.get(), facts.RawRowsOffset + y * stride, row.data(), row.size())) {
             return 0;
         }
         CountSteps(row, size_t(pixelBytes), steps);
@@ -193,116 +159,140 @@ double SampleBmpRows(std::FILE* file, const Head& h, size_t got, const PictureHe
                double(steps.pixels);
 }
 
-bool SizeFromHead(std::FILE* file, const Head& h, size_t got, PictureHeader& header) {
-    const uint8_t* p = h.data();
-    if (got >= 4 && p[0] == 0xFF && p[1] == 0xD8 && p[2] == 0xFF) {
-        header.jpeg = true;
-        return JpegSize(file, header);
-    }
-    if (got >= 24 && std::memcmp(p, "\x89PNG\r\n\x1a\n", 8) == 0 &&
-        std::memcmp(p + 12, "IHDR", 4) == 0) {
-        header.width = int32_t(Be32(p + 16));
-        header.height = int32_t(Be32(p + 20));
-        return true;
-    }
-    if (got >= 10 && std::memcmp(p, "GIF8", 4) == 0) {
-        header.width = int32_t(Le16(p + 6));
-        header.height = int32_t(Le16(p + 8));
-        return true;
-    }
-    if (got >= 26 && p[0] == 'B' && p[1] == 'M') {
-        header.width = int32_t(Le32(p + 18));
-        const auto height = int32_t(Le32(p + 22));  // negative: rows top down
-        header.height = height == INT32_MIN ? 0 : std::abs(height);
-        return true;
-    }
-    if (got >= 8 && (std::memcmp(p, "II*\0", 4) == 0 || std::memcmp(p, "MM\0*", 4) == 0)) {
-        return TiffSize(file, h, header);
-    }
-    if (got >= 12 && p[0] == 0x0A && p[2] == 1) {
-        header.width = int32_t(Le16(p + 8)) - int32_t(Le16(p + 4)) + 1;
-        header.height = int32_t(Le16(p + 10)) - int32_t(Le16(p + 6)) + 1;
-        return true;
-    }
-    if (got >= 18 &&
-        (p[2] == 2 || p[2] == 3 || p[2] == 10 || p[2] == 11 || p[2] == 1 || p[2] == 9)) {
-        header.width = int32_t(Le16(p + 12));
-        header.height = int32_t(Le16(p + 14));
-        return true;
-    }
-    return false;
-}
-
-int64_t FileBytes(std::FILE* file) {
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return 0;
-    }
-    const long size = std::ftell(file);
-    return size > 0 ? int64_t(size) : 0;
+// Stored bytes per stored byte of raw pixels: near 1 for pixels stored as
+// they are, far below for a well-compressed picture.
+double CompressedFraction(const PictureHeader& header) {
+    const double rawBytes =
+        double(header.width) * header.height * std::max(header.bitsPerPixel, 8) / 8.0;
+    return double(header.fileBytes) / rawBytes;
 }
 
 bool IsCompressedOtherThanJpeg(const PictureHeader& header) {
-    return !header.jpeg && double(header.fileBytes) < 0.9 * double(header.width) * header.height;
+    return !header.jpeg && CompressedFraction(header) < kRawFraction;
 }
 
-// A JPEG's own bytes per pixel tell its detail; re-encoded at our quality it
-// keeps about that. Other formats: a file of at most a byte per pixel is
-// compressed or grey; its size says little more without decoding it.
+// The log-linear line through two points (fraction, share), held at its ends.
+double ShareAlong(double fraction, const CompressedShare& line) {
+    const double f = std::clamp(fraction, line.mostCompressed, line.leastCompressed);
+    const double along =
+        std::log(f / line.mostCompressed) / std::log(line.leastCompressed / line.mostCompressed);
+    return line.mostShare * std::pow(line.leastShare / line.mostShare, along);
+}
+
+// The point of the table at a quality, between its rows, held at its ends.
+QualityShare ReencodedAt(double quality) {
+    const auto above =
+        std::lower_bound(kReencoded.begin(), kReencoded.end(), quality,
+                         [](const QualityShare& point, double q) { return point.quality < q; });
+    if (above == kReencoded.begin() || above == kReencoded.end()) {
+        return above == kReencoded.end() ? kReencoded.back() : *above;
+    }
+    const QualityShare& below = *(above - 1);
+    const double t = (quality - below.quality) / (above->quality - below.quality);
+    const auto along = [t](double from, double to) { return from + t * (to - from); };
+    return {quality, along(below.share, above->share), along(below.chromaCost, above->chromaCost),
+            along(below.scaledShare, above->scaledShare)};
+}
+
+// What a JPEG keeps of its bytes when re-encoded at the export's quality: more
+// than it has when saved below it, far less when saved above; chroma stored
+// at more than the export's 4:2:0 is thinned on the way.
+double ReencodedShare(const PictureHeader& header) {
+    if (header.jpegQuality <= 0) {
+        return 1.0;
+    }
+    const QualityShare point = ReencodedAt(header.jpegQuality);
+    const double extraChroma = std::max(0.0, header.jpegChromaShare - kExportChromaShare);
+    return point.share * (1.0 - point.chromaCost * extraChroma);
+}
+
+// The correction of a JPEG's share once it is reduced to pixels/full of its
+// pixels: none at full size, all of it once reduced by kFullyReduced.
+double ScaledCorrection(const PictureHeader& header, double reducedTo) {
+    if (!header.jpeg || header.jpegQuality <= 0) {
+        return 1.0;
+    }
+    const double weight = std::min(1.0, (1.0 - reducedTo) / kFullyReduced);
+    return std::pow(ReencodedAt(header.jpegQuality).scaledShare, weight);
+}
+
+// A JPEG's own bytes per pixel tell its detail, and its quality how much of
+// it the export's re-encoding keeps. Other formats: pixels stored as they
+// are say nothing of their content; a compressed file's size does, the more
+// so the better it compressed (text, flat screens).
 double BytesPerPixel(const PictureHeader& header) {
     if (header.sampledBytesPerPixel > 0) {
         return std::clamp(header.sampledBytesPerPixel, kFlatBytesPerPixel, kMostBytesPerPixel);
     }
     const double own = double(header.fileBytes) / (double(header.width) * header.height);
-    double perPixel = own;
+    double perPixel = own * ReencodedShare(header);
     if (!header.jpeg) {
-        perPixel = own >= 2.5                           ? kRawColourBytesPerPixel
-                   : !IsCompressedOtherThanJpeg(header) ? kRawGreyBytesPerPixel
-                                                        : own * kCompressedShare;
+        const bool oneChannel = header.bitsPerPixel > 0 && header.bitsPerPixel <= 8;
+        const double fraction = CompressedFraction(header);
+        perPixel =
+            fraction >= kRawFraction
+                ? (header.bitsPerPixel >= 24 ? kRawColourBytesPerPixel : kRawGreyBytesPerPixel)
+                : own * ShareAlong(fraction, oneChannel ? kIndexedShare : kColourShare);
     }
     return std::clamp(perPixel, kFlatBytesPerPixel, kMostBytesPerPixel);
 }
 
+// Copied into the file as it is: kept photos that need no scaling.
+bool CopiedAsItIs(const PictureHeader& header, const EstimateChoice& choice) {
+    const PictureSize own{header.width, header.height};
+    const PictureSize fitted = FittedSize(own, choice.maxSide);
+    return choice.keepPhotos && header.known && header.jpegAsIs && fitted.Width == own.Width &&
+           fitted.Height == own.Height;
+}
+
 }  // namespace
 
-PictureHeader ReadPictureHeader(const std::string& path) {
+PictureHeader ReadPictureHeader(const std::string& path, int32_t quarterTurns) {
+    const bildkit::PictureFacts facts = bildkit::ReadPictureFacts(path.c_str(), quarterTurns);
     PictureHeader header;
-    const lumaro::FilePtr file = lumaro::OpenFile(path.c_str(), "rb");
-    if (file == nullptr) {
-        return header;
+    header.known = facts.Problem == bildkit::PictureProblem::None;
+    header.jpeg = facts.Kind == bildkit::kKindJpeg;
+    header.width = facts.Width;
+    header.height = facts.Height;
+    header.fileBytes = facts.FileBytes;
+    header.bitsPerPixel = facts.BitsPerPixel;
+    header.jpegQuality = facts.JpegQuality;
+    header.jpegChromaShare = facts.JpegChromaShare;
+    header.jpegAsIs = facts.JpegAsIs;
+    if (header.known && facts.RawRowsOffset > 0) {
+        header.sampledBytesPerPixel = SampleBmpRows(path, facts);
     }
-    Head head{};
-    const size_t got = std::fread(head.data(), 1, head.size(), file.get());
-    header.known = SizeFromHead(file.get(), head, got, header) && header.width > 0 &&
-                   header.height > 0 && header.width <= 65535 && header.height <= 65535;
-    if (header.known) {
-        header.sampledBytesPerPixel = SampleBmpRows(file.get(), head, got, header);
-    }
-    header.fileBytes = FileBytes(file.get());
     return header;
 }
 
 namespace {
 
 // The JPEG the export writes for the picture.
-int64_t EstimateJpegBytes(const PictureHeader& header, int32_t maxSide) {
+int64_t EstimateJpegBytes(const PictureHeader& header, const EstimateChoice& choice) {
     if (!header.known) {
         // Shown as the black placeholder.
         return kJpegTables + kPlaceholderWidth * kPlaceholderHeight / 100;
     }
-    const PictureSize fitted = FittedSize({header.width, header.height}, maxSide);
+    if (CopiedAsItIs(header, choice)) {
+        return header.fileBytes;
+    }
+    const PictureSize fitted = FittedSize({header.width, header.height}, choice.maxSide);
     const double pixels = double(fitted.Width) * fitted.Height;
     const double full = double(header.width) * header.height;
     const bool flat = header.sampledBytesPerPixel > 0 ? header.sampledBytesPerPixel < kSampledFlat
                                                       : IsCompressedOtherThanJpeg(header);
     const double exponent = flat ? kFlatShrinkExponent : kGrainShrinkExponent;
     const double shrink = std::pow(pixels / full, exponent);
-    return kJpegTables + int64_t(full * shrink * BytesPerPixel(header));
+    return kJpegTables +
+           int64_t(full * shrink * BytesPerPixel(header) * ScaledCorrection(header, pixels / full));
 }
 
 }  // namespace
 
 int64_t EstimatePictureBytes(const PictureHeader& header, int32_t maxSide) {
-    return kPictureOverhead + EstimateJpegBytes(header, maxSide);
+    EstimateChoice choice;
+    choice.maxSide = maxSide;
+    return kPictureOverhead + EstimateJpegBytes(header, choice);
 }
 
 int64_t EstimateExportBytes(const std::vector<PictureHeader>& pictures,
@@ -312,22 +302,26 @@ int64_t EstimateExportBytes(const std::vector<PictureHeader>& pictures,
                                              : kPresentationOnly;
     int64_t total = overhead.file;
     for (const PictureHeader& header : pictures) {
-        const int64_t jpeg = EstimateJpegBytes(header, choice.maxSide);
+        const int64_t jpeg = EstimateJpegBytes(header, choice);
         total += overhead.picture + (choice.webPage ? (jpeg + 2) / 3 * 4 : jpeg);
     }
     return total;
 }
 
-SizeEstimate EstimateExport(const std::vector<PictureHeader>& pictures) {
-    return {EstimateExportBytes(pictures, {0}), EstimateExportBytes(pictures, {kMailSide})};
+SizeEstimate EstimateExport(const std::vector<PictureHeader>& pictures, bool keepPhotos) {
+    EstimateChoice full;
+    full.keepPhotos = keepPhotos;
+    EstimateChoice mail = full;
+    mail.maxSide = kMailSide;
+    return {EstimateExportBytes(pictures, full), EstimateExportBytes(pictures, mail)};
 }
 
 SizeEstimate EstimateExport(const pictavia::TSlideshow& doc) {
     std::vector<PictureHeader> headers;
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
-        headers.push_back(ReadPictureHeader(entry.FileName));
+        headers.push_back(ReadPictureHeader(entry.FileName, entry.Turn));
     }
-    return EstimateExport(headers);
+    return EstimateExport(headers, doc.Settings.KeepPhotos);
 }
 
 std::string SizeInWords(int64_t bytes) {

@@ -29,16 +29,36 @@ struct ShownPicture {
 };
 
 std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const ShownPicture& picture,
-                                                         ExportHost& host, int32_t maxSide) {
+                                                         ExportHost& host, int32_t maxSide,
+                                                         bool keepPhotos) {
     // The host is asked on this thread; the helper thread only tells it that it started.
     void* const ownerWindow = host.OwnerWindow();
-    return std::async(std::launch::async, [picture, &host, ownerWindow, maxSide] {
+    return std::async(std::launch::async, [picture, &host, ownerWindow, maxSide, keepPhotos] {
         host.HelperThreadStarted();
         auto decoded = std::make_unique<DecodedPicture>();
-        DecodePicture(picture.fileName.c_str(), picture.quarterTurns, ownerWindow, maxSide,
-                      *decoded);
+        decoded->kept =
+            keepPhotos && KeepsAsItIs(picture.fileName.c_str(), picture.quarterTurns, maxSide);
+        if (!decoded->kept) {
+            DecodePicture(picture.fileName.c_str(), picture.quarterTurns, ownerWindow, maxSide,
+                          *decoded);
+        }
         return decoded;
     });
+}
+
+// A kept photo goes in as its own file; one that can no longer be opened so
+// is decoded here after all, as any other picture.
+void WriteOnePicture(CountedOutput& out, XrefTable& table, const ShownPicture& picture,
+                     DecodedPicture& decoded, int32_t n, ExportHost& host, int32_t maxSide,
+                     PictureImage& image) {
+    const char* name = picture.fileName.c_str();
+    if (decoded.kept && WriteKeptPhoto(out, table, name, picture.quarterTurns, maxSide, n, image)) {
+        return;
+    }
+    if (decoded.kept) {
+        DecodePicture(name, picture.quarterTurns, host.OwnerWindow(), maxSide, decoded);
+    }
+    WriteDecodedPicture(out, table, decoded, name, n, host, image);
 }
 
 // Writes the pictures in slide order on this thread, the host hearing of each
@@ -46,6 +66,7 @@ std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const ShownPicture& pic
 std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& table,
                                               const pictavia::TSlideshow& doc, ExportHost& host,
                                               int32_t maxSide) {
+    const bool keepPhotos = doc.Settings.KeepPhotos;
     // Copied first: the names outlive a document the host may change meanwhile.
     std::vector<ShownPicture> pictures;
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
@@ -55,7 +76,7 @@ std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& tab
     std::vector<PictureImage> images;
     std::future<std::unique_ptr<DecodedPicture>> next;
     if (!pictures.empty()) {
-        next = DecodeAhead(pictures[0], host, maxSide);
+        next = DecodeAhead(pictures[0], host, maxSide, keepPhotos);
     }
     for (int32_t n = 1; n <= count; ++n) {
         if (host.Cancelled()) {
@@ -65,10 +86,10 @@ std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& tab
         host.Progress(n, count, name);
         const std::unique_ptr<DecodedPicture> current = next.get();
         if (n < count) {
-            next = DecodeAhead(pictures[size_t(n)], host, maxSide);
+            next = DecodeAhead(pictures[size_t(n)], host, maxSide, keepPhotos);
         }
         PictureImage image;
-        WriteDecodedPicture(out, table, *current, name.c_str(), n, host, image);
+        WriteOnePicture(out, table, pictures[size_t(n - 1)], *current, n, host, maxSide, image);
         images.push_back(image);
     }
     return images;

@@ -360,7 +360,7 @@ void WriteSlide(CountedOutput& out, const char* fileName, int32_t quarterTurns, 
     // The frame is the picture's box, as large as fits and centred; the
     // caption's percentages are of it.
     PreparedJpeg jpeg;
-    if (PrepareJpeg(fileName, quarterTurns, n, host, options.MaxSize, jpeg)) {
+    if (PrepareJpegOrKept(fileName, quarterTurns, n, host, options.MaxSize, s.KeepPhotos, jpeg)) {
         std::string bytes;
         bytes.reserve(size_t(jpeg.Size));
         jpeg.CopyTo([&](const char* data, size_t size) { bytes.append(data, size); });

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bildkit/dibaccess.h"
@@ -135,7 +136,8 @@ void WriteImageObject(CountedOutput& out, PreparedJpeg& jpeg, int32_t n) {
     out.WriteLineCR(std::to_string(int64_t(n) + 19) + " 0 obj");
     out.WriteLineCR("<< /Type /XObject /Subtype /Image /Width " + std::to_string(jpeg.Width) +
                     " /Height " + std::to_string(jpeg.Height) +
-                    " /BitsPerComponent 8 /ColorSpace /DeviceRGB /Length " +
+                    " /BitsPerComponent 8 /ColorSpace " +
+                    (jpeg.Grey ? "/DeviceGray" : "/DeviceRGB") + " /Length " +
                     std::to_string(jpeg.Size) + " /Filter /DCTDecode >>");
     out.WriteLineLF("stream");
     jpeg.CopyTo([&](const char* data, size_t size) { out.Write(data, size); });
@@ -158,7 +160,7 @@ void ConvertTo24Bit(TDib& dib, int32_t maxSide) {
 
 PreparedJpeg::~PreparedJpeg() {
     File.reset();  // closed before it is removed
-    if (!Name.empty()) {
+    if (Temporary && !Name.empty()) {
         lumaro::RemoveFile(Name);  // a failed removal is ignored
     }
 }
@@ -203,6 +205,7 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
         return false;  // not even the placeholder could be made
     }
     jpeg.Name = lumaro::UniqueTempFileName("tempim", ".jpg");  // created for this export alone
+    jpeg.Temporary = true;
     if (jpeg.Name.empty() || SaveDib(picture, jpeg.Name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
         (jpeg.File = lumaro::OpenFile(jpeg.Name.c_str(), "rb")) == nullptr) {
         return false;
@@ -228,6 +231,65 @@ bool WriteDecodedPicture(CountedOutput& out, XrefTable& table, DecodedPicture& d
     PreparedJpeg jpeg;
     if (!PrepareJpeg(decoded, fileName, n, host, jpeg)) {
         table.Add(n + 19, kMissingObject);
+        return false;
+    }
+    table.Add(n + 19, out.Position());
+    WriteImageObject(out, jpeg, n);
+    written = {jpeg.Width, jpeg.Height};
+    return true;
+}
+
+// ---- Photos kept as they are ----
+
+namespace {
+
+// The facts of a photo that keeps as it is; false for one to re-encode.
+bool KeptPhotoFacts(const char* fileName, int32_t quarterTurns, int32_t maxSide,
+                    bildkit::PictureFacts& facts) {
+    facts = bildkit::ReadPictureFacts(fileName, quarterTurns);
+    const PictureSize fitted = FittedSize({facts.Width, facts.Height}, maxSide);
+    return facts.Problem == bildkit::PictureProblem::None && facts.JpegAsIs &&
+           fitted.Width == facts.Width && fitted.Height == facts.Height;
+}
+
+}  // namespace
+
+bool KeepsAsItIs(const char* fileName, int32_t quarterTurns, int32_t maxSide) {
+    bildkit::PictureFacts facts;
+    return KeptPhotoFacts(fileName, quarterTurns, maxSide, facts);
+}
+
+bool PrepareKeptPhoto(const char* fileName, int32_t quarterTurns, int32_t maxSide,
+                      PreparedJpeg& jpeg) {
+    bildkit::PictureFacts facts;
+    if (!KeptPhotoFacts(fileName, quarterTurns, maxSide, facts)) {
+        return false;
+    }
+    lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
+    const int64_t size = file != nullptr ? FileSize(file.get()) : -1;
+    if (size <= 0) {
+        return false;
+    }
+    jpeg.Name = fileName;
+    jpeg.Temporary = false;  // the user's own photo: never removed
+    jpeg.File = std::move(file);
+    jpeg.Size = size;
+    jpeg.Width = facts.Width;
+    jpeg.Height = facts.Height;
+    jpeg.Grey = facts.Components == 1;
+    return true;
+}
+
+bool PrepareJpegOrKept(const char* fileName, int32_t quarterTurns, int32_t n, ExportHost& host,
+                       int32_t maxSide, bool keepPhotos, PreparedJpeg& jpeg) {
+    return (keepPhotos && PrepareKeptPhoto(fileName, quarterTurns, maxSide, jpeg)) ||
+           PrepareJpeg(fileName, quarterTurns, n, host, maxSide, jpeg);
+}
+
+bool WriteKeptPhoto(CountedOutput& out, XrefTable& table, const char* fileName,
+                    int32_t quarterTurns, int32_t maxSide, int32_t n, PictureImage& written) {
+    PreparedJpeg jpeg;
+    if (!PrepareKeptPhoto(fileName, quarterTurns, maxSide, jpeg)) {
         return false;
     }
     table.Add(n + 19, out.Position());

@@ -48,6 +48,8 @@ class PreparedJpeg {
     int64_t Size = 0;
     std::string Name;
     lumaro::FilePtr File;
+    bool Temporary = false;  // Name is this export's own file, removed when this goes
+    bool Grey = false;       // one component: a kept greyscale photo
 };
 
 // A picture opened, brought to 24 bits and scaled down to maxSide (when above
@@ -57,6 +59,7 @@ class PreparedJpeg {
 struct DecodedPicture {
     bildkit::DibOwner picture;
     bool unreadable = false;
+    bool kept = false;  // not decoded: a photo kept as it is (KeepsAsItIs)
 };
 // quarterTurns: the user's turn of the picture, clockwise.
 void DecodePicture(const char* fileName, int32_t quarterTurns, void* ownerWindow, int32_t maxSide,
@@ -79,5 +82,26 @@ bool PrepareJpeg(const char* fileName, int32_t quarterTurns, int32_t n, ExportHo
 // it is when none).
 bool WriteDecodedPicture(CountedOutput& out, XrefTable& table, DecodedPicture& decoded,
                          const char* fileName, int32_t n, ExportHost& host, PictureImage& written);
+
+// ---- Photos kept as they are ----
+
+// A JPEG that goes into the export unchanged: one the image library finds
+// needs no turn (by hand or by its camera), no colour conversion and no
+// scaling to maxSide (0: full size).
+bool KeepsAsItIs(const char* fileName, int32_t quarterTurns, int32_t maxSide);
+
+// The picture's own file opened to be copied into the export, when it keeps
+// as it is; false (nothing opened) when it has to be re-encoded.
+bool PrepareKeptPhoto(const char* fileName, int32_t quarterTurns, int32_t maxSide,
+                      PreparedJpeg& jpeg);
+
+// PrepareKeptPhoto when photos are kept, else (or when it will not keep) PrepareJpeg.
+bool PrepareJpegOrKept(const char* fileName, int32_t quarterTurns, int32_t n, ExportHost& host,
+                       int32_t maxSide, bool keepPhotos, PreparedJpeg& jpeg);
+
+// Writes picture n's own JPEG file as object n + 19, as WriteDecodedPicture
+// does a decoded one; false (nothing written) when it cannot be opened now.
+bool WriteKeptPhoto(CountedOutput& out, XrefTable& table, const char* fileName,
+                    int32_t quarterTurns, int32_t maxSide, int32_t n, PictureImage& written);
 
 }  // namespace pdfexport

@@ -203,7 +203,7 @@ expected = {
     "settings": {"fade": 1000, "stop": 3000, "transition": "cross-fade",
                  "background": "FFFFFF", "text-color": "123456", "border-color": "000000",
                  "text-x": 2, "text-y": 95, "font-size": 40, "full-screen": False,
-                 "show-pdf": False},
+                 "show-pdf": False, "keep-photos": False},
 }
 # The size estimate is checked against real exports elsewhere; here its form.
 estimate = info.pop("estimate", None)
@@ -213,6 +213,10 @@ if (not isinstance(estimate, dict) or sorted(estimate) != ["1920", "full"]
         or not all(isinstance(v, int) and v > 0 for v in estimate.values())):
     sys.exit("estimate is not two byte counts: %r" % (estimate,))
 PYTHON
+check "set --keep-photos" 0 "$cli" set data.pdi --keep-photos
+"$cli" info data.pdi --json | python3 -c 'import json,sys; sys.exit(json.load(sys.stdin)["settings"]["keep-photos"] is not True)' \
+  && pass || fail "keep-photos is stored and shown"
+check "set --no-keep-photos" 0 "$cli" set data.pdi --no-keep-photos
 rm notes.txt
 "$cli" info data.pdi --json >out.txt
 python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["pictures"][1]; sys.exit(p["present"] or p["problem"] != "no such file")' out.txt \

@@ -212,8 +212,13 @@ std::vector<DamagedCase> DamagedCases() {
          pictavia::kDamagedFileText},
         {"settings cut short", Header(0) + tail.substr(0, 34), pictavia::kDamagedFileText},
         {"extended: no version", std::string("\xAD\xCD\x55\x38", 4), pictavia::kDamagedFileText},
-        {"extended: a later version", ExtendedHeader(1, 2) + ExtendedPicture("a", "", 0) + tail,
+        {"extended: a later version", ExtendedHeader(1, 3) + ExtendedPicture("a", "", 0) + tail,
          pictavia::kNewerFileText},
+        {"extended with further settings: their byte missing",
+         ExtendedHeader(1, 2) + ExtendedPicture("a", "", 0) + tail, pictavia::kDamagedFileText},
+        {"extended with further settings: a setting this reader does not know",
+         ExtendedHeader(1, 2) + ExtendedPicture("a", "", 0) + tail + "\x03",
+         pictavia::kDamagedFileText},
         {"extended: version 0", ExtendedHeader(0, 0) + tail, pictavia::kInvalidFileText},
         {"extended: turn beyond three quarters",
          ExtendedHeader(1) + ExtendedPicture("a.jpg", "", 4) + tail, pictavia::kDamagedFileText},
@@ -454,6 +459,38 @@ TEST(ProjectFile, TurnedPictureIsWrittenInTheExtendedForm) {
     EXPECT_EQ(loaded.Entry(0)->Turn, 0);
     EXPECT_EQ(loaded.Entry(1)->Turn, 3);
     EXPECT_EQ(pictavia::ProjectFileBytes(loaded), bytes);
+}
+
+// Keeping photos as they are is a setting today's form has no room for: the
+// extended form's version 2 carries it in one byte after the settings; the
+// setting turned off, the project is today's form again.
+TEST(ProjectFile, KeepPhotosIsStoredInTheExtendedFormsSecondVersion) {
+    TSlideshow doc;
+    doc.AppendEntry("a.jpg", "x");
+    const std::string today = pictavia::ProjectFileBytes(doc);
+    doc.Settings.KeepPhotos = true;
+    const std::string bytes = pictavia::ProjectFileBytes(doc);
+    EXPECT_EQ(bytes, ExtendedHeader(1, 2) + ExtendedPicture("a.jpg", "x", 0) +
+                         kDefaultSettingsBytes + "\x01");
+
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "kept.pdi").string();
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    TSlideshow loaded;
+    ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_TRUE(loaded.Settings.KeepPhotos);
+    EXPECT_EQ(pictavia::ProjectFileBytes(loaded), bytes);
+
+    doc.Settings.KeepPhotos = false;
+    EXPECT_EQ(pictavia::ProjectFileBytes(doc), today);
+    // An extended file of the first version, read into a show that kept
+    // photos, does not keep them.
+    testfiles::WriteBytes(
+        path, ExtendedHeader(1) + ExtendedPicture("a.jpg", "", 1) + kDefaultSettingsBytes);
+    ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
+    EXPECT_FALSE(loaded.Settings.KeepPhotos);
 }
 
 // Turned back upright, the project is today's form again, byte for byte.
