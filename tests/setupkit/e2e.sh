@@ -679,7 +679,8 @@ scenario_tampered_record() {
 # inside whose item list names C:\windows\notepad.exe. Both stay; a link whose places all
 # name the installed program goes.
 scenario_crafted_links() {
-  local folder="$WINEPREFIX/drive_c/SkE2E Crafted" f='C:\SkE2E Crafted\'
+  # The folder's name is long enough that a cut at 260 characters falls inside the long name.
+  local folder="$WINEPREFIX/drive_c/SkE2E Crafted Links" f='C:\SkE2E Crafted Links\'
   local long notepad='C:\windows\notepad.exe' menu_dir="$programs/$menu" programs_win
   long="${f}$(printf 'a%.0s' $(seq 240))\\..\\..\\..\\windows\\notepad.exe"
   rm -rf "$folder"
@@ -701,7 +702,7 @@ scenario_crafted_links() {
     Link:Long.lnk="$menu_dir/Long.lnk" Link:Mixed.lnk="$menu_dir/Mixed.lnk" \
     Link:Own.lnk="$menu_dir/Own.lnk"
   cp "$bin/uninstall.exe" "$folder/uninstall.exe"
-  autopilot "$(winpath "$folder/uninstall.exe")" answer=Yes
+  autopilot "${f}uninstall.exe" answer=Yes  # started from the folder its record names
   expect_report \
     "box: Lumaro Uninstall | Do you want to remove Tampered from this computer?\\r\\nFiles you have changed or added in ${f} are kept." \
     "box: Lumaro Uninstall | Tampered has been removed from this computer.\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${f}uninstall.exe\\r\\n\\r\\nListed in the installation record, but reached through a link or junction or not pointing into the installation folder, so left alone:\\r\\n$programs_win\\$menu\\Long.lnk\\r\\n$programs_win\\$menu\\Mixed.lnk\\r\\n\\r\\nThe folder ${f} stays with these files." \
