@@ -140,12 +140,19 @@ Bytes BlockOf(uint32_t signature, size_t size) {
     return b;
 }
 
-TEST(LinkPlaces, EveryPlaceOfTheTargetIsRead) {
+// A link storing its target in an item list, its location in ANSI and UTF-16, and a path
+// relative to itself.
+LinkBytes LinkWithEveryPlace(const std::string& path, const std::string& relative) {
     LinkBytes link;
     link.Items = kItems;
-    link.Local = "C:\\Program Files\\App\\app.exe";
-    link.WideLocal = "C:\\Program Files\\App\\app.exe";
-    link.Relative = "..\\..\\App\\app.exe";
+    link.Local = path;
+    link.WideLocal = path;
+    link.Relative = relative;
+    return link;
+}
+
+TEST(LinkPlaces, EveryPlaceOfTheTargetIsRead) {
+    LinkBytes link = LinkWithEveryPlace("C:\\Program Files\\App\\app.exe", "..\\..\\App\\app.exe");
     link.Blocks = {EnvironmentBlock("%ProgramFiles%\\App\\app.exe", "%ProgramFiles%\\App\\app.exe"),
                    KnownFolderBlock(6), BlockOf(0xA0000003, 0x60)};
     const auto places = ReadLinkPlaces(link.Build());
@@ -183,11 +190,7 @@ TEST(LinkPlaces, ALongPathIsReadWhole) {
 
 // Cut anywhere before its end, a link is refused rather than read in part.
 TEST(LinkPlaces, EveryCutLinkIsRefused) {
-    LinkBytes link;
-    link.Items = kItems;
-    link.Local = "C:\\App\\app.exe";
-    link.WideLocal = "C:\\App\\app.exe";
-    link.Relative = "app.exe";
+    LinkBytes link = LinkWithEveryPlace("C:\\App\\app.exe", "app.exe");
     link.Blocks = {EnvironmentBlock("C:\\App\\app.exe", "")};
     const Bytes whole = link.Build();
     ASSERT_TRUE(ReadLinkPlaces(whole));
