@@ -374,7 +374,11 @@ TEST_F(PlayTest, TurnedPicturePlaysTurnedOnThePagesShape) {
 
     Key(View().Grid().KeyField(), VK_F5);
     ASSERT_NE(PlayWindow(), nullptr);
-    EXPECT_TRUE(WaitForCentre(kRed) || WaitForCentre(kBlue));
+    // The middle lies on the edge between the halves: the red half is waited for.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (RowsShowing(PlayWindow(), kRed).second == 0 && std::chrono::steady_clock::now() < end) {
+        PumpFor(20);
+    }
     PumpFor(300);  // the fade has ended
     const auto red = RowsShowing(PlayWindow(), kRed);
     const auto blue = RowsShowing(PlayWindow(), kBlue);
