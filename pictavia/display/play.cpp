@@ -21,6 +21,7 @@ PlayShow ShowToPlay(const TSlideshow& doc, int32_t first) {
     for (const TPictureEntry& entry : doc.Pictures()) {
         show.Files.emplace_back(entry.FileName);
         show.Captions.emplace_back(entry.Caption != nullptr ? entry.Caption : "");
+        show.Turns.push_back(entry.Turn);
     }
     show.Settings = doc.Settings;
     show.First = std::clamp<int32_t>(first, 1, std::max<int32_t>(int32_t(show.Files.size()), 1));
@@ -103,6 +104,7 @@ struct TPlayWindow::Window : winui::TWindowObject {
     // ---- the worker's thread
     void MakeSlides();
     PageOnScreen ReadPageShape();
+    bildkit::DibOwner OpenPicture(size_t index, int cellWidth, int cellHeight) const;
     Slide MakeSlide(int32_t picture, const PageOnScreen& screen);
     void DrawCaption(HDC dc, int32_t picture, const SlideBox& box, const PageOnScreen& screen);
 
@@ -381,19 +383,33 @@ void TPlayWindow::Window::MakeSlides() {
 // picture is decoded before picture 1 is drawn.
 PageOnScreen TPlayWindow::Window::ReadPageShape() {
     std::vector<PictureSize> sizes;
-    for (const std::string& file : Show.Files) {
+    while (sizes.size() < Show.Files.size()) {
         {
             std::lock_guard<std::mutex> guard(Lock);
             if (Stopping) {
                 break;
             }
         }
-        const bildkit::PictureFacts facts = bildkit::ReadPictureFacts(file.c_str(), 0);
+        const size_t index = sizes.size();
+        const int32_t turn = index < Show.Turns.size() ? Show.Turns[index] : 0;
+        const bildkit::PictureFacts facts =
+            bildkit::ReadPictureFacts(Show.Files[index].c_str(), turn);
         sizes.push_back(facts.Problem == bildkit::PictureProblem::None
                             ? PictureSize{facts.Width, facts.Height}
                             : PictureSize{0, 0});
     }
     return PageOnScreen(SlidePageSize(sizes), Width, Height);
+}
+
+// As every other view opens it: upright as the camera recorded, then the user's turn.
+bildkit::DibOwner TPlayWindow::Window::OpenPicture(size_t index, int cellWidth,
+                                                   int cellHeight) const {
+    const int32_t turn = index < Show.Turns.size() ? Show.Turns[index] : 0;
+    bildkit::DibOwner dib;
+    int32_t kind = 0;
+    bildkit::OpenTurnedPicture(dib.Out(), Show.Files[index].c_str(), turn, cellWidth, cellHeight,
+                               kind);
+    return dib;
 }
 
 Slide TPlayWindow::Window::MakeSlide(int32_t picture, const PageOnScreen& screen) {
@@ -403,15 +419,13 @@ Slide TPlayWindow::Window::MakeSlide(int32_t picture, const PageOnScreen& screen
     }
     std::fill_n(slide.Pixels, size_t(Width) * size_t(Height),
                 PixelOf(Show.Settings.BackgroundColor));
-    const std::string& file = Show.Files[size_t(picture - 1)];
     winui::DcHandle dc = winui::CreateMemoryDc(nullptr);
     const HGDIOBJ old = SelectObject(dc.Get(), slide.Bitmap.Get());
 
     // The box first from the page's whole width, to decode no larger than needed.
     const int widest = std::max(1, int(screen.Page.Width * screen.Scale));
     const int tallest = std::max(1, int(screen.Page.Height * screen.Scale));
-    bildkit::DibOwner dib;
-    OpenDibScaled(dib.Out(), file.c_str(), widest, tallest);
+    const bildkit::DibOwner dib = OpenPicture(size_t(picture - 1), widest, tallest);
     PictureSize size{0, 0};
     if (dib.HasPicture()) {
         size = {dib.Get().Header->biWidth, std::abs(dib.Get().Header->biHeight)};

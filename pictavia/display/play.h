@@ -22,6 +22,7 @@ namespace pictavia {
 struct PlayShow {
     std::vector<std::string> Files;
     std::vector<std::string> Captions;  // UTF-8
+    std::vector<int32_t> Turns;         // the user's quarter turns; a picture without one: 0
     TShowSettings Settings{};
     int32_t First = 1;  // the picture to start at, from 1
     // Lays out captions WinAnsi cannot show in the fonts the pages embed, so

@@ -79,6 +79,18 @@ std::string ExportEndText(const TExportJob& job) {
     }
 }
 
+// Why the written file is not shown, naming it.
+std::string NotShownText(const TExportJob& job, winui::ShellOpenResult result) {
+    const bool page = job.Kind() == ExportKind::WebPage;
+    const std::string written =
+        std::string(page ? "The web page " : "The PDF file ") + job.PdfPath() + " was written";
+    if (result == winui::ShellOpenResult::NoProgram) {
+        return written + ", but no program on this computer opens " +
+               (page ? "web pages" : "PDF files") + ", so it cannot be shown.";
+    }
+    return written + ", but it could not be shown.";
+}
+
 }  // namespace
 
 // The export runs on its own thread over a copy of the document; meanwhile the
@@ -196,10 +208,20 @@ void TMainForm::ExportFinished() {
         winui::ShowMessageBox(Wnd, job->Error.c_str(), nullptr, MB_OK | MB_ICONERROR);
     }
     if (job->OpenWanted) {
-        const std::string shortPath = ShortPathOf(job->PdfPath());
-        if (!shortPath.empty()) {
-            winui::ShellOpen(Wnd, shortPath.c_str(), SW_SHOW);
-        }
+        ShowWrittenFile(*job);
+    }
+}
+
+// "Show the PDF file after creation": a file that no program showed is named to
+// the user, who would otherwise wait for a viewer that never comes.
+void TMainForm::ShowWrittenFile(const TExportJob& job) {
+    const std::string shortPath = ShortPathOf(job.PdfPath());
+    const winui::ShellOpenResult result =
+        shortPath.empty() ? winui::ShellOpenResult::Failed
+                          : winui::ShellOpenReported(Wnd, shortPath.c_str(), SW_SHOW);
+    if (result != winui::ShellOpenResult::Opened) {
+        const std::string text = NotShownText(job, result);
+        winui::ShowMessageBox(Wnd, text.c_str(), "Save PDF file", MB_OK | MB_ICONWARNING);
     }
 }
 

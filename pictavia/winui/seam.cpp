@@ -65,14 +65,40 @@ bool RunColorDialog(CHOOSECOLORA& cc) {
     return hook ? hook(cc) : ChooseColorA(&cc) != FALSE;
 }
 
-void ShellOpen(HWND owner, const char* file, int show) {
+namespace {
+
+ShellOpenResult OpenThroughShell(HWND owner, const char* file, int show, ULONG mask) {
     const auto& hook = InstalledHook<ShellOpenHook, Hooked::ShellOpen>();
     if (hook) {
         hook(owner, file, show);
-        return;
+        return ShellOpenResult::Opened;
     }
-    ShellExecuteW(owner, L"open", WideText(file != nullptr ? file : "").c_str(), nullptr, nullptr,
-                  show);
+    const std::wstring wide = WideText(file != nullptr ? file : "");
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = mask;
+    info.hwnd = owner;
+    info.lpVerb = L"open";
+    info.lpFile = wide.c_str();
+    info.nShow = show;
+    if (ShellExecuteExW(&info)) {
+        return ShellOpenResult::Opened;
+    }
+    const auto code = reinterpret_cast<INT_PTR>(info.hInstApp);
+    return code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE ||
+                   GetLastError() == ERROR_NO_ASSOCIATION
+               ? ShellOpenResult::NoProgram
+               : ShellOpenResult::Failed;
+}
+
+}  // namespace
+
+void ShellOpen(HWND owner, const char* file, int show) {
+    OpenThroughShell(owner, file, show, SEE_MASK_DEFAULT);
+}
+
+ShellOpenResult ShellOpenReported(HWND owner, const char* file, int show) {
+    return OpenThroughShell(owner, file, show, SEE_MASK_FLAG_NO_UI);
 }
 
 void SetMessageBoxHook(MessageBoxHook hook) {

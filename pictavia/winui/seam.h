@@ -14,6 +14,8 @@ using MessageBoxHook =
 using FileDialogHook = std::function<bool(OPENFILENAMEW& ofn)>;
 using PrintDialogHook = std::function<bool(PRINTDLGA& pd)>;
 using ColorDialogHook = std::function<bool(CHOOSECOLORA& cc)>;
+// What came of asking the shell to open a file.
+enum class ShellOpenResult { Opened, NoProgram, Failed };
 using ShellOpenHook = std::function<void(HWND owner, const char* file, int show)>;
 
 // MessageBoxW (text and caption in UTF-8) or the installed hook.
@@ -29,6 +31,10 @@ bool RunColorDialog(CHOOSECOLORA& cc);
 // ShellExecuteW with the verb "open" (no parameters, no folder; the file's
 // name in UTF-8) or the installed hook; the result is not reported, as no caller acts on it.
 void ShellOpen(HWND owner, const char* file, int show);
+// As ShellOpen, but the system shows no box of its own when it fails: the caller
+// tells the user what failed, naming the file (NoProgram: no program is set to
+// open files of its type). With a hook installed: Opened.
+ShellOpenResult ShellOpenReported(HWND owner, const char* file, int show);
 
 // The application's title: the caption of the general error handler's box.
 // Program start sets it; "Pictavia" before that.

@@ -4,11 +4,14 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "command_line.h"
 #include "handles_win.h"
+#include "link_places.h"
 #include "registry_names.h"
 #include "safe_path.h"
 
@@ -215,56 +218,190 @@ std::optional<std::string> ReadFromStart(HANDLE file, std::size_t limit) {
     return std::nullopt;  // larger than any link the install writes
 }
 
-// A stream over a copy of bytes, freed with the stream.
-setupkit::ComPtr<IStream> MemoryStream(const std::string& bytes) {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    void* data = memory ? GlobalLock(memory) : nullptr;
-    if (!data) {
-        if (memory) {
-            GlobalFree(memory);
-        }
-        return setupkit::ComPtr<IStream>();
-    }
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
-    GlobalUnlock(memory);
-    setupkit::ComPtr<IStream> stream;
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.Out()))) {
-        GlobalFree(memory);
-    }
-    return stream;
+constexpr DWORD kLongPath = 32768;  // the longest path the system's wide calls take
+
+bool IsAbsolute(const std::wstring& path) {
+    return (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') || path.starts_with(L"\\\\");
 }
 
-// The target saved in an open link file; empty when it is no shell link. Read from the
-// very handle that is checked and deleted: the shell's own open of the path would be
-// refused while that handle holds delete access, and could meet another file.
-std::string LinkTarget(HANDLE linkFile) {
+// A whole path with its "." and ".." steps taken; nullopt for a relative one or one
+// that does not fit.
+std::optional<std::wstring> FullPath(const std::wstring& path) {
+    if (!IsAbsolute(path) || path.size() >= kLongPath) {
+        return std::nullopt;
+    }
+    std::vector<wchar_t> buffer(kLongPath);
+    const DWORD length = GetFullPathNameW(path.c_str(), kLongPath, buffer.data(), nullptr);
+    if (length == 0 || length >= kLongPath) {
+        return std::nullopt;
+    }
+    return std::wstring(buffer.data(), length);
+}
+
+std::optional<std::wstring> WideFromAnsi(const std::string& text) {
+    const int length = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(),
+                                           int(text.size()), nullptr, 0);
+    if (length <= 0) {
+        return std::nullopt;
+    }
+    std::wstring wide(size_t(length), L'\0');
+    MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), int(text.size()), wide.data(),
+                        length);
+    return wide;
+}
+
+std::string Utf8FromWide(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string utf8(size_t(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), utf8.data(), length, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+std::optional<std::wstring> ExpandedPath(const std::wstring& text) {
+    std::vector<wchar_t> buffer(kLongPath);
+    const DWORD length = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), kLongPath);
+    if (length == 0 || length > kLongPath) {
+        return std::nullopt;
+    }
+    return std::wstring(buffer.data());
+}
+
+// A text place as a whole path; links are resolved later.
+std::optional<std::wstring> PathOfText(const TextPlace& place, const std::wstring& linkFolder) {
+    std::optional<std::wstring> text;
+    if (place.Wide) {
+        if (place.Text.size() % 2 != 0) {
+            return std::nullopt;
+        }
+        text.emplace(place.Text.size() / 2, L'\0');
+        std::memcpy(text->data(), place.Text.data(), place.Text.size());
+    } else {
+        text = WideFromAnsi(place.Text);
+    }
+    if (text && place.Kind == TextPlace::Form::Expandable) {
+        text = ExpandedPath(*text);
+    } else if (text && place.Kind == TextPlace::Form::RelativeToLink) {
+        text = linkFolder + L"\\" + *text;
+    }
+    return text ? FullPath(*text) : std::nullopt;
+}
+
+std::optional<std::wstring> PathOfItems(PCIDLIST_ABSOLUTE items) {
+    std::vector<wchar_t> buffer(kLongPath);
+    if (!SHGetPathFromIDListEx(items, buffer.data(), kLongPath, GPFIDL_DEFAULT)) {
+        return std::nullopt;
+    }
+    return FullPath(buffer.data());
+}
+
+// The item list with its first items replaced by where the system folder now is.
+std::optional<std::wstring> PathOfRootedItems(const FolderRoot& root,
+                                              const std::vector<uint8_t>& items) {
+    PIDLIST_ABSOLUTE folder = nullptr;
+    GUID id;
+    std::memcpy(&id, root.Id.data(), sizeof id);
+    const HRESULT found = root.Known
+                              ? SHGetKnownFolderIDList(id, 0, nullptr, &folder)
+                              : SHGetSpecialFolderLocation(nullptr, int(root.Special), &folder);
+    if (FAILED(found) || folder == nullptr) {
+        return std::nullopt;
+    }
+    const PIDLIST_ABSOLUTE whole =
+        ILCombine(folder, reinterpret_cast<PCUIDLIST_RELATIVE>(items.data() + root.Offset));
+    ILFree(folder);
+    if (whole == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<std::wstring> path = PathOfItems(whole);
+    ILFree(whole);
+    return path;
+}
+
+// The path as the file system resolves it: the part that exists with its links and
+// junctions followed, then the rest as written.
+std::wstring ResolvedWide(const std::wstring& path) {
+    for (size_t cut = path.size(); cut != std::wstring::npos && cut > 2;
+         cut = path.rfind(L'\\', cut - 1)) {
+        const ScopedFile item(CreateFileW(
+            path.substr(0, cut).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!item) {
+            continue;
+        }
+        std::vector<wchar_t> buffer(kLongPath);
+        const DWORD length =
+            GetFinalPathNameByHandleW(item.Get(), buffer.data(), kLongPath, FILE_NAME_NORMALIZED);
+        if (length == 0 || length >= kLongPath) {
+            return {};
+        }
+        std::wstring resolved(buffer.data(), length);
+        if (resolved.starts_with(L"\\\\?\\UNC\\")) {
+            resolved = L"\\\\" + resolved.substr(8);
+        } else if (resolved.starts_with(L"\\\\?\\")) {
+            resolved = resolved.substr(4);
+        }
+        return resolved + path.substr(cut);
+    }
+    return path;
+}
+
+// Every place the link stores its target, each whole and resolved; nullopt when one of
+// them cannot be read or made whole, or the link stores none.
+std::optional<std::vector<std::wstring>> LinkTargets(HANDLE linkFile) {
     constexpr std::size_t kMaxLinkSize = 64 * 1024;
     const auto bytes = ReadFromStart(linkFile, kMaxLinkSize);
-    if (!bytes) {
-        return {};
+    const auto places = bytes ? ReadLinkPlaces(std::span(
+                                    reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()))
+                              : std::nullopt;
+    const std::string linkPath = FinalPath(linkFile);
+    const auto linkFolder = WideFromAnsi(linkPath.substr(0, linkPath.rfind('\\')));
+    if (!places || !linkFolder) {
+        return std::nullopt;
     }
-    const setupkit::ComPtr<IStream> stream = MemoryStream(*bytes);
-    setupkit::ComPtr<IShellLinkA> link;
-    setupkit::ComPtr<IPersistStream> persist;
-    if (!stream ||
-        FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                link.OutVoid())) ||
-        FAILED(link->QueryInterface(IID_IPersistStream, persist.OutVoid()))) {
-        return {};
+    std::vector<std::optional<std::wstring>> found;
+    for (const std::vector<uint8_t>& items : places->ItemLists) {
+        found.push_back(PathOfItems(reinterpret_cast<PCIDLIST_ABSOLUTE>(items.data())));
     }
-    char target[MAX_PATH] = {};
-    if (FAILED(persist->Load(stream.Get())) ||
-        FAILED(link->GetPath(target, MAX_PATH, nullptr, SLGP_RAWPATH))) {
-        return {};
+    for (const FolderRoot& root : places->Roots) {
+        found.push_back(PathOfRootedItems(root, places->ItemLists.front()));
     }
-    return target;
+    for (const TextPlace& text : places->Texts) {
+        found.push_back(PathOfText(text, *linkFolder));
+    }
+    std::vector<std::wstring> targets;
+    for (const auto& path : found) {
+        if (!path) {
+            return std::nullopt;
+        }
+        targets.push_back(ResolvedWide(*path));
+    }
+    return targets.empty() ? std::nullopt : std::optional(targets);
 }
 
-// A link of the product points at a file of its installation folder.
-bool PointsIntoFolder(HANDLE linkFile, const std::string& folder) {
-    const std::string target = LinkTarget(linkFile);
-    return StartsWithIgnoringCase(target, folder) && target.size() > folder.size() &&
-           setupkit::StaysInsideFolder(target.substr(folder.size()));
+bool SameWidePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.data(), int(a.size()), b.data(), int(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// A link of the product: every place it stores its target names one file, inside the
+// installation folder.
+bool PointsIntoFolder(HANDLE linkFile, const Place& install) {
+    const auto targets = LinkTargets(linkFile);
+    const auto folder = WideFromAnsi(WithBackslash(install.Resolved));
+    if (!targets || !folder || install.Resolved.empty()) {
+        return false;
+    }
+    const std::wstring& target = targets->front();
+    for (const std::wstring& other : *targets) {
+        if (!SameWidePath(other, target)) {
+            return false;
+        }
+    }
+    return target.size() > folder->size() &&
+           SameWidePath(target.substr(0, folder->size()), *folder) &&
+           setupkit::StaysInsideFolder(Utf8FromWide(target.substr(folder->size())));
 }
 
 void RemoveLinks(const setupkit::InstallRecord& record, RemovalReport& report) {
@@ -275,11 +412,12 @@ void RemoveLinks(const setupkit::InstallRecord& record, RemovalReport& report) {
     if (menu.Resolved.empty()) {
         return;  // gone already
     }
+    const Place install = PlaceOf(record.Folder);
     setupkit::ComSession com;
     bool ownLinkRemoved = false;
     for (const RecordedFile& link : record.Links) {
         ownLinkRemoved |= RemoveRecorded(menu, link, report, [&](HANDLE linkFile) {
-            return PointsIntoFolder(linkFile, record.Folder);
+            return PointsIntoFolder(linkFile, install);
         });
     }
     // Only a folder that held a link of this product, and only when it is empty now.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "display/play.h"
@@ -337,6 +338,68 @@ TEST_F(PlayCaptionTest, WithoutTheCaptionFontsArialIsMeasured) {
     EXPECT_EQ(joined, caption);
     EXPECT_GT(Count(Ink()), 1000u);
     LeavePlay();
+}
+
+// The rows of the play window's middle column that show the colour: the
+// first and one past the last; {0, 0} when none does.
+std::pair<int, int> RowsShowing(HWND window, COLORREF color) {
+    RECT r{};
+    GetWindowRect(window, &r);
+    const int x = (r.left + r.right) / 2;
+    HDC screen = GetDC(nullptr);
+    int first = -1, last = -1;
+    for (int y = r.top; y < r.bottom; ++y) {
+        if (Near(GetPixel(screen, x, y), color)) {
+            first = first < 0 ? y - r.top : first;
+            last = y - r.top;
+        }
+    }
+    ReleaseDC(nullptr, screen);
+    return first < 0 ? std::pair{0, 0} : std::pair{first, last + 1};
+}
+
+// Ctrl+R turns "halves" (red left, blue right) a quarter clockwise: Play shows
+// the red half on top, as the viewer and the pages do. Turned, both pictures
+// are portraits, so the pages are portrait and "tall" fills its page's height.
+TEST_F(PlayTest, TurnedPicturePlaysTurnedOnThePagesShape) {
+    AddPictures({PicturePath("halves.bmp"), PicturePath("tall.bmp")});
+    pictavia::TShowSettings& s = View().Doc().Settings;
+    s.FadeDuration = 100;
+    s.StopTime = 60000;
+    s.Bleeding = false;
+    s.BackgroundColor = kBlack;
+    PressCell(0);
+    CtrlKey(View().Grid().KeyField(), 'R');
+    ASSERT_EQ(View().Doc().Entry(0)->Turn, 1);
+
+    Key(View().Grid().KeyField(), VK_F5);
+    ASSERT_NE(PlayWindow(), nullptr);
+    // The middle lies on the edge between the halves: the red half is waited for.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (RowsShowing(PlayWindow(), kRed).second == 0 && std::chrono::steady_clock::now() < end) {
+        PumpFor(20);
+    }
+    PumpFor(300);  // the fade has ended
+    const auto red = RowsShowing(PlayWindow(), kRed);
+    const auto blue = RowsShowing(PlayWindow(), kBlue);
+    EXPECT_GT(red.second - red.first, 50) << "the red half lies across the middle column";
+    EXPECT_GT(blue.second - blue.first, 50);
+    EXPECT_LE(red.second, blue.first + 2) << "red above blue";
+
+    Key(PlayWindow(), VK_RIGHT);
+    ASSERT_TRUE(WaitForCentre(kGreen, 3000));
+    PumpFor(300);
+    RECT r{};
+    GetWindowRect(PlayWindow(), &r);
+    const pictavia::PictureSize turned[] = {{100, 200}, {100, 200}};
+    const pictavia::PictureSize page = pictavia::SlidePageSize(turned);
+    const pictavia::PageOnScreen screen(page, r.right - r.left, r.bottom - r.top);
+    const pictavia::SlideBox box = pictavia::PictureBoxOnPage({100, 200}, page);
+    const auto green = RowsShowing(PlayWindow(), kGreen);
+    EXPECT_NEAR(green.first, screen.Y(box.Y + box.Height), 2);
+    EXPECT_NEAR(green.second, screen.Y(box.Y), 2);
+    Key(PlayWindow(), VK_ESCAPE);
+    Pump();
 }
 
 TEST_F(PlayTest, NothingToPlayWithoutPictures) {

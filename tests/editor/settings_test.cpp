@@ -7,6 +7,9 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "display/printstore.h"
 #include "harness.h"
@@ -179,6 +182,116 @@ TEST_F(SettingsTest, AFileThatCannotBeCreatedIsReported) {
     EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONERROR));
     EXPECT_TRUE(Dialogs.ShellOpens.empty());
 }
+
+// A file type that no program opens, for the life of the object: a fresh Wine
+// prefix hands PDF files to its browser, so their class is taken away here and
+// put back after. Only a type whose key holds plain values is taken away.
+class NoProgramOpens {
+  public:
+    explicit NoProgramOpens(std::string extension) : Extension(std::move(extension)) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, Extension.c_str(), 0, KEY_READ, &key) !=
+            ERROR_SUCCESS) {
+            return;
+        }
+        DWORD subkeys = 0;
+        RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, nullptr);
+        Movable = subkeys == 0;
+        for (DWORD i = 0; Movable; ++i) {
+            char name[256];
+            BYTE data[1024];
+            DWORD nameLength = sizeof name, size = sizeof data, type = 0;
+            if (RegEnumValueA(key, i, name, &nameLength, nullptr, &type, data, &size) !=
+                ERROR_SUCCESS) {
+                break;
+            }
+            Saved.push_back({name, type, std::string(reinterpret_cast<char*>(data), size)});
+        }
+        RegCloseKey(key);
+        if (Movable) {
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, Extension.c_str());
+        }
+    }
+    ~NoProgramOpens() {
+        HKEY key = nullptr;
+        if (Saved.empty() ||
+            RegCreateKeyA(HKEY_CLASSES_ROOT, Extension.c_str(), &key) != ERROR_SUCCESS) {
+            return;
+        }
+        for (const Value& value : Saved) {
+            RegSetValueExA(key, value.Name.c_str(), 0, value.Type,
+                           reinterpret_cast<const BYTE*>(value.Data.data()),
+                           DWORD(value.Data.size()));
+        }
+        RegCloseKey(key);
+    }
+    NoProgramOpens(const NoProgramOpens&) = delete;
+    NoProgramOpens& operator=(const NoProgramOpens&) = delete;
+
+    // Nothing in the registry names a class for the type any more.
+    bool Holds() const {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CLASSES_ROOT, Extension.c_str(), 0, KEY_READ, &key) ==
+            ERROR_SUCCESS) {
+            RegCloseKey(key);
+            return false;
+        }
+        return Movable;
+    }
+
+  private:
+    struct Value {
+        std::string Name;
+        DWORD Type;
+        std::string Data;
+    };
+    std::string Extension;
+    bool Movable = true;
+    std::vector<Value> Saved;
+};
+
+struct NotShownCase {
+    const char* file;
+    DWORD filterIndex;
+    const char* extension;
+    const char* written;  // how the box names the file
+    const char* kind;     // the files no program opens
+};
+
+class NotShownTest : public SettingsTest, public ::testing::WithParamInterface<NotShownCase> {};
+
+// "Show the PDF file after creation" where no program opens the file: the real
+// shell is asked, and the user is told which file was written and why it is
+// not shown, instead of nothing happening.
+TEST_P(NotShownTest, TheWrittenFileIsNamedWhenNoProgramOpensIt) {
+    const NotShownCase& c = GetParam();
+    const NoProgramOpens unassociated(c.extension);
+    ASSERT_TRUE(unassociated.Holds()) << c.extension;
+    winui::SetShellOpenHook({});
+    const std::string path = (ScratchFolder() / c.file).string();
+    AddEntries({PicturePath("small.bmp")});
+    ClickTab(pictavia::kPdfPage);
+    ASSERT_TRUE(winui::IsChecked(View().Control(pictavia::IdShowPDFCheck)));
+    Dialogs.SaveFilterIndex = c.filterIndex;
+    Dialogs.SaveAnswers = {path};
+    Click(View().Control(pictavia::IdSavePDFBtn));
+    WaitForExport();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text, std::string(c.written) + path +
+                                         " was written, but no program on this computer opens " +
+                                         c.kind + ", so it cannot be shown.");
+    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONWARNING));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NotShownTest,
+    ::testing::Values(NotShownCase{"show.pdf", 1, ".pdf", "The PDF file ", "PDF files"},
+                      NotShownCase{"show.html", 2, ".html", "The web page ", "web pages"}),
+    [](const ::testing::TestParamInfo<NotShownCase>& info) {
+        return std::string(info.param.filterIndex == 1 ? "Pdf" : "WebPage");
+    });
 
 // The registry's view of one export choice, or -1 when it is not there.
 long StoredChoice(const char* name) {

@@ -673,6 +673,59 @@ scenario_tampered_record() {
   done
 }
 
+# Links crafted so that a check of one cut or one place of their target would take them
+# for the product's: a target of the installation folder, a 240-character name and then
+# ..\..\..\windows\notepad.exe (its first 260 characters lie inside), and a location path
+# inside whose item list names C:\windows\notepad.exe. Both stay; a link whose places all
+# name the installed program goes.
+scenario_crafted_links() {
+  # The folder's name is long enough that a cut at 260 characters falls inside the long name.
+  local folder="$WINEPREFIX/drive_c/SkE2E Crafted Links" f='C:\SkE2E Crafted Links\'
+  local long notepad='C:\windows\notepad.exe' menu_dir="$programs/$menu" programs_win
+  long="${f}$(printf 'a%.0s' $(seq 240))\\..\\..\\..\\windows\\notepad.exe"
+  rm -rf "$folder"
+  mkdir -p "$folder" "$menu_dir"
+  printf 'program' >"$folder/app.exe"
+  local craft="$bin/setupkit_craftlink.exe"
+  wine "$craft" "$(winpath "$menu_dir")\\Long.lnk" "$long" || fail "Long.lnk not made"
+  wine "$craft" "$(winpath "$menu_dir")\\Mixed.lnk" "${f}app.exe" "$notepad" ||
+    fail "Mixed.lnk not made"
+  wine "$craft" "$(winpath "$menu_dir")\\Own.lnk" "${f}app.exe" "${f}app.exe" ||
+    fail "Own.lnk not made"
+  # What the links hold, as an independent reader sees it.
+  expect_link "$menu_dir/Long.lnk" "$long"
+  expect_link "$menu_dir/Mixed.lnk" "${f}app.exe"
+  lnkinfo "$menu_dir/Mixed.lnk" 2>/dev/null | grep -qi 'notepad.exe' ||
+    fail "Mixed.lnk's item list does not name notepad.exe"
+  programs_win=$(reg_value "$(reg_batch "reg query \"$shell_folders\" /v Programs")" Programs)
+  write_record "$programs_win\\$menu\\" "" app.exe="$folder/app.exe" \
+    Link:Long.lnk="$menu_dir/Long.lnk" Link:Mixed.lnk="$menu_dir/Mixed.lnk" \
+    Link:Own.lnk="$menu_dir/Own.lnk"
+  cp "$bin/uninstall.exe" "$folder/uninstall.exe"
+  autopilot "${f}uninstall.exe" answer=Yes  # started from the folder its record names
+  expect_report \
+    "box: Lumaro Uninstall | Do you want to remove Tampered from this computer?\\r\\nFiles you have changed or added in ${f} are kept." \
+    "box: Lumaro Uninstall | Tampered has been removed from this computer.\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${f}uninstall.exe\\r\\n\\r\\nListed in the installation record, but reached through a link or junction or not pointing into the installation folder, so left alone:\\r\\n$programs_win\\$menu\\Long.lnk\\r\\n$programs_win\\$menu\\Mixed.lnk\\r\\n\\r\\nThe folder ${f} stays with these files." \
+    "exit: 0"
+  [ -f "$menu_dir/Long.lnk" ] || fail "the link to ..\\..\\..\\windows\\notepad.exe was removed"
+  [ -f "$menu_dir/Mixed.lnk" ] || fail "the link whose item list names notepad.exe was removed"
+  [ ! -e "$menu_dir/Own.lnk" ] || fail "the product's own link stayed"
+  [ ! -e "$folder/app.exe" ] || fail "the record's own file stayed"
+  rm -rf "$folder" "$menu_dir"
+
+  # A link the installer made through the shell's own link object goes with its product.
+  printf 'program' >"$src/app.exe"
+  write_log "$product" "$menu" app.exe 'App'
+  play "dest=$(winpath "$dst")\\Product" "click=Next >"
+  expect_report "box: Installation finished | The installation is finished!" "exit: 0"
+  [ -f "$menu_dir/App.lnk" ] || fail "the installer made no link"
+  cp "$bin/uninstall.exe" "$dst/Product/uninstall.exe"
+  autopilot "$(winpath "$dst/Product/uninstall.exe")" answer=Yes
+  [ ! -e "$menu_dir/App.lnk" ] || { fail "the installer's own link stayed"; cat "$work/run.txt" >&2; }
+  [ ! -e "$dst/Product/app.exe" ] || fail "the installed program stayed"
+  rm -rf "$menu_dir"
+}
+
 prepare
 "scenario_$scenario"
 if ((failures > 0)); then
