@@ -4,7 +4,9 @@
 #   export_same_bytes.sh OLD_CLI NEW_CLI WORK_FOLDER
 # Projects of 0, 1 and 12 pictures (one unreadable), in both transition modes,
 # with and without full screen, exported as PDF with and without pages, as a
-# web page, and scaled down.
+# web page, and scaled down to 80 pixels, which these JPEGs are too small to be
+# decoded reduced for (a JPEG decoded at 1/2, 1/4 or 1/8 of its size gives
+# other bytes by design).
 set -euo pipefail
 old=$(realpath "$1")
 new=$(realpath "$2")
@@ -28,7 +30,7 @@ for count in 0 1 12; do
     [ "$count" -gt 0 ] && "$new" caption "$project" 1 'Caf'$'\xc3\xa9'' (one) <two> & "three"
 second line' >/dev/null
     [ "$mode" = --cross-fade ] && "$new" set "$project" --full-screen >/dev/null
-    for variant in pdf:"" nopages.pdf:--no-pages html:"" small.html:"--max-size 20" small.pdf:"--max-size 20"; do
+    for variant in pdf:"" nopages.pdf:--no-pages html:"" small.html:"--max-size 80" small.pdf:"--max-size 80"; do
       ext=${variant%%:*}
       options=${variant#*:}
       for build in old new; do

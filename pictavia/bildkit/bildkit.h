@@ -5,6 +5,7 @@
 // straight to GDI.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #if defined(_WIN32)
@@ -254,6 +255,21 @@ inline constexpr int64_t kMaxFactsBytes = int64_t{256} << 10;
 
 // The facts of a picture file; quarterTurns is the user's turn (clockwise).
 BILDKIT_API PictureFacts ReadPictureFacts(const char* fileName, int32_t quarterTurns);
+
+// Makes a picture smaller while it still lies as read (upright as its camera
+// recorded, before the user's turn), given it, maybe already made smaller by
+// its decoder, and its upright size at full size. It may replace the record's
+// picture by a smaller one (freeing the old) or leave it as it is.
+using PictureReducer = std::function<void(TDib& dib, int32_t fullWidth, int32_t fullHeight)>;
+
+// OpenTurnedPicture for a view that needs the picture no larger than a box of
+// boxWidth x boxHeight as shown (0 x 0: at full size): the decoder reads it as
+// small as still covers the box (a JPEG DCT-scaled, as for a thumbnail cell),
+// reduce (when set) then brings it to the size the view draws, and only then
+// is it turned, so a turn never works on the full-size picture.
+BILDKIT_API PictureProblem OpenReducedPicture(TDib* dib, const char* fileName, int32_t quarterTurns,
+                                              int32_t boxWidth, int32_t boxHeight,
+                                              const PictureReducer& reduce, int32_t& kind);
 
 // The problem as the end of a sentence that begins with the file's name
 // ("is empty"); a damaged file names its format. Empty for None.

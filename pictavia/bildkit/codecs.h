@@ -23,13 +23,18 @@ struct TargetCell {
     int32_t width = 0, height = 0;
 };
 
+// A picture's upright size before any scaling by its decoder.
+struct FullSize {
+    int32_t width = 0, height = 0;
+};
+
 // Reads a JPEG, PNG, GIF or TIFF file, turned upright as its orientation says;
 // on failure `out` is all zero and the result says why (Damaged for a file the
 // codec cannot open or decode, or one too large). A JPEG is decoded at the
 // smallest of 1/8, 1/4 and 1/2 of its size that still covers `cell` (see
-// CoversCell).
-PictureProblem DecodeWithCodec(FileKind kind, const char* fileName, TDib& out,
-                               TargetCell cell = {});
+// CoversCell). full, when given, receives the upright size at full size.
+PictureProblem DecodeWithCodec(FileKind kind, const char* fileName, TDib& out, TargetCell cell = {},
+                               FullSize* full = nullptr);
 
 // Whether a picture of width x height, drawn to fit into `cell`, is never
 // enlarged: it reaches the cell's width or its height.

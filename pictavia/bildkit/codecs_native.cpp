@@ -7,11 +7,12 @@
 
 namespace bildkit {
 
-PictureProblem DecodeWithCodec(FileKind kind, const char* fileName, TDib& out, TargetCell cell) {
+PictureProblem DecodeWithCodec(FileKind kind, const char* fileName, TDib& out, TargetCell cell,
+                               FullSize* full) {
     std::memset(&out, 0, sizeof out);
     switch (kind) {
         case FileKind::Jpeg:
-            return DecodeJpegFile(fileName, out, cell);
+            return DecodeJpegFile(fileName, out, cell, full);
         case FileKind::Png:
             return DecodePngFile(fileName, out);
         case FileKind::Gif:

@@ -7,7 +7,7 @@
 
 namespace bildkit {
 
-PictureProblem DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell);
+PictureProblem DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell, FullSize* full);
 PictureProblem DecodePngFile(const char* fileName, TDib& out);
 PictureProblem DecodeGifFile(const char* fileName, TDib& out);
 PictureProblem DecodeTiffFile(const char* fileName, TDib& out);

@@ -165,7 +165,7 @@ bool EncodeJpegStream(jpeg_compress_struct& cinfo, JpegErrors& errors, FILE* fil
 
 }  // namespace
 
-PictureProblem DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell) {
+PictureProblem DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell, FullSize* full) {
     lumaro::FilePtr file = lumaro::OpenFile(fileName, "rb");
     if (!file) {
         return PictureProblem::Damaged;
@@ -178,6 +178,10 @@ PictureProblem DecodeJpegFile(const char* fileName, TDib& out, TargetCell cell) 
     PictureOwner pic;
     int orientation = kUpright;
     const bool ok = DecodeJpegStream(cinfo, errors, file.get(), cell, pic, orientation);
+    if (ok && full != nullptr) {
+        const auto width = int32_t(cinfo.image_width), height = int32_t(cinfo.image_height);
+        *full = SwapsSides(orientation) ? FullSize{height, width} : FullSize{width, height};
+    }
     jpeg_destroy_decompress(&cinfo);
     if (!ok || !TurnUpright(pic.Dib(), orientation)) {
         return PictureProblem::Damaged;

@@ -127,13 +127,13 @@ namespace bildkit {
 namespace {
 
 PictureProblem DecodeKind(FileKind kind, FILE* file, const char* fileName, TDib& dib,
-                          TargetCell cell) {
+                          TargetCell cell, FullSize* full) {
     switch (kind) {
         case FileKind::Jpeg:
         case FileKind::Png:
         case FileKind::Gif:
         case FileKind::Tiff:
-            return DecodeWithCodec(kind, fileName, dib, cell);
+            return DecodeWithCodec(kind, fileName, dib, cell, full);
         case FileKind::Unknown:
             return ReadOwnFormat(FileKind::Tga, file, dib);
         default:
@@ -160,8 +160,10 @@ PictureProblem UnsignedFailure(std::span<const uint8_t> head, int32_t& kindValue
     return PictureProblem::NotAPicture;
 }
 
-PictureProblem OpenPictureFile(TDib* dib, const char* fileName, TargetCell cell,
-                               int32_t& kindValue) {
+// full, when given, receives the picture's upright size before any scaling by
+// its decoder.
+PictureProblem OpenPictureFile(TDib* dib, const char* fileName, TargetCell cell, int32_t& kindValue,
+                               FullSize* full = nullptr) {
     std::memset(dib, 0, sizeof *dib);
     kindValue = kKindCannotOpen;
     lumaro::FilePtr file = fileName != nullptr ? lumaro::OpenFile(fileName, "rb") : nullptr;
@@ -182,8 +184,13 @@ PictureProblem OpenPictureFile(TDib* dib, const char* fileName, TargetCell cell,
         kind == FileKind::Tiff) {
         file.reset();  // the codecs open the file themselves
     }
-    const PictureProblem problem = DecodeKind(kind, file.get(), fileName, *dib, cell);
+    FullSize decoderFull;
+    const PictureProblem problem = DecodeKind(kind, file.get(), fileName, *dib, cell, &decoderFull);
     if (problem == PictureProblem::None) {
+        if (full != nullptr) {
+            *full = decoderFull.width > 0 ? decoderFull
+                                          : FullSize{dib->Header->biWidth, dib->Header->biHeight};
+        }
         // Only the TGA reader takes files without a signature.
         kindValue = kind == FileKind::Unknown ? kKindTga : kindValue;
         return PictureProblem::None;
@@ -204,11 +211,21 @@ PictureProblem OpenPicture(TDib* dib, const char* fileName, int32_t& kind) {
 
 PictureProblem OpenTurnedPicture(TDib* dib, const char* fileName, int32_t quarterTurns,
                                  int32_t cellWidth, int32_t cellHeight, int32_t& kind) {
-    // A thumbnail turned a quarter is made for the cell as it will lie then.
+    return OpenReducedPicture(dib, fileName, quarterTurns, cellWidth, cellHeight, {}, kind);
+}
+
+PictureProblem OpenReducedPicture(TDib* dib, const char* fileName, int32_t quarterTurns,
+                                  int32_t boxWidth, int32_t boxHeight, const PictureReducer& reduce,
+                                  int32_t& kind) {
+    // A picture turned a quarter is made for the box as it will lie then.
     const bool sideways = NormalQuarterTurns(quarterTurns) % 2 == 1;
     const TargetCell cell =
-        sideways ? TargetCell{cellHeight, cellWidth} : TargetCell{cellWidth, cellHeight};
-    const PictureProblem problem = OpenPictureFile(dib, fileName, cell, kind);
+        sideways ? TargetCell{boxHeight, boxWidth} : TargetCell{boxWidth, boxHeight};
+    FullSize full;
+    const PictureProblem problem = OpenPictureFile(dib, fileName, cell, kind, &full);
+    if (problem == PictureProblem::None && reduce) {
+        reduce(*dib, full.width, full.height);
+    }
     if (problem != PictureProblem::None || TurnUpright(*dib, OrientationOfTurn(quarterTurns))) {
         return problem;
     }

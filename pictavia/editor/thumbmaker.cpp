@@ -12,16 +12,29 @@
 namespace pictavia {
 
 // A JPEG comes already scaled down by its decoder, no smaller than the picture
-// box; the resampler makes the thumbnail's own size from it.
+// box; the resampler makes the thumbnail's own size from it before the user's
+// turn, so that a turn never works on a full-size picture. The size is the
+// turned picture's thumbnail size, lying as stored.
 bildkit::DibOwner MakeThumbnail(const std::string& fileName, int32_t quarterTurns, int32_t side) {
-    bildkit::DibOwner full;
+    const bool sideways = bildkit::NormalQuarterTurns(quarterTurns) % 2 == 1;
+    bool made = false;
+    const auto reduce = [&](TDib& dib, int32_t, int32_t) {
+        const int32_t width = DibWidth(dib), height = DibHeight(dib);
+        const PictureSize shown =
+            sideways ? ThumbnailSize(height, width, side) : ThumbnailSize(width, height, side);
+        const TDib thumbnail = sideways ? Resize(dib, shown.Height, shown.Width)
+                                        : Resize(dib, shown.Width, shown.Height);
+        made = thumbnail.Bits != nullptr;
+        if (made) {
+            deldib(dib);
+            dib = thumbnail;
+        }
+    };
+    bildkit::DibOwner thumbnail;
     int32_t kind = 0;
-    bildkit::OpenTurnedPicture(full.Out(), fileName.c_str(), quarterTurns, side, side, kind);
-    if (!full.HasPicture()) {
-        return {};
-    }
-    const PictureSize size = ThumbnailSize(DibWidth(full.Get()), DibHeight(full.Get()), side);
-    return bildkit::DibOwner(Resize(full.Get(), size.Width, size.Height));
+    bildkit::OpenReducedPicture(thumbnail.Out(), fileName.c_str(), quarterTurns, side, side, reduce,
+                                kind);
+    return made && thumbnail.HasPicture() ? std::move(thumbnail) : bildkit::DibOwner{};
 }
 
 bildkit::DibOwner CopyPicture(const TDib& source) {

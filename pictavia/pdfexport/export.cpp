@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <deque>
 #include <future>
 #include <memory>
 #include <string>
@@ -20,49 +21,54 @@ namespace pdfexport {
 
 namespace {
 
-// Decodes a picture on another thread; started only when at most one other
-// decoded picture is held, so no more than two are ever in memory.
 // A picture of the show as the export reads it.
 struct ShownPicture {
     std::string fileName;
     int32_t quarterTurns = 0;
 };
 
-std::future<std::unique_ptr<DecodedPicture>> DecodeAhead(const ShownPicture& picture,
-                                                         ExportHost& host, int32_t maxSide,
-                                                         bool keepPhotos) {
+// Pictures made ready at once, one per core of a two-core machine: each holds
+// at most one decoded picture, so no more than two are ever in memory.
+constexpr size_t kPicturesInFlight = 2;
+
+using ReadyFuture = std::future<std::unique_ptr<ReadyPicture>>;
+
+// Decodes and saves a picture on a thread of its own; a photo kept as it is is
+// only looked at there.
+ReadyFuture MakeReadyAhead(const ShownPicture& picture, ExportHost& host, int32_t maxSide,
+                           bool keepPhotos) {
     // The host is asked on this thread; the helper thread only tells it that it started.
     void* const ownerWindow = host.OwnerWindow();
     return std::async(std::launch::async, [picture, &host, ownerWindow, maxSide, keepPhotos] {
         host.HelperThreadStarted();
-        auto decoded = std::make_unique<DecodedPicture>();
-        decoded->kept =
+        auto ready = std::make_unique<ReadyPicture>();
+        ready->kept =
             keepPhotos && KeepsAsItIs(picture.fileName.c_str(), picture.quarterTurns, maxSide);
-        if (!decoded->kept) {
-            DecodePicture(picture.fileName.c_str(), picture.quarterTurns, ownerWindow, maxSide,
-                          *decoded);
+        if (!ready->kept) {
+            MakeReadyPicture(picture.fileName.c_str(), picture.quarterTurns, ownerWindow, maxSide,
+                             *ready);
         }
-        return decoded;
+        return ready;
     });
 }
 
 // A kept photo goes in as its own file; one that can no longer be opened so
 // is decoded here after all, as any other picture.
 void WriteOnePicture(CountedOutput& out, XrefTable& table, const ShownPicture& picture,
-                     DecodedPicture& decoded, int32_t n, ExportHost& host, int32_t maxSide,
+                     ReadyPicture& ready, int32_t n, ExportHost& host, int32_t maxSide,
                      PictureImage& image) {
     const char* name = picture.fileName.c_str();
-    if (decoded.kept && WriteKeptPhoto(out, table, name, picture.quarterTurns, maxSide, n, image)) {
+    if (ready.kept && WriteKeptPhoto(out, table, name, picture.quarterTurns, maxSide, n, image)) {
         return;
     }
-    if (decoded.kept) {
-        DecodePicture(name, picture.quarterTurns, host.OwnerWindow(), maxSide, decoded);
+    if (ready.kept) {
+        MakeReadyPicture(name, picture.quarterTurns, host.OwnerWindow(), maxSide, ready);
     }
-    WriteDecodedPicture(out, table, decoded, name, n, host, image);
+    WriteReadyPicture(out, table, ready, name, n, host, image);
 }
 
 // Writes the pictures in slide order on this thread, the host hearing of each
-// in turn, while the next one decodes on the other core.
+// in turn, while the next ones are decoded and saved side by side on helpers.
 std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& table,
                                               const pictavia::TSlideshow& doc, ExportHost& host,
                                               int32_t maxSide) {
@@ -72,22 +78,25 @@ std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& tab
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
         pictures.push_back({entry.FileName, entry.Turn});
     }
+    std::deque<ReadyFuture> ahead;
+    size_t started = 0;
+    const auto startMore = [&] {
+        for (; started < pictures.size() && ahead.size() < kPicturesInFlight; ++started) {
+            ahead.push_back(MakeReadyAhead(pictures[started], host, maxSide, keepPhotos));
+        }
+    };
+    startMore();
     const int32_t count = int32_t(pictures.size());
     std::vector<PictureImage> images;
-    std::future<std::unique_ptr<DecodedPicture>> next;
-    if (!pictures.empty()) {
-        next = DecodeAhead(pictures[0], host, maxSide, keepPhotos);
-    }
     for (int32_t n = 1; n <= count; ++n) {
         if (host.Cancelled()) {
             throw ExportCancelled{};
         }
         const std::string& name = pictures[size_t(n - 1)].fileName;
         host.Progress(n, count, name);
-        const std::unique_ptr<DecodedPicture> current = next.get();
-        if (n < count) {
-            next = DecodeAhead(pictures[size_t(n)], host, maxSide, keepPhotos);
-        }
+        const std::unique_ptr<ReadyPicture> current = ahead.front().get();
+        ahead.pop_front();
+        startMore();
         PictureImage image;
         WriteOnePicture(out, table, pictures[size_t(n - 1)], *current, n, host, maxSide, image);
         images.push_back(image);

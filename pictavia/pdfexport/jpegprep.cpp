@@ -119,6 +119,20 @@ bool ReplaceBy24Bit(TDib& dib, PictureSize to) {
     return true;
 }
 
+// Brings a picture read for the export, before it is turned, to the size the
+// export writes it at: its full size fitted to maxSide, however large its
+// decoder made it. An indexed picture is widened to 24 bits on the way.
+void ReduceToFitted(TDib& dib, PictureSize full, int32_t maxSide) {
+    if (dib.Header == nullptr || dib.Bits == nullptr) {
+        return;
+    }
+    const PictureSize to = FittedSize(full, maxSide);
+    if (IsIndexed(dib)) {
+        ReplaceBy24Bit(dib, to);
+    }
+    ScaleTo(dib, to);
+}
+
 // The size of an open file, leaving it positioned at its start; -1 on failure.
 int64_t FileSize(std::FILE* file) {
 #if defined(_WIN32)
@@ -130,6 +144,27 @@ int64_t FileSize(std::FILE* file) {
     const int64_t size = atEnd ? int64_t(ftello(file)) : -1;
     return size >= 0 && fseeko(file, 0, SEEK_SET) == 0 ? size : -1;
 #endif
+}
+
+// The picture saved as a temporary JPEG and opened for reading; false when the
+// image library cannot save it or the file cannot be opened.
+bool SaveTemporaryJpeg(const TDib& picture, PreparedJpeg& jpeg) {
+    if (picture.Bits == nullptr) {
+        return false;  // not even the placeholder could be made
+    }
+    jpeg.Name = lumaro::UniqueTempFileName("tempim", ".jpg");  // created for this export alone
+    jpeg.Temporary = true;
+    if (jpeg.Name.empty() || SaveDib(picture, jpeg.Name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
+        (jpeg.File = lumaro::OpenFile(jpeg.Name.c_str(), "rb")) == nullptr) {
+        return false;
+    }
+    jpeg.Size = FileSize(jpeg.File.get());
+    if (jpeg.Size < 0) {
+        throw ExportFailure({ExportProblem::TemporaryUnreadable, ExportKind::Pdf, jpeg.Name, {}});
+    }
+    jpeg.Width = DibWidth(picture);
+    jpeg.Height = DibHeight(picture);
+    return true;
 }
 
 void WriteImageObject(CountedOutput& out, PreparedJpeg& jpeg, int32_t n) {
@@ -184,7 +219,14 @@ void DecodePicture(const char* fileName, int32_t quarterTurns, void* /*ownerWind
                    int32_t maxSide, DecodedPicture& decoded) {
     bildkit::DibOwner& picture = decoded.picture;
     int32_t kind = 0;
-    bildkit::OpenTurnedPicture(picture.Out(), fileName, quarterTurns, 0, 0, kind);
+    const int32_t box = std::max(maxSide, 0);
+    bildkit::PictureReducer reduce;
+    if (maxSide > 0) {
+        reduce = [maxSide](TDib& dib, int32_t width, int32_t height) {
+            ReduceToFitted(dib, {width, height}, maxSide);
+        };
+    }
+    bildkit::OpenReducedPicture(picture.Out(), fileName, quarterTurns, box, box, reduce, kind);
     decoded.unreadable = !picture.HasPicture();
     if (decoded.unreadable) {
         newdib(picture.Out(), kPlaceholderWidth, kPlaceholderHeight, 24, nullptr, 0);
@@ -200,23 +242,7 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
     if (decoded.unreadable) {
         host.PictureUnreadable(n, fileName);
     }
-    const TDib& picture = decoded.picture.Get();
-    if (picture.Bits == nullptr) {
-        return false;  // not even the placeholder could be made
-    }
-    jpeg.Name = lumaro::UniqueTempFileName("tempim", ".jpg");  // created for this export alone
-    jpeg.Temporary = true;
-    if (jpeg.Name.empty() || SaveDib(picture, jpeg.Name.c_str(), bildkit::kJpegFormat, 0) != 1 ||
-        (jpeg.File = lumaro::OpenFile(jpeg.Name.c_str(), "rb")) == nullptr) {
-        return false;
-    }
-    jpeg.Size = FileSize(jpeg.File.get());
-    if (jpeg.Size < 0) {
-        throw ExportFailure({ExportProblem::TemporaryUnreadable, ExportKind::Pdf, jpeg.Name, {}});
-    }
-    jpeg.Width = DibWidth(picture);
-    jpeg.Height = DibHeight(picture);
-    return true;
+    return SaveTemporaryJpeg(decoded.picture.Get(), jpeg);
 }
 
 bool PrepareJpeg(const char* fileName, int32_t quarterTurns, int32_t n, ExportHost& host,
@@ -226,16 +252,26 @@ bool PrepareJpeg(const char* fileName, int32_t quarterTurns, int32_t n, ExportHo
     return PrepareJpeg(decoded, fileName, n, host, jpeg);
 }
 
-bool WriteDecodedPicture(CountedOutput& out, XrefTable& table, DecodedPicture& decoded,
-                         const char* fileName, int32_t n, ExportHost& host, PictureImage& written) {
-    PreparedJpeg jpeg;
-    if (!PrepareJpeg(decoded, fileName, n, host, jpeg)) {
+void MakeReadyPicture(const char* fileName, int32_t quarterTurns, void* ownerWindow,
+                      int32_t maxSide, ReadyPicture& ready) {
+    DecodedPicture decoded;
+    DecodePicture(fileName, quarterTurns, ownerWindow, maxSide, decoded);
+    ready.unreadable = decoded.unreadable;
+    ready.saved = SaveTemporaryJpeg(decoded.picture.Get(), ready.jpeg);
+}
+
+bool WriteReadyPicture(CountedOutput& out, XrefTable& table, ReadyPicture& ready,
+                       const char* fileName, int32_t n, ExportHost& host, PictureImage& written) {
+    if (ready.unreadable) {
+        host.PictureUnreadable(n, fileName);
+    }
+    if (!ready.saved) {
         table.Add(n + 19, kMissingObject);
         return false;
     }
     table.Add(n + 19, out.Position());
-    WriteImageObject(out, jpeg, n);
-    written = {jpeg.Width, jpeg.Height};
+    WriteImageObject(out, ready.jpeg, n);
+    written = {ready.jpeg.Width, ready.jpeg.Height};
     return true;
 }
 

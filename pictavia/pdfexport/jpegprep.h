@@ -53,13 +53,13 @@ class PreparedJpeg {
 };
 
 // A picture opened, brought to 24 bits and scaled down to maxSide (when above
-// 0); the black placeholder when it cannot be read. Touches nothing but the
+// 0: decoded no larger than needed and scaled down before the user's turn);
+// the black placeholder when it cannot be read. Touches nothing but the
 // picture, so the export decodes the next picture on another thread while the
 // current one is saved; the host hears of an unreadable one in PrepareJpeg.
 struct DecodedPicture {
     bildkit::DibOwner picture;
     bool unreadable = false;
-    bool kept = false;  // not decoded: a photo kept as it is (KeepsAsItIs)
 };
 // quarterTurns: the user's turn of the picture, clockwise.
 void DecodePicture(const char* fileName, int32_t quarterTurns, void* ownerWindow, int32_t maxSide,
@@ -74,14 +74,27 @@ bool PrepareJpeg(DecodedPicture& decoded, const char* fileName, int32_t n, Expor
 bool PrepareJpeg(const char* fileName, int32_t quarterTurns, int32_t n, ExportHost& host,
                  int32_t maxSide, PreparedJpeg& jpeg);
 
-// Writes a decoded picture n (1-based) as object n + 19 and records its
-// offset. When the image library cannot save the JPEG or the temporary file
-// cannot be opened, nothing is written and the number is recorded as missing;
-// returns false then. A picture that cannot be read is told to host before its
-// placeholder is used. written receives the size of the image object (left as
-// it is when none).
-bool WriteDecodedPicture(CountedOutput& out, XrefTable& table, DecodedPicture& decoded,
-                         const char* fileName, int32_t n, ExportHost& host, PictureImage& written);
+// A picture made ready off the exporting thread: decoded, scaled down and
+// saved as its temporary JPEG, so that pictures are made side by side while
+// the exporting thread only tells the host and copies the bytes in order.
+struct ReadyPicture {
+    PreparedJpeg jpeg;
+    bool unreadable = false;
+    bool saved = false;  // false when no JPEG could be made
+    bool kept = false;   // not decoded: a photo kept as it is (KeepsAsItIs)
+};
+// Touches nothing but the picture and its temporary file; the decoded picture
+// is freed before it returns.
+void MakeReadyPicture(const char* fileName, int32_t quarterTurns, void* ownerWindow,
+                      int32_t maxSide, ReadyPicture& ready);
+
+// Writes a ready picture n (1-based) as object n + 19 and records its offset.
+// When the image library could not save the JPEG or the temporary file could
+// not be opened, nothing is written and the number is recorded as missing;
+// returns false then. A picture that cannot be read is told to host first.
+// written receives the size of the image object (left as it is when none).
+bool WriteReadyPicture(CountedOutput& out, XrefTable& table, ReadyPicture& ready,
+                       const char* fileName, int32_t n, ExportHost& host, PictureImage& written);
 
 // ---- Photos kept as they are ----
 
@@ -99,7 +112,7 @@ bool PrepareKeptPhoto(const char* fileName, int32_t quarterTurns, int32_t maxSid
 bool PrepareJpegOrKept(const char* fileName, int32_t quarterTurns, int32_t n, ExportHost& host,
                        int32_t maxSide, bool keepPhotos, PreparedJpeg& jpeg);
 
-// Writes picture n's own JPEG file as object n + 19, as WriteDecodedPicture
+// Writes picture n's own JPEG file as object n + 19, as WriteReadyPicture
 // does a decoded one; false (nothing written) when it cannot be opened now.
 bool WriteKeptPhoto(CountedOutput& out, XrefTable& table, const char* fileName,
                     int32_t quarterTurns, int32_t maxSide, int32_t n, PictureImage& written);

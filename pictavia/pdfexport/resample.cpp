@@ -215,11 +215,16 @@ void ResampleBgr(const uint8_t* source, int32_t sourceStride, PictureSize from, 
 }
 
 void FitWithin(TDib& dib, int32_t maxSide) {
+    if (dib.Header != nullptr && dib.Bits != nullptr) {
+        ScaleTo(dib, FittedSize({dib.Header->biWidth, std::abs(dib.Header->biHeight)}, maxSide));
+    }
+}
+
+void ScaleTo(TDib& dib, PictureSize to) {
     if (dib.Header == nullptr || dib.Bits == nullptr || dib.Header->biBitCount != 24) {
         return;
     }
     const PictureSize from{dib.Header->biWidth, std::abs(dib.Header->biHeight)};
-    const PictureSize to = FittedSize(from, maxSide);
     if (to.Width == from.Width && to.Height == from.Height) {
         return;
     }

@@ -21,6 +21,10 @@ using pictavia::PictureSize;
 // pictures, and a picture whose copy cannot be made, stay as they are.
 void FitWithin(TDib& dib, int32_t maxSide);
 
+// The same to an exact size: a 24-bit picture of another size is replaced by
+// its copy scaled to `to`.
+void ScaleTo(TDib& dib, PictureSize to);
+
 // Source row y of a picture as 24-bit B G R, asked for once each, in order
 // from 0; the pointer needs to stay valid only until the next call.
 using BgrRowSource = std::function<const uint8_t*(int32_t y)>;

@@ -230,3 +230,73 @@ TEST(OpenTurnedPicture, UnreadableFileFailsAsOpenPicture) {
               bildkit::PictureProblem::Damaged);
     EXPECT_FALSE(dib.HasPicture());
 }
+
+namespace {
+
+struct Seen {
+    int32_t width = 0, height = 0, fullWidth = 0, fullHeight = 0;
+};
+
+// Opens file reduced for a box, recording what the reducer was given; the
+// reducer leaves a 2 x 1 picture, red on the left and lime on the right.
+bildkit::DibOwner OpenThroughReducer(const std::string& file, int32_t quarterTurns,
+                                     bildkit::TargetCell box, Seen& seen) {
+    bildkit::DibOwner dib;
+    int32_t kind = 0;
+    const auto reduce = [&](TDib& picture, int32_t fullWidth, int32_t fullHeight) {
+        seen = {picture.Header->biWidth, picture.Header->biHeight, fullWidth, fullHeight};
+        deldib(picture);
+        newdib(&picture, 2, 1, 24, nullptr, 0);
+        setpixel(picture, 0, 0, 0x0000FF);
+        setpixel(picture, 1, 0, 0x00FF00);
+    };
+    EXPECT_EQ(bildkit::OpenReducedPicture(dib.Out(), Fixture(file).c_str(), quarterTurns, box.width,
+                                          box.height, reduce, kind),
+              bildkit::PictureProblem::None);
+    return dib;
+}
+
+}  // namespace
+
+// The reducer gets the picture as its decoder made it for the box (a JPEG
+// DCT-scaled, upright as its camera recorded; other formats whole) with its
+// full upright size, and the user's turn comes after it, on what it left.
+TEST(OpenReducedPicture, ReducesBeforeTheUserTurns) {
+    bildkit_test::Rgb png;
+    ASSERT_TRUE(bildkit_test::ReadPnm(Fixture("png_rgb.png.ref.ppm"), png));
+    const struct {
+        const char* file;
+        int32_t quarterTurns;
+        bildkit::TargetCell box;
+        Seen seen;
+    } cases[] = {
+        // Shown 400 x 300 after the turn: a box of 51 x 39 needs 1/4 of it.
+        {"scaled_6.jpg", 1, {51, 39}, {75, 100, 300, 400}},
+        {"scaled_6.jpg", 0, {51, 39}, {38, 50, 300, 400}},
+        {"scaled.jpg", 2, {160, 120}, {200, 150, 400, 300}},
+        {"scaled.jpg", 3, {0, 0}, {400, 300, 400, 300}},
+        {"png_rgb.png", 1, {4, 4}, {png.width, png.height, png.width, png.height}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " turned " + std::to_string(c.quarterTurns));
+        Seen seen;
+        const bildkit::DibOwner dib = OpenThroughReducer(c.file, c.quarterTurns, c.box, seen);
+        EXPECT_EQ(seen.width, c.seen.width);
+        EXPECT_EQ(seen.height, c.seen.height);
+        EXPECT_EQ(seen.fullWidth, c.seen.fullWidth);
+        EXPECT_EQ(seen.fullHeight, c.seen.fullHeight);
+        ASSERT_TRUE(dib.HasPicture());
+        // Red then lime from the left, turned clockwise c.quarterTurns times
+        // (rows as stored: y 0 is the bottom one).
+        const bool sideways = c.quarterTurns % 2 == 1;
+        ASSERT_EQ(dib.Get().Header->biWidth, sideways ? 1 : 2);
+        ASSERT_EQ(dib.Get().Header->biHeight, sideways ? 2 : 1);
+        const uint32_t red = 0x0000FF, lime = 0x00FF00;
+        const uint32_t first = getpixel(dib.Get(), 0, 0);
+        const uint32_t second = sideways ? getpixel(dib.Get(), 0, 1) : getpixel(dib.Get(), 1, 0);
+        // 0: red, lime; 1: red on top (y 1); 2: lime, red; 3: lime on top.
+        const bool redFirst = c.quarterTurns == 0 || c.quarterTurns == 3;
+        EXPECT_EQ(first, redFirst ? red : lime);
+        EXPECT_EQ(second, redFirst ? lime : red);
+    }
+}
