@@ -436,8 +436,16 @@ bool InRange(Environment& env, const std::string& project, const pictavia::TSlid
     return false;
 }
 
+bool IsProjectPathUsable(const std::string& project, Environment& env) {
+    if (KindOfPath(project) != PathKind::Special) {
+        return true;
+    }
+    Complain(env, project, "is a device or a pipe, not a project file");
+    return false;
+}
+
 bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env) {
-    return LoadAs(doc, path, path, env);
+    return IsProjectPathUsable(path, env) && LoadAs(doc, path, path, env);
 }
 
 namespace {
@@ -478,6 +486,9 @@ class ProjectLocks {
 
 int ChangeProject(const std::string& project, Environment& env,
                   const std::function<int(pictavia::TSlideshow&)>& change) {
+    if (!IsProjectPathUsable(project, env)) {
+        return kExitError;
+    }
     const ProjectLocks locks(project, env);
     if (!locks.Held()) {
         Complain(env, project, locks.Problem());
@@ -492,6 +503,9 @@ int ChangeProject(const std::string& project, Environment& env,
 }
 
 int ReplaceProject(const std::string& project, Environment& env, pictavia::TSlideshow& doc) {
+    if (!IsProjectPathUsable(project, env)) {
+        return kExitError;
+    }
     const ProjectLocks locks(project, env);
     if (!locks.Held()) {
         Complain(env, project, locks.Problem());
