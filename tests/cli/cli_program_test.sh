@@ -386,17 +386,17 @@ cp red.png became-pipe.png
 "$cli" new show-pipe.pdi red.png became-pipe.png >/dev/null
 rm became-pipe.png && mkfifo became-pipe.png
 check "info, a picture is a pipe" 0 timeout 20 "$cli" info show-pipe.pdi
-grep -q 'became-pipe.png.*device or a pipe' out.txt && pass || fail "info does not say the picture is a pipe"
+grep -q 'unreadable: is a device or a pipe' out.txt && pass || fail "info does not say the picture is a pipe"
 check "export, a picture is a pipe" 0 timeout 20 "$cli" export show-pipe.pdi pipe-out.pdf
 grep -q 'became-pipe.png.*black placeholder' err.txt && pass || fail "export does not name the pipe"
 check "strict export, a picture is a pipe" 1 timeout 20 "$cli" export show-pipe.pdi strict-out.pdf --strict
 [ ! -e strict-out.pdf ] && pass || fail "the strict export wrote its file"
-for args in "new fresh.pdi pipe.png" "add show.pdi pipe.png" "add show.pdi --allow-unreadable pipe.png"; do
+for args in "new pipe-new.pdi pipe.png" "add show.pdi pipe.png" "add show.pdi --allow-unreadable pipe.png"; do
   read -r -a words <<<"$args"
   check "$args" 1 timeout 20 "$cli" "${words[@]}"
   [ "$(lines_of_err)" = 1 ] && grep -q 'pipe.png: is a device or a pipe' err.txt && pass || fail "$args: one line naming the pipe"
 done
-[ ! -e fresh.pdi ] && cmp -s show.pdi pipe-before.pdi && pass || fail "a refused pipe changed a project"
+[ ! -e pipe-new.pdi ] && cmp -s show.pdi pipe-before.pdi && pass || fail "a refused pipe changed a project"
 for args in "info pipe.pdi" "export pipe.pdi pipe-out.pdf" "new pipe.pdi red.png" "add pipe.pdi red.png" \
             "caption pipe.pdi 1 text"; do
   read -r -a words <<<"$args"
@@ -404,7 +404,7 @@ for args in "info pipe.pdi" "export pipe.pdi pipe-out.pdf" "new pipe.pdi red.png
   grep -q 'pipe.pdi: is a device or a pipe' err.txt && pass || fail "$args: the pipe project is not named"
 done
 [ -p pipe.pdi ] && [ ! -e pipe.pdi.lock ] && pass || fail "the pipe project was replaced or locked"
-check "a device as a picture" 1 timeout 20 "$cli" new fresh.pdi /dev/zero
+check "a device as a picture" 1 timeout 20 "$cli" new pipe-new.pdi /dev/zero
 grep -q '/dev/zero: is a device or a pipe' err.txt && pass || fail "the device picture is not named"
 
 # A private project stays private through every change, and a save killed at
