@@ -36,7 +36,9 @@ constexpr const char* kToolHelp =
 
 constexpr const char* kPictureOptionsHelp =
     "  --from-list FILE       also the pictures listed in FILE, one path a line\n"
-    "                         ('-': standard input), after those on the command line\n"
+    "                         ('-': standard input), after those on the command line;\n"
+    "                         UTF-8, UTF-16 with a byte order mark, or the system's\n"
+    "                         code page\n"
     "  --filename-captions    caption each picture with its file name\n"
     "  --allow-unreadable     take pictures the image library cannot read (they\n"
     "                         become black placeholders in the PDF); only missing\n"
