@@ -58,8 +58,8 @@ void RemoveAbandonedSideFiles(const std::string& path, const std::string& tag,
     if (dir == nullptr) {
         return;
     }
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (cancelled && cancelled()) {
+    for (unsigned seen = 1; const dirent* entry = ::readdir(dir.get()); ++seen) {
+        if (seen % kCancelCheckEvery == 0 && cancelled && cancelled()) {
             return;
         }
         if (IsSideFileName(entry->d_name, base)) {

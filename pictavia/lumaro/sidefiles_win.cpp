@@ -12,7 +12,8 @@ void RemoveAbandonedSideFiles(const std::string& path, const std::string& tag,
     const std::string stem = SideFileStem(path, tag);
     for (unsigned k = 0; k < kMaxNumberedNames; ++k) {
         const std::string name = stem + (k == 0 ? std::string() : std::to_string(k));
-        if ((cancelled && cancelled()) || IsSpecialFile(name) || !FileExists(name)) {
+        const bool ask = k % kCancelCheckEvery == kCancelCheckEvery - 1 && cancelled;
+        if ((ask && cancelled()) || IsSpecialFile(name) || !FileExists(name)) {
             return;
         }
         RemoveFile(name);

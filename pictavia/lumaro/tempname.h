@@ -22,6 +22,8 @@ inline constexpr unsigned kMaxNumberedNames = 1000;
 // of UTF-8 (never fewer UTF-16 units).
 inline constexpr size_t kMaxNamePartBytes = 255;
 
+inline constexpr unsigned kCancelCheckEvery = 64;
+
 // What a side file's name begins with: path + tag, the file's own name cut
 // (at a whole character) so that it still fits the longest name with the
 // number that may follow it. Only a name near the limit is cut.
@@ -41,8 +43,9 @@ std::FILE* CreateSideFile(const std::string& path, const std::string& tag, std::
 
 // Removes the side files of path and tag (exactly the names CreateSideFile
 // makes) that no running program holds: the leftovers of one that was killed.
-// Only plain files, never a link; stops early when cancelled says so. One
-// implementation per platform.
+// Only plain files, never a link. Every kCancelCheckEvery names it asks
+// cancelled and stops when told (a folder of a few names is never held up by
+// the question). One implementation per platform.
 void RemoveAbandonedSideFiles(const std::string& path, const std::string& tag,
                               const std::function<bool()>& cancelled = {});
 

@@ -248,9 +248,6 @@ ExportResult Export(ExportKind kind, const pictavia::TSlideshow& doc, const Expo
                     const std::string& destination, ExportHost& host) {
     CountedOutput out;
     if (!out.Create(destination, options.KeepOnlyComplete, [&host] { return host.Cancelled(); })) {
-        if (host.Cancelled()) {
-            return ExportResult::Cancelled;
-        }
         const int reason = out.Failure();
         host.ShowError({ExportProblem::CannotCreate, kind, destination,
                         reason != 0 ? std::strerror(reason) : std::string()});

@@ -74,9 +74,7 @@ bool CountedOutput::Create(const std::string& path, bool staged,
         file_ = lumaro::OpenFile(target_.c_str(), "wb");
     } else if (CanBeReplaced(target_)) {
         lumaro::RemoveAbandonedSideFiles(target_, kWritingTag, cancelled);
-        if (!(cancelled && cancelled())) {
-            file_.reset(lumaro::CreateSideFile(target_, kWritingTag, writing_));
-        }
+        file_.reset(lumaro::CreateSideFile(target_, kWritingTag, writing_));
         if (file_ != nullptr) {
             lumaro::HoldSideFile(file_.get());
         }

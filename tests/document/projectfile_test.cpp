@@ -1,7 +1,10 @@
 #include "document/projectfile.h"
 
 #include <gtest/gtest.h>
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#include <sddl.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -453,6 +456,50 @@ TEST(ProjectFile, ProjectWithTheLongestNameSaves) {
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
 }
+
+#if defined(_WIN32)
+// The project's access list as text; empty when it cannot be read.
+std::wstring AccessListText(const std::string& path) {
+    const std::wstring wide(path.begin(), path.end());
+    DWORD needed = 0;
+    GetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<char> descriptor(needed);
+    wchar_t* text = nullptr;
+    if (needed == 0 ||
+        !GetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                          &needed) ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return {};
+    }
+    const std::wstring result(text);
+    LocalFree(text);
+    return result;
+}
+
+// A save keeps the project's own access list instead of the folder's default.
+TEST(ProjectFile, SaveKeepsTheProjectsAccessList) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "private.pdi").string();
+    TSlideshow doc;
+    doc.AppendEntry("a.jpg", "first");
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    PSECURITY_DESCRIPTOR chosen = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1, &chosen, nullptr));
+    const std::wstring wide(path.begin(), path.end());
+    const bool set = SetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, chosen);
+    LocalFree(chosen);
+    const std::wstring before = AccessListText(path);
+    if (!set || before.find(L"BU") == std::wstring::npos) {
+        GTEST_SKIP() << "this file system keeps no access list of its own";
+    }
+    doc.SetCaption(1, "second");
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    EXPECT_EQ(AccessListText(path), before);
+}
+#endif
 
 #if !defined(_WIN32)
 // Saving through a symbolic link changes the project it leads to; the link
