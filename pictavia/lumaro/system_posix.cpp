@@ -18,7 +18,7 @@ namespace lumaro {
 namespace {
 
 // Opened without waiting (a pipe with no writer would block the open itself)
-// and kept only when it is a plain file; then reads wait as usual again.
+// and kept only when it is a plain file, whose reads O_NONBLOCK does not change.
 FilePtr OpenPlainFile(const char* path, const char* mode) {
     const bool update = std::strchr(mode, '+') != nullptr;
     const int fd = ::open(path, (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
@@ -26,8 +26,7 @@ FilePtr OpenPlainFile(const char* path, const char* mode) {
         return nullptr;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         errno = EINVAL;
         return nullptr;
