@@ -36,7 +36,9 @@ constexpr const char* kToolHelp =
 
 constexpr const char* kPictureOptionsHelp =
     "  --from-list FILE       also the pictures listed in FILE, one path a line\n"
-    "                         ('-': standard input), after those on the command line\n"
+    "                         ('-': standard input), after those on the command line;\n"
+    "                         UTF-8, UTF-16 with a byte order mark, or the system's\n"
+    "                         code page\n"
     "  --filename-captions    caption each picture with its file name\n"
     "  --allow-unreadable     take pictures the image library cannot read (they\n"
     "                         become black placeholders in the PDF); only missing\n"
@@ -441,8 +443,16 @@ bool InRange(Environment& env, const std::string& project, const pictavia::TSlid
     return false;
 }
 
+bool IsProjectPathUsable(const std::string& project, Environment& env) {
+    if (KindOfPath(project) != PathKind::Special) {
+        return true;
+    }
+    Complain(env, project, "is a device or a pipe, not a project file");
+    return false;
+}
+
 bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env) {
-    return LoadAs(doc, path, path, env);
+    return IsProjectPathUsable(path, env) && LoadAs(doc, path, path, env);
 }
 
 namespace {
@@ -483,6 +493,9 @@ class ProjectLocks {
 
 int ChangeProject(const std::string& project, Environment& env,
                   const std::function<int(pictavia::TSlideshow&)>& change) {
+    if (!IsProjectPathUsable(project, env)) {
+        return kExitError;
+    }
     const ProjectLocks locks(project, env);
     if (!locks.Held()) {
         Complain(env, project, locks.Problem());
@@ -497,6 +510,9 @@ int ChangeProject(const std::string& project, Environment& env,
 }
 
 int ReplaceProject(const std::string& project, Environment& env, pictavia::TSlideshow& doc) {
+    if (!IsProjectPathUsable(project, env)) {
+        return kExitError;
+    }
     const ProjectLocks locks(project, env);
     if (!locks.Held()) {
         Complain(env, project, locks.Problem());

@@ -22,6 +22,10 @@ int32_t ParsePictureNumber(const std::string& what, const std::string& text);
 bool InRange(Environment& env, const std::string& project, const pictavia::TSlideshow& doc,
              int32_t n);
 
+// False, with a complaint, when the project's name leads to a device or a
+// pipe: it is never opened, nor its lock made beside it.
+bool IsProjectPathUsable(const std::string& project, Environment& env);
+
 bool Load(pictavia::TSlideshow& doc, const std::string& path, Environment& env);
 
 // Reads the project, lets change work on it and writes it back, all under the

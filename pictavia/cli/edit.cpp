@@ -7,6 +7,7 @@
 #include "cli/pictures.h"
 #include "cli/platform.h"
 #include "document/defaulttext.h"
+#include "document/projectfile.h"
 
 namespace cli {
 
@@ -45,8 +46,10 @@ bool CheckPictures(const std::vector<std::string>& pictures, bool allowUnreadabl
         std::string problem;
         if (!allowUnreadable) {
             problem = ExaminePicture(picture).problem;
-        } else if (KindOfPath(picture) == PathKind::Missing) {
+        } else if (const PathKind kind = KindOfPath(picture); kind == PathKind::Missing) {
             problem = "no such file";
+        } else if (kind == PathKind::Special) {
+            problem = kSpecialFileProblem;
         }
         if (!problem.empty()) {
             Complain(env, picture, problem);
@@ -54,6 +57,29 @@ bool CheckPictures(const std::vector<std::string>& pictures, bool allowUnreadabl
         }
     }
     return allGood;
+}
+
+// The full paths of the pictures, each of which the project keeps exactly as
+// it is; every one that it cannot keep gets one line, and the result is false.
+bool AllStorable(const std::vector<std::string>& pictures, Environment& env,
+                 std::vector<std::string>& fullPaths) {
+    bool allStorable = true;
+    for (const std::string& picture : pictures) {
+        fullPaths.push_back(env.fullPath(picture));
+        if (fullPaths.back().empty()) {
+            // Stored as given, it would name another file from another folder.
+            Complain(env, picture,
+                     "has no absolute path that the system can open (the working folder "
+                     "cannot be read or the path is too long)");
+            allStorable = false;
+        } else if (!pictavia::ProjectKeepsName(fullPaths.back())) {
+            Complain(env, picture,
+                     "the name is not UTF-8 text, which a project can not keep (it would be "
+                     "read back as another file's name); rename the file or its folder");
+            allStorable = false;
+        }
+    }
+    return allStorable;
 }
 
 // The pictures to add, checked, as full paths; a UsageError when there are none
@@ -67,21 +93,8 @@ bool PicturesToAdd(const ParsedArgs& parsed, Environment& env, const char* usage
     if (pictures.empty() && usage != nullptr) {
         throw UsageError(usage);
     }
-    if (!CheckPictures(pictures, parsed.Has("--allow-unreadable"), env)) {
-        return false;
-    }
-    bool allStorable = true;
-    for (const std::string& picture : pictures) {
-        fullPaths.push_back(env.fullPath(picture));
-        if (fullPaths.back().empty()) {
-            // Stored as given, it would name another file from another folder.
-            Complain(env, picture,
-                     "has no absolute path that the system can open (the working folder "
-                     "cannot be read or the path is too long)");
-            allStorable = false;
-        }
-    }
-    return allStorable;
+    return AllStorable(pictures, env, fullPaths) &&
+           CheckPictures(pictures, parsed.Has("--allow-unreadable"), env);
 }
 
 void AppendPictures(pictavia::TSlideshow& doc, const std::vector<std::string>& fullPaths,

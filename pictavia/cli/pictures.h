@@ -27,7 +27,16 @@ PictureFacts ExaminePicture(const std::string& path, int32_t quarterTurns = 0);
 // at most, nothing decoded): a file damaged past its header reads as readable.
 PictureFacts ExaminePictureHeader(const std::string& path, int32_t quarterTurns = 0);
 
-// One path a line; a CR before the line end and empty lines are dropped.
+// Why a device or pipe is never read as a picture.
+inline constexpr const char* kSpecialFileProblem =
+    "is a device or a pipe, not a picture file (it is not read: that could wait for good)";
+
+// One path a line; a CR before the line end and empty lines are dropped. The
+// list is UTF-8 (with or without its byte order mark), UTF-16 with its byte
+// order mark, or else in the system's code page (ListTextAsUtf8).
 std::vector<std::string> ReadPathList(std::istream& in);
+
+// The bytes of a list file as UTF-8 text, as ReadPathList reads them.
+std::string ListAsUtf8(const std::string& bytes);
 
 }  // namespace cli

@@ -7,7 +7,9 @@
 
 namespace cli {
 
-enum class PathKind { Missing, File, Folder };
+// Special: a device or a pipe (or on Windows a name that leads to a device),
+// which must never be opened as a picture or project: it may wait for good.
+enum class PathKind { Missing, File, Folder, Special };
 
 // The command line's arguments after the program's name, in UTF-8: on Windows
 // read as UTF-16 from the system (argv holds them in the ANSI code page, which
@@ -21,6 +23,11 @@ void ShowUnicodeInConsoles();
 
 // What the path names, following links.
 PathKind KindOfPath(const std::string& path);
+
+// The text of a list of pictures as UTF-8 when it is in the system's own
+// code page and not UTF-8: on Windows the ANSI code page (what `dir /b >
+// list.txt` writes), elsewhere the bytes as they are (a path is bytes).
+std::string ListTextAsUtf8(const std::string& text);
 
 // True when both paths name one existing file, however they are spelt
 // (links, "..", another case where the file system ignores it).

@@ -42,7 +42,14 @@ PathKind KindOfPath(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0) {
         return PathKind::Missing;
     }
-    return S_ISDIR(info.st_mode) ? PathKind::Folder : PathKind::File;
+    if (S_ISDIR(info.st_mode)) {
+        return PathKind::Folder;
+    }
+    return S_ISREG(info.st_mode) ? PathKind::File : PathKind::Special;
+}
+
+std::string ListTextAsUtf8(const std::string& text) {
+    return text;
 }
 
 namespace {

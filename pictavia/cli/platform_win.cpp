@@ -12,6 +12,8 @@
 
 #include "cli/filehandle_win.h"
 #include "cli/platform.h"
+#include "document/projecttext.h"
+#include "lumaro/devicename.h"
 #include "lumaro/widename_win.h"
 
 namespace cli {
@@ -173,11 +175,21 @@ bool StderrIsTerminal() {
 }
 
 PathKind KindOfPath(const std::string& path) {
+    if (lumaro::IsReservedDeviceName(path)) {
+        return PathKind::Special;  // asked before any look at it, which reaches the device
+    }
     const DWORD attributes = GetFileAttributesW(lumaro::WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return PathKind::Missing;
     }
+    if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+        return PathKind::Special;
+    }
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? PathKind::Folder : PathKind::File;
+}
+
+std::string ListTextAsUtf8(const std::string& text) {
+    return pictavia::AnsiToUtf8(text);
 }
 
 // GetFullPathNameW also takes out "." and ".." parts, also beyond MAX_PATH.

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "lumaro/tempname.h"
+
 namespace cli {
 
 class ProjectLock {
@@ -25,7 +27,10 @@ class ProjectLock {
     // Why the lock was not taken, for the one-line error.
     const std::string& Problem() const { return problem_; }
 
-    static std::string LockFileOf(const std::string& projectPath) { return projectPath + ".lock"; }
+    // Cut as a side file's name is, so that a project of the longest name has one.
+    static std::string LockFileOf(const std::string& projectPath) {
+        return lumaro::SideFileStem(projectPath, ".lock");
+    }
 
     // What an entry of the lock file's name can be instead of a plain file.
     static constexpr const char* kIsLink = "a link";

@@ -18,6 +18,7 @@ constexpr int64_t kSettingsBytes = 35;
 constexpr int64_t kMinPictureBytes = 8;
 constexpr int64_t kMinExtendedPictureBytes = 9;
 constexpr uint8_t kKeepPhotosBit = 1;
+constexpr const char* kSavingTag = ".saving";
 
 void PutInt32(std::string& bytes, int32_t value) {
     const auto u = uint32_t(value);
@@ -57,6 +58,17 @@ bool FitsTodaysForm(const TSlideshow& doc) {
     return true;
 }
 
+// Text that is not UTF-8 comes back as other text from today's form and makes
+// the extended form unreadable.
+bool KeepsEveryText(const TSlideshow& doc) {
+    for (const TPictureEntry& entry : doc.Pictures()) {
+        if (!IsUtf8(TextOf(entry.FileName)) || !IsUtf8(TextOf(entry.Caption))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PutSettings(std::string& bytes, const TShowSettings& s) {
     bytes += char(s.ShowPdfAfterCreation ? 1 : 0);
     PutInt32(bytes, s.FadeDuration);
@@ -76,15 +88,22 @@ void PutSettings(std::string& bytes, const TShowSettings& s) {
 // Returns the message of the failure, or null.
 const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
     const std::string target = lumaro::FollowLinks(path);
+    if (lumaro::IsDeviceOrPipe(target)) {
+        return kNotAFileText;
+    }
     if (!lumaro::MayReplace(target)) {
         return kCreateErrorText;
     }
-    // A new file for this save alone, so a failed save cannot touch the old one.
+    lumaro::RemoveAbandonedSideFiles(target, kSavingTag);
+    // A new file for this save alone, so a failed save cannot touch the old one;
+    // it is as private as the old one from its first byte.
     std::string side;
-    lumaro::FilePtr file(lumaro::CreateSideFile(target, ".saving", side));
+    lumaro::FilePtr file(
+        lumaro::CreateSideFile(target, kSavingTag, side, lumaro::SideAccess::AsOriginal));
     if (file == nullptr) {
         return kCreateErrorText;
     }
+    lumaro::HoldSideFile(file.get());
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
                          FlushToDisk(file.get());
     const bool closed = std::fclose(file.release()) == 0;
@@ -263,6 +282,10 @@ const char* ReadProject(std::FILE* file, TSlideshow& doc) {
 
 }  // namespace
 
+bool ProjectKeepsName(std::string_view name) {
+    return name.find('\0') == std::string_view::npos && IsUtf8(name);
+}
+
 std::string ProjectFileBytes(TSlideshow& doc) {
     const bool extended = !FitsTodaysForm(doc);
     std::string bytes;
@@ -292,8 +315,12 @@ std::string ProjectFileBytes(TSlideshow& doc) {
 }
 
 bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sink) {
+    // A file the reader would refuse or read as another project is never written.
+    if (!KeepsEveryText(doc)) {
+        sink.ShowError(kUnkeepableTextText);
+        return false;
+    }
     const std::string bytes = ProjectFileBytes(doc);
-    // A file the reader would refuse is never written.
     if (bytes.size() > kMaxProjectFileBytes) {
         sink.ShowError(kTooLargeText);
         return false;
@@ -306,6 +333,10 @@ bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sin
 }
 
 bool OpenFileNow(TSlideshow& doc, const std::string& path, MessageSink& sink) {
+    if (lumaro::IsDeviceOrPipe(path)) {
+        sink.ShowError(kNotAFileText);
+        return false;
+    }
     // Reading only: a write-protected project opens as any other.
     lumaro::FilePtr file = lumaro::OpenFile(path.c_str(), "rb");
     if (!file) {

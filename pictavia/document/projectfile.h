@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "document/slideshow.h"
 
@@ -44,17 +45,32 @@ inline constexpr const char* kNewerFileText =
 // The new file could not be written completely or could not replace the old one.
 inline constexpr const char* kSaveFailedText =
     "Can not save the file... The previous version of the file was left unchanged.";
+// The project's name leads to a device or a pipe: reading it could wait for
+// good, and replacing it would destroy something that is no project.
+inline constexpr const char* kNotAFileText =
+    "This is not a file but a device or a pipe; it can not be a Pictavia file...";
+// A name or caption the file could not give back as it is (not UTF-8).
+inline constexpr const char* kUnkeepableTextText =
+    "Can not save the file... A picture's name or caption is not UTF-8 text, which a Pictavia "
+    "file can not keep. The previous version of the file was left unchanged.";
 // The document would make a file larger than kMaxProjectFileBytes.
 inline constexpr const char* kTooLargeText =
     "Can not save the file... The project would be larger than 256 MB, more than a Pictavia "
     "file can hold. The previous version of the file was left unchanged.";
+
+// True when a picture of this name comes back from a save and a reading under
+// exactly this name: the name is UTF-8 text without NUL. Another name would be
+// read as another file's, or make the file unreadable.
+bool ProjectKeepsName(std::string_view name);
 
 // The bytes of the project file for the document: today's form when it holds
 // every name and caption and no picture is turned, else the extended form.
 std::string ProjectFileBytes(TSlideshow& doc);
 
 // Writes the document beside path and then replaces path in one step, so a
-// failure leaves any previous file untouched. True on success.
+// failure leaves any previous file untouched; the file keeps its owner, group
+// and mode (its ACL on Windows), and the leftovers of a save that was killed
+// are removed. True on success.
 bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sink);
 
 // Reads path into doc. When the file cannot be opened, doc is untouched;

@@ -15,7 +15,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens a file by its UTF-8 name, as fopen does with mode: by its UTF-16 name
 // on Windows (long paths included), by the name's bytes elsewhere. One
-// implementation per platform, in system_*.cpp.
+// implementation per platform, in system_*.cpp. A mode that reads an existing
+// file ("r...") opens plain files only: a pipe or device is refused at once
+// (errno EINVAL) instead of waiting for a writer or a serial line for good.
 FilePtr OpenFile(const char* path, const char* mode);
 
 // fseek and ftell with 64-bit offsets on every platform (long is 32 bits on

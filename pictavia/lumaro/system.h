@@ -20,12 +20,22 @@ bool FileExists(const std::string& path);
 // name was already taken.
 std::FILE* CreateNewFile(const std::string& path, bool privateFile, bool& existed);
 
+// As CreateNewFile, with the owner, group and mode of the file model (its ACL
+// on Windows) when model is a plain file; readable by this user alone until
+// they are set. A group that cannot be kept gets no rights.
+std::FILE* CreateNewFileLike(const std::string& path, const std::string& model, bool& existed);
+
 // The file that path finally names when it is a symbolic link (the path itself
 // otherwise, and for a link that leads nowhere).
 std::string FollowLinks(const std::string& path);
 
-// True when path exists and is something other than a plain file (a device, a pipe).
+// True when path exists and is something other than a plain file (a device, a
+// pipe, a folder), or on Windows is a name that leads to a device.
 bool IsSpecialFile(const std::string& path);
+
+// True when path is a device or a pipe (on Windows also a name that leads to a
+// device): reading it may wait for good, and it is nothing to replace.
+bool IsDeviceOrPipe(const std::string& path);
 
 // False when path exists and this user could not write it.
 bool MayReplace(const std::string& path);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 
@@ -14,8 +15,33 @@
 
 namespace lumaro {
 
+namespace {
+
+// Opened without waiting (a pipe with no writer would block the open itself)
+// and kept only when it is a plain file, whose reads O_NONBLOCK does not change.
+FilePtr OpenPlainFile(const char* path, const char* mode) {
+    const bool update = std::strchr(mode, '+') != nullptr;
+    const int fd = ::open(path, (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    FilePtr file(::fdopen(fd, mode));
+    if (file == nullptr) {
+        ::close(fd);
+    }
+    return file;
+}
+
+}  // namespace
+
 FilePtr OpenFile(const char* path, const char* mode) {
-    return FilePtr(std::fopen(path, mode));
+    return mode[0] == 'r' ? OpenPlainFile(path, mode) : FilePtr(std::fopen(path, mode));
 }
 
 bool RemoveFile(const std::string& path) {
@@ -52,6 +78,30 @@ std::FILE* CreateNewFile(const std::string& path, bool privateFile, bool& existe
     return file;
 }
 
+std::FILE* CreateNewFileLike(const std::string& path, const std::string& model, bool& existed) {
+    struct stat info {};
+    if (::stat(model.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return CreateNewFile(path, false, existed);
+    }
+    std::FILE* file = CreateNewFile(path, true, existed);
+    if (file == nullptr) {
+        return nullptr;
+    }
+    // Only the owner can give a file away, and only to a group of theirs; a
+    // group that is not kept must not get the rights the old group had.
+    mode_t mode = info.st_mode & 0777;
+    const int fd = ::fileno(file);
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0 && ::fchown(fd, uid_t(-1), info.st_gid) != 0) {
+        mode &= ~mode_t(S_IRWXG);
+    }
+    if (::fchmod(fd, mode) != 0) {
+        std::fclose(file);
+        ::unlink(path.c_str());
+        return nullptr;
+    }
+    return file;
+}
+
 std::string FollowLinks(const std::string& path) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
@@ -64,6 +114,11 @@ std::string FollowLinks(const std::string& path) {
 bool IsSpecialFile(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+bool IsDeviceOrPipe(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
 bool MayReplace(const std::string& path) {

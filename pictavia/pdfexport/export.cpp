@@ -277,7 +277,7 @@ std::string ErrorText(const ExportError& error) {
 ExportResult Export(ExportKind kind, const pictavia::TSlideshow& doc, const ExportOptions& options,
                     const std::string& destination, ExportHost& host) {
     CountedOutput out;
-    if (!out.Create(destination, options.KeepOnlyComplete)) {
+    if (!out.Create(destination, options.KeepOnlyComplete, [&host] { return host.Cancelled(); })) {
         const int reason = out.Failure();
         host.ShowError({ExportProblem::CannotCreate, kind, destination,
                         reason != 0 ? std::strerror(reason) : std::string()});

@@ -58,7 +58,8 @@ CountedOutput::~CountedOutput() {
     }
 }
 
-bool CountedOutput::Create(const std::string& path, bool staged) {
+bool CountedOutput::Create(const std::string& path, bool staged,
+                           const std::function<bool()>& cancelled) {
     path_ = path;
     target_ = lumaro::FollowLinks(path);
     position_ = 0;
@@ -72,10 +73,10 @@ bool CountedOutput::Create(const std::string& path, bool staged) {
         // A device or a pipe has nothing to replace: written directly.
         file_ = lumaro::OpenFile(target_.c_str(), "wb");
     } else if (CanBeReplaced(target_)) {
-        RemoveAbandonedWritingFiles(target_);
+        lumaro::RemoveAbandonedSideFiles(target_, kWritingTag, cancelled);
         file_.reset(lumaro::CreateSideFile(target_, kWritingTag, writing_));
         if (file_ != nullptr) {
-            HoldWritingFile(file_.get());
+            lumaro::HoldSideFile(file_.get());
         }
     }
     if (file_ == nullptr) {

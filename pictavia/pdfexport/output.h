@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -24,9 +25,10 @@ class CountedOutput {
     // in PutInPlace, so a failed export leaves any previous file as it was.
     // A device or pipe is written directly, unless staged: then the bytes wait
     // in a temporary file until PutInPlace. Leftovers of an earlier export of
-    // the same destination that was killed are removed first. False when the
-    // file cannot be created.
-    bool Create(const std::string& path, bool staged = false);
+    // the same destination that was killed are removed first, unless cancelled
+    // says stop. False when the file cannot be created.
+    bool Create(const std::string& path, bool staged = false,
+                const std::function<bool()>& cancelled = {});
 
     // A failed write throws ExportFailure naming the file.
     void Write(const void* data, size_t size);
@@ -65,14 +67,5 @@ class CountedOutput {
 // The suffix of the new file beside the destination: ".writing", then
 // ".writing1", ".writing2"... while an earlier one is taken.
 inline constexpr const char* kWritingTag = ".writing";
-
-// Removes target + kWritingTag (+ digits) files that no running export holds:
-// the leftovers of an export that was killed. Only those exact names, only
-// plain files, never a link. One implementation per platform.
-void RemoveAbandonedWritingFiles(const std::string& target);
-
-// Marks a new file as held by this export, so that another export does not
-// take it for a leftover while it is being written.
-void HoldWritingFile(std::FILE* file);
 
 }  // namespace pdfexport

@@ -89,3 +89,43 @@ file(GLOB left RELATIVE "${WORK}/out" "${WORK}/out/*")
 if(NOT left STREQUAL "keep.pdf")
   message(FATAL_ERROR "a failed export left: ${left}")
 endif()
+
+# Names that lead to devices are refused at once (a hang ends at the timeout
+# and fails): a serial port or AUX as the project, NUL as a picture. An export
+# to NUL.pdf receives the finished file as any device does and ends.
+function(expect_exit_soon expected)
+  execute_process(COMMAND "${EMULATOR}" "${CLI}" ${ARGN} WORKING_DIRECTORY "${WORK}" TIMEOUT 60
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status STREQUAL "${expected}")
+    message(FATAL_ERROR "pictavia-cli ${ARGN}: ${status}, expected exit ${expected}\n${out}${err}")
+  endif()
+  set(last_err "${err}" PARENT_SCOPE)
+endfunction()
+foreach(project com1.pdi AUX)
+  expect_exit_soon(1 new ${project} sunset.jpg)
+  if(NOT last_err MATCHES "${project}: is a device or a pipe")
+    message(FATAL_ERROR "new ${project}: ${last_err}")
+  endif()
+endforeach()
+expect_exit_soon(1 info com1.pdi)
+expect_exit_soon(1 add show2.pdi NUL.jpg)
+if(NOT last_err MATCHES "NUL.jpg: is a device or a pipe")
+  message(FATAL_ERROR "add NUL.jpg: ${last_err}")
+endif()
+foreach(strict "" --strict)
+  expect_exit_soon(0 export show2.pdi NUL.pdf ${strict})
+endforeach()
+file(GLOB writing "${WORK}/NUL*")
+if(writing)
+  message(FATAL_ERROR "the export to NUL.pdf left: ${writing}")
+endif()
+
+# A list written by `dir /b > list.txt` is in the ANSI code page (Windows-1252
+# here): its names are read as such, not as broken UTF-8.
+file(COPY_FILE "${WORK}/sunset.jpg" "${WORK}/Café.jpg")
+execute_process(COMMAND printf "Caf\\351.jpg\\r\\nnight.tga\\r\\n" OUTPUT_FILE "${WORK}/list.txt")
+expect_exit(0 new listed.pdi --from-list list.txt)
+expect_exit(0 info listed.pdi)
+if(NOT last_out MATCHES "Café.jpg" OR NOT last_out MATCHES "night.tga")
+  message(FATAL_ERROR "the ANSI list was read as other names:\n${last_out}")
+endif()

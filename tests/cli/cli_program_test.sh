@@ -380,4 +380,62 @@ check "export after a killed one" 0 "$cli" export show.pdi killed.pdf
   || fail "the killed export's file is still there"
 [ "$(cat killed.pdf.writing-notes)" = keep ] && pass || fail "another file was removed"
 
+
+# Pipes are never read as pictures or projects: every command that would
+# open one answers at once (a hang would end at the timeout), with one line
+# naming it, and changes nothing.
+mkfifo pipe.png pipe.pdi
+cp show.pdi pipe-before.pdi
+cp red.png became-pipe.png
+"$cli" new show-pipe.pdi red.png became-pipe.png >/dev/null
+rm became-pipe.png && mkfifo became-pipe.png
+check "info, a picture is a pipe" 0 timeout 20 "$cli" info show-pipe.pdi
+grep -q 'unreadable: is a device or a pipe' out.txt && pass || fail "info does not say the picture is a pipe"
+check "export, a picture is a pipe" 0 timeout 20 "$cli" export show-pipe.pdi pipe-out.pdf
+grep -q 'became-pipe.png.*black placeholder' err.txt && pass || fail "export does not name the pipe"
+check "strict export, a picture is a pipe" 1 timeout 20 "$cli" export show-pipe.pdi strict-out.pdf --strict
+[ ! -e strict-out.pdf ] && pass || fail "the strict export wrote its file"
+for args in "new pipe-new.pdi pipe.png" "add show.pdi pipe.png" "add show.pdi --allow-unreadable pipe.png"; do
+  read -r -a words <<<"$args"
+  check "$args" 1 timeout 20 "$cli" "${words[@]}"
+  [ "$(lines_of_err)" = 1 ] && grep -q 'pipe.png: is a device or a pipe' err.txt && pass || fail "$args: one line naming the pipe"
+done
+[ ! -e pipe-new.pdi ] && cmp -s show.pdi pipe-before.pdi && pass || fail "a refused pipe changed a project"
+for args in "info pipe.pdi" "export pipe.pdi pipe-out.pdf" "new pipe.pdi red.png" "add pipe.pdi red.png" \
+            "caption pipe.pdi 1 text"; do
+  read -r -a words <<<"$args"
+  check "$args, the project is a pipe" 1 timeout 20 "$cli" "${words[@]}"
+  grep -q 'pipe.pdi: is a device or a pipe' err.txt && pass || fail "$args: the pipe project is not named"
+done
+[ -p pipe.pdi ] && [ ! -e pipe.pdi.lock ] && pass || fail "the pipe project was replaced or locked"
+check "a device as a picture" 1 timeout 20 "$cli" new pipe-new.pdi /dev/zero
+grep -q '/dev/zero: is a device or a pipe' err.txt && pass || fail "the device picture is not named"
+
+# A private project stays private through every change, and a save killed at
+# any moment leaves copies that the next save removes.
+check "new private" 0 "$cli" new private.pdi red.png blue.bmp
+chmod 600 private.pdi
+check "caption private" 0 "$cli" caption private.pdi 1 "secret"
+check "rotate private" 0 "$cli" rotate private.pdi 2 right
+[ "$(stat -c %a private.pdi)" = 600 ] && pass || fail "the project's mode 600 became $(stat -c %a private.pdi)"
+for i in $(seq 1 20); do
+  "$cli" caption private.pdi 1 "secret $i" 2>/dev/null &
+  saver=$!
+  sleep "0.00$((RANDOM % 9))"
+  kill -9 "$saver" 2>/dev/null
+  wait "$saver" 2>/dev/null
+done
+cp private.pdi private.pdi.saving && cp private.pdi private.pdi.saving1 && chmod 644 private.pdi.saving*
+check "a save after killed ones" 0 "$cli" caption private.pdi 1 "last"
+[ -z "$(ls private.pdi.saving* 2>/dev/null)" ] && pass || fail "leftovers of killed saves: $(ls private.pdi.saving*)"
+[ "$(stat -c %a private.pdi)" = 600 ] && pass || fail "mode after killed saves: $(stat -c %a private.pdi)"
+check "info after killed saves" 0 "$cli" info private.pdi
+grep -q 'last' out.txt && pass || fail "the last caption is not there"
+
+# A project of the longest name saves (its temporary name is cut to fit).
+long=$(printf 'n%.0s' $(seq 1 251)).pdi
+check "new with a 255-character name" 0 "$cli" new "$long" red.png
+check "caption with a 255-character name" 0 "$cli" caption "$long" 1 "long"
+[ -z "$(ls ./*.saving* 2>/dev/null)" ] && pass || fail "a temporary file was left"
+
 finish

@@ -10,6 +10,7 @@
 
 #include "../document/testfiles.h"
 #include "bildkit/bildkit.h"
+#include "cli/pictures.h"
 #include "cli/projectlock.h"
 #include "document/projectfile.h"
 
@@ -239,6 +240,69 @@ TEST_F(Cli, EachPictureProblemHasItsMessage) {
         EXPECT_FALSE(fs::exists(project)) << c.name;
     }
 }
+
+// A list of pictures in any of the forms Windows programs write it.
+TEST(PathList, ReadsUtf8Utf16AndTheSystemsCodePage) {
+    const std::string cafe = "Caf\xC3\xA9.jpg";
+    const struct {
+        const char* form;
+        std::string bytes;
+        std::string text;
+    } cases[] = {
+        {"UTF-8", cafe + "\r\n", cafe + "\r\n"},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + cafe + "\n", cafe + "\n"},
+        {"UTF-16LE with BOM",
+         std::string("\xFF\xFE"
+                     "C\0a\0f\0\xE9\0.\0j\0p\0g\0\r\0\n\0",
+                     22),
+         cafe + "\r\n"},
+        {"UTF-16BE with BOM", std::string("\xFE\xFF\0C\0a\0f\0\xE9\0.\0j\0p\0g", 18), cafe},
+        {"UTF-16LE pair", std::string("\xFF\xFE\x3C\xD8\x05\xDF", 6), "\xF0\x9F\x8C\x85"},
+        {"UTF-16LE cut short",
+         std::string("\xFF\xFE"
+                     "a\0\x3C\xD8"
+                     "b",
+                     7),
+         "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+#if defined(_WIN32)
+        {"ANSI", "Caf\xE9.jpg\r\n", cafe + "\r\n"},
+#else
+        {"bytes", "Caf\xE9.jpg\n", "Caf\xE9.jpg\n"},
+#endif
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cli::ListAsUtf8(c.bytes), c.text) << c.form;
+    }
+    std::istringstream list(
+        std::string("\xFF\xFE"
+                    "a\0\r\0\n\0\r\0\n\0b\0",
+                    14));
+    EXPECT_EQ(cli::ReadPathList(list), (std::vector<std::string>{"a", "b"}));
+}
+
+#if !defined(_WIN32)
+// A picture whose name is not UTF-8 cannot be kept by a project: add and new
+// refuse it with one line and change nothing, in either form of the project.
+TEST_F(Cli, PictureNameThatIsNotUtf8IsRefused) {
+    const std::string latin1 = (folder / "caf\xE9.jpg").string();
+    fs::copy_file(a, latin1);
+    ASSERT_EQ(RunCli({"new", project, a}).code, 0);
+    for (const char* turn : {"0", "right"}) {
+        ASSERT_EQ(RunCli({"rotate", project, "1", turn}).code, 0);
+        const std::string before = testfiles::ReadBytes(project);
+        const Result r = RunCli({"add", project, latin1});
+        EXPECT_EQ(r.code, 1) << turn;
+        EXPECT_EQ(Lines(r.err), 1u);
+        EXPECT_NE(r.err.find(latin1 + ": the name is not UTF-8 text"), std::string::npos) << r.err;
+        EXPECT_EQ(testfiles::ReadBytes(project), before);
+        EXPECT_EQ(RunCli({"info", project}).code, 0);
+    }
+    const std::string other = (folder / "other.pdi").string();
+    EXPECT_EQ(RunCli({"new", other, latin1}).code, 1);
+    EXPECT_EQ(RunCli({"new", other, "--allow-unreadable", latin1}).code, 1);
+    EXPECT_FALSE(fs::exists(other));
+}
+#endif
 
 TEST_F(Cli, AllowUnreadableTakesWhatExists) {
     testfiles::WriteBytes(folder / "notes.txt", "not a picture");

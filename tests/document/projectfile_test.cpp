@@ -1,6 +1,13 @@
 #include "document/projectfile.h"
 
 #include <gtest/gtest.h>
+#if defined(_WIN32)
+#include <windows.h>
+#include <sddl.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <cstring>
 #include <random>
@@ -390,6 +397,115 @@ TEST(ProjectFile, SaveRefusesAProjectLargerThanTheReaderTakes) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// Only a name that comes back from a save and a reading as it is can enter a
+// project: UTF-8 text without NUL.
+TEST(ProjectFile, KeepsOnlyNamesThatComeBackAsTheyAre) {
+    const struct {
+        std::string name;
+        bool kept;
+    } cases[] = {
+        {"/pics/a.jpg", true},
+        {"/pics/caf\xC3\xA9.jpg", true},
+        {"/pics/\xF0\x9F\x8C\x85.jpg", true},
+        {"/pics/caf\xE9.jpg", false},
+        {"/pics/\xC3.jpg", false},
+        {"/pics/\xED\xA0\x80.jpg", false},
+        {std::string("/pics/a\0b.jpg", 12), false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pictavia::ProjectKeepsName(c.name), c.kept) << c.name;
+    }
+}
+
+// A name that is not UTF-8 would come back as another file's name from today's
+// form and make the extended form unreadable: the save is refused with its own
+// message, in either form, and the previous file stays as it was.
+TEST(ProjectFile, SaveRefusesTextThatWouldNotComeBack) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "b.pdi").string();
+    TSlideshow old;
+    old.AppendEntry("plain.png", nullptr);
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(old, path, sink));
+    const std::string before = testfiles::ReadBytes(path);
+    for (const int turn : {0, 1}) {
+        for (const bool inCaption : {false, true}) {
+            TSlideshow doc;
+            doc.AppendEntry("plain.png", nullptr);
+            doc.AppendEntry(inCaption ? "b.png" : "caf\xE9.png", inCaption ? "caf\xE9" : nullptr);
+            doc.SetTurn(1, turn);
+            RecordingSink refused;
+            EXPECT_FALSE(pictavia::WriteProjectFile(doc, path, refused));
+            EXPECT_EQ(refused.messages, std::vector<std::string>{pictavia::kUnkeepableTextText});
+            EXPECT_EQ(testfiles::ReadBytes(path), before) << turn << inCaption;
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// A project's name of 249 characters and more: its temporary file's name is
+// cut to fit the longest name, so it saves, and reads back.
+TEST(ProjectFile, ProjectWithTheLongestNameSaves) {
+    const auto folder = testfiles::ScratchFolder();
+    for (const size_t length : {size_t(248), size_t(249), size_t(255)}) {
+        const std::string path = (folder / (std::string(length - 4, 'n') + ".pdi")).string();
+        TSlideshow doc;
+        doc.AppendEntry("a.jpg", "long");
+        RecordingSink sink;
+        ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink)) << length;
+        ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink)) << length << ", saved again";
+        TSlideshow again;
+        ASSERT_TRUE(pictavia::OpenFileNow(again, path, sink));
+        EXPECT_EQ(pictavia::ProjectFileBytes(again), pictavia::ProjectFileBytes(doc));
+        EXPECT_TRUE(sink.messages.empty());
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+#if defined(_WIN32)
+// The project's access list as text; empty when it cannot be read.
+std::wstring AccessListText(const std::string& path) {
+    const std::wstring wide(path.begin(), path.end());
+    DWORD needed = 0;
+    GetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    std::vector<char> descriptor(needed);
+    wchar_t* text = nullptr;
+    if (needed == 0 ||
+        !GetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, descriptor.data(), needed,
+                          &needed) ||
+        !ConvertSecurityDescriptorToStringSecurityDescriptorW(
+            descriptor.data(), SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
+        return {};
+    }
+    const std::wstring result(text);
+    LocalFree(text);
+    return result;
+}
+
+// A save keeps the project's own access list instead of the folder's default.
+TEST(ProjectFile, SaveKeepsTheProjectsAccessList) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "private.pdi").string();
+    TSlideshow doc;
+    doc.AppendEntry("a.jpg", "first");
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    PSECURITY_DESCRIPTOR chosen = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        L"D:P(A;;FA;;;WD)(A;;FR;;;BU)", SDDL_REVISION_1, &chosen, nullptr));
+    const std::wstring wide(path.begin(), path.end());
+    const bool set = SetFileSecurityW(wide.c_str(), DACL_SECURITY_INFORMATION, chosen);
+    LocalFree(chosen);
+    const std::wstring before = AccessListText(path);
+    if (!set || before.find(L"BU") == std::wstring::npos) {
+        GTEST_SKIP() << "this file system keeps no access list of its own";
+    }
+    doc.SetCaption(1, "second");
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    EXPECT_EQ(AccessListText(path), before);
+}
+#endif
+
 #if !defined(_WIN32)
 // Saving through a symbolic link changes the project it leads to; the link
 // stays, and the new file is made beside the target, not beside the link.
@@ -407,6 +523,87 @@ TEST(ProjectFile, SavingThroughALinkReplacesItsTarget) {
     EXPECT_EQ(testfiles::ReadBytes(target), pictavia::ProjectFileBytes(doc));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "real"), fs::directory_iterator()), 1);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+// A save keeps the project's mode, however private, instead of giving it the
+// mode of a new file.
+TEST(ProjectFile, SaveKeepsTheProjectsMode) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "private.pdi").string();
+    for (const auto mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0664)}) {
+        TSlideshow doc;
+        doc.AppendEntry("a.jpg", "first");
+        RecordingSink sink;
+        ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+        fs::permissions(path, mode);
+        doc.SetCaption(1, "second");
+        ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+        EXPECT_EQ(fs::status(path).permissions(), mode) << int(mode);
+        EXPECT_EQ(testfiles::ReadBytes(path), pictavia::ProjectFileBytes(doc));
+    }
+}
+
+// Saved by root (an administrator's script), a user's project stays the user's.
+TEST(ProjectFile, SaveKeepsTheProjectsOwnerAndGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "only root can give a file away";
+    }
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "theirs.pdi").string();
+    TSlideshow doc;
+    doc.AppendEntry("a.jpg", "first");
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+    doc.SetCaption(1, "second");
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+}
+
+// A save killed at its rename leaves its whole copy (.saving, .saving1, ...);
+// the next save removes them, but nothing else: not a file of another name,
+// not a link, not the file a running save holds.
+TEST(ProjectFile, NextSaveRemovesTheLeftoversOfAKilledOne) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "s.pdi").string();
+    for (const char* left : {"s.pdi.saving", "s.pdi.saving1", "s.pdi.saving2"}) {
+        testfiles::WriteBytes(folder / left, "a whole copy");
+        fs::permissions(folder / left, fs::perms(0644));
+    }
+    testfiles::WriteBytes(folder / "s.pdi.saving-notes", "mine");
+    testfiles::WriteBytes(folder / "victim", "precious");
+    fs::create_symlink(folder / "victim", folder / "s.pdi.saving3");
+    TSlideshow doc;
+    doc.AppendEntry("a.jpg", "saved");
+    RecordingSink sink;
+    ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+    EXPECT_EQ(testfiles::ReadBytes(path), pictavia::ProjectFileBytes(doc));
+    for (const char* left : {"s.pdi.saving", "s.pdi.saving1", "s.pdi.saving2"}) {
+        EXPECT_FALSE(fs::exists(folder / left)) << left;
+    }
+    EXPECT_EQ(testfiles::ReadBytes(folder / "s.pdi.saving-notes"), "mine");
+    EXPECT_TRUE(fs::is_symlink(folder / "s.pdi.saving3"));
+    EXPECT_EQ(testfiles::ReadBytes(folder / "victim"), "precious");
+}
+
+// A project name that is a pipe is refused at once, for reading and for
+// saving, with its own message; the pipe stays a pipe.
+TEST(ProjectFile, PipeIsNeitherReadNorReplaced) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "fifo.pdi").string();
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    TSlideshow doc;
+    doc.AppendEntry("kept.jpg", nullptr);
+    RecordingSink sink;
+    EXPECT_FALSE(pictavia::OpenFileNow(doc, path, sink));
+    EXPECT_EQ(doc.Count(), 1) << "the document is untouched";
+    EXPECT_FALSE(pictavia::WriteProjectFile(doc, path, sink));
+    EXPECT_EQ(sink.messages, std::vector<std::string>(2, std::string(pictavia::kNotAFileText)));
+    EXPECT_EQ(fs::status(path).type(), fs::file_type::fifo);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 // The disk fills up while saving (a file size limit gives the same error as a

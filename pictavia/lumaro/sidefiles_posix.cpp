@@ -7,15 +7,14 @@
 #include <cctype>
 #include <memory>
 
-#include "pdfexport/output.h"
+#include "lumaro/tempname.h"
 
-namespace pdfexport {
+namespace lumaro {
 
 namespace {
 
-// kWritingTag alone or followed by a number as CreateSideFile writes it.
-bool IsWritingName(const std::string& name, const std::string& base) {
-    const std::string stem = base + kWritingTag;
+// The stem alone or followed by a number as CreateSideFile writes it.
+bool IsSideFileName(const std::string& name, const std::string& stem) {
     if (name.compare(0, stem.size(), stem) != 0) {
         return false;
     }
@@ -34,7 +33,7 @@ bool IsWritingName(const std::string& name, const std::string& base) {
     return true;
 }
 
-// A running export holds a lock on its file; a killed one's lock went with it.
+// A running program holds a lock on its side file; a killed one's lock went with it.
 void RemoveIfAbandoned(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
@@ -49,23 +48,28 @@ void RemoveIfAbandoned(const std::string& path) {
 
 }  // namespace
 
-void RemoveAbandonedWritingFiles(const std::string& target) {
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+void RemoveAbandonedSideFiles(const std::string& path, const std::string& tag,
+                              const std::function<bool()>& cancelled) {
+    const std::string stem = SideFileStem(path, tag);
+    const size_t slash = stem.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : stem.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? stem : stem.substr(slash + 1);
     const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), &::closedir);
     if (dir == nullptr) {
         return;
     }
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (IsWritingName(entry->d_name, base)) {
+    for (unsigned seen = 1; const dirent* entry = ::readdir(dir.get()); ++seen) {
+        if (seen % kCancelCheckEvery == 0 && cancelled && cancelled()) {
+            return;
+        }
+        if (IsSideFileName(entry->d_name, base)) {
             RemoveIfAbandoned(slash == std::string::npos ? entry->d_name : folder + entry->d_name);
         }
     }
 }
 
-void HoldWritingFile(std::FILE* file) {
+void HoldSideFile(std::FILE* file) {
     ::flock(::fileno(file), LOCK_EX | LOCK_NB);
 }
 
-}  // namespace pdfexport
+}  // namespace lumaro
