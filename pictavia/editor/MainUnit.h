@@ -152,6 +152,7 @@ class TMainForm : public winui::TWindowObject {
     void CancelExportBtnClick();
     // The export thread has ended: its result is reported and the commands come back.
     void ExportFinished();
+    void ShowExportWarnings(const TExportJob& job);
     bool Exporting() const { return Export != nullptr; }
     bool NotExporting() const { return Export == nullptr; }
     bool PictureChosen() const;
