@@ -3,8 +3,9 @@
 # growing length (Latin, drawn in Helvetica, and Chinese, in an embedded
 # font): the export's time should grow with the length, not with its square.
 # A build that takes longer than LIMIT seconds (120) on one length is stopped
-# and not run on the longer ones.
-#   [LIMIT=S] caption_length_bench.sh OLD_CLI NEW_CLI WORK_FOLDER [LENGTH...]
+# and not run on the longer ones. TEXT_X (2) is the caption's place in percent
+# of the width: near 100 a line holds only a character or two.
+#   [LIMIT=S] [TEXT_X=PCT] caption_length_bench.sh OLD_CLI NEW_CLI WORK_FOLDER [LENGTH...]
 set -euo pipefail
 old=$(realpath "$1")
 new=$(realpath "$2")
@@ -18,13 +19,14 @@ convert -size 400x300 xc:red PNG24:red.png
 # A project of one picture with the caption (a command line cannot carry one
 # this long): the extended form, UTF-8 text.
 make_project() {  # make_project FILE CHARACTER LENGTH
-  python3 - "$PWD/red.png" "$@" <<'PY'
+  python3 - "$PWD/red.png" "${TEXT_X:-2}" "$@" <<'PY'
 import struct, sys
-path, out_name, character, length = sys.argv[1].encode(), sys.argv[2], sys.argv[3], int(sys.argv[4])
+path, x = sys.argv[1].encode(), int(sys.argv[2])
+out_name, character, length = sys.argv[3], sys.argv[4], int(sys.argv[5])
 text = (character * length).encode()
 out = struct.pack("<III", 0x3855CDAD, 1, 1)
 out += struct.pack("<I", len(path)) + path + struct.pack("<I", len(text)) + text + b"\0"
-out += struct.pack("<B8iBB", 0, 1000, 3000, 0xFFFFFF, 0, 0xFFFF, 2, 95, 40, 1, 0)
+out += struct.pack("<B8iBB", 0, 1000, 3000, 0xFFFFFF, 0, 0xFFFF, x, 95, 40, 1, 0)
 open(out_name, "wb").write(out)
 PY
 }
@@ -43,8 +45,8 @@ for script in Latin Chinese; do
         continue
       fi
       start=$(date +%s.%N)
-      if timeout "${LIMIT:-120}" "${!build}" export show.pdi "$build.pdf" 2>/dev/null; then
-        times+=("$(echo "$(date +%s.%N) - $start" | bc)")
+      if timeout "${LIMIT:-120}" "${!build}" export show.pdi "$build.pdf" >/dev/null 2>&1; then
+        times+=("$(printf '%.2f' "$(echo "$(date +%s.%N) - $start" | bc)")")
       else
         times+=(">${LIMIT:-120}")
         stopped[$script$build]=1
