@@ -43,7 +43,8 @@ pdffonts emoji.pdf | grep -qE '^[A-Z]{6}\+Symbola' && pass || fail "no Symbola s
 
 # 400,000 characters without a space, Latin (Helvetica) and Chinese (an
 # embedded font), at the right edge, where a line holds a character or two:
-# linear work takes seconds even under the sanitizers.
+# linear work takes seconds (some fifteen of processor time under the
+# sanitizers), the square of it many minutes.
 # The project is written directly (a command line cannot carry such a caption),
 # in the extended form: UTF-8 text.
 python3 - "$PWD/red.png" <<'PY' || fail "the project of long captions"
@@ -58,7 +59,7 @@ for caption in captions:
 out += struct.pack("<B8iBB", 0, 1000, 3000, 0xFFFFFF, 0, 0xFFFF, 95, 95, 40, 0, 0)
 open("long.pdi", "wb").write(out)
 PY
-check "export of 400,000-character captions" 0 timeout 120 "$cli" export long.pdi long.pdf
+check "export of 400,000-character captions" 0 timeout 300 "$cli" export long.pdi long.pdf
 qpdf --check long.pdf >qpdf.txt 2>&1 && ! grep -q WARNING qpdf.txt && pass || fail "qpdf: $(tail -3 qpdf.txt)"
 # Most lines stand above the page, where pdftotext does not look: the page's
 # uncompressed text operators hold every character.
