@@ -6,12 +6,14 @@ set(PICTAVIA_FONTS_DIR ${CMAKE_BINARY_DIR}/bin/fonts)
 set(caption_font_sources
   /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
   /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf
-  /usr/share/fonts/truetype/nanum/NanumGothic.ttf)
+  /usr/share/fonts/truetype/nanum/NanumGothic.ttf
+  /usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf)
 # Each font's licence as the package states it: Debian's copyright file.
 set(caption_font_licences
   /usr/share/doc/fonts-dejavu-core/copyright:DejaVuSans-copyright.txt
   /usr/share/doc/fonts-droid-fallback/copyright:DroidSansFallbackFull-copyright.txt
-  /usr/share/doc/fonts-nanum/copyright:NanumGothic-copyright.txt)
+  /usr/share/doc/fonts-nanum/copyright:NanumGothic-copyright.txt
+  /usr/share/doc/fonts-symbola/copyright:Symbola-copyright.txt)
 
 set(caption_font_outputs)
 foreach(font ${caption_font_sources})

@@ -1,5 +1,5 @@
 # The codecs of the Windows build: Debian's source packages of libjpeg-turbo,
-# libpng, giflib and libtiff (and HarfBuzz for the pages' caption fonts), fetched and cross-built into the build tree by
+# libpng, giflib and libtiff (and HarfBuzz and FriBidi for the captions), fetched and cross-built into the build tree by
 # tools/build-windows-codecs.sh (a no-op once its stamp is current), and zlib
 # from libz-mingw-w64-dev. All static, so Bildkit.dll needs no DLL beside it.
 
@@ -31,3 +31,7 @@ pictavia_codec(TIFF::TIFF ${codecs_prefix}/lib/libtiff.a JPEG::JPEG ZLIB::ZLIB)
 pictavia_codec(HarfBuzz::HarfBuzz ${codecs_prefix}/lib/libharfbuzz.a)
 set_target_properties(HarfBuzz::HarfBuzz PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${codecs_prefix}/include/harfbuzz)
+pictavia_codec(FriBidi::FriBidi ${codecs_prefix}/lib/libfribidi.a)
+set_target_properties(FriBidi::FriBidi PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${codecs_prefix}/include/fribidi
+  INTERFACE_COMPILE_DEFINITIONS FRIBIDI_STATIC)

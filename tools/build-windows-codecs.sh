@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Fetches Debian's source packages of libjpeg-turbo, libpng1.6, giflib, tiff
-# and harfbuzz with apt and builds static x86-64 Windows libraries of them with
+# Fetches Debian's source packages of libjpeg-turbo, libpng1.6, giflib, tiff,
+# harfbuzz and fribidi with apt and builds static x86-64 Windows libraries of them with
 # mingw-w64.
 #
 #   tools/build-windows-codecs.sh OUT
 #
 # OUT/prefix receives include/ and lib/ (libjpeg.a, libpng16.a, libgif.a,
 # libtiff.a, libharfbuzz.a with the subsetter in it, headers in
-# include/harfbuzz; zlib is Debian's libz-mingw-w64-dev). A stamp per part (the
-# codecs, HarfBuzz) naming its source versions and the hash of its build steps
+# include/harfbuzz, libfribidi.a with headers in include/fribidi; zlib is
+# Debian's libz-mingw-w64-dev). A stamp per part (the codecs, HarfBuzz, FriBidi) naming its source versions and the hash of its build steps
 # makes a second run return at once and a change to one part rebuild only it.
 #
 # The deb-src entries are derived from the machine's own apt sources and kept,
@@ -28,9 +28,11 @@ srcdir=$out/src
 # Source packages and the installed native packages whose versions they match,
 # so that both builds decode and encode with the same code.
 declare -A native=([libjpeg-turbo]=libjpeg62-turbo-dev [libpng1.6]=libpng-dev
-                   [giflib]=libgif-dev [tiff]=libtiff-dev [harfbuzz]=libharfbuzz-dev)
+                   [giflib]=libgif-dev [tiff]=libtiff-dev [harfbuzz]=libharfbuzz-dev
+                   [fribidi]=libfribidi-dev)
 codecs_sources=(libjpeg-turbo libpng1.6 giflib tiff)
 harfbuzz_sources=(harfbuzz)
+fribidi_sources=(fribidi)
 
 version_of() {
   dpkg-query -W -f='${source:Version}' "${native[$1]}" 2>/dev/null || true
@@ -230,6 +232,36 @@ build_harfbuzz() {
   cp "$src"/src/hb.h "$src"/src/hb-[a-z]*.h "$prefix/include/harfbuzz/"
 }
 
+# FriBidi for the captions' bidirectional layout: its library's C files
+# compiled as they are, with the Unicode tables its release ships; its
+# configuration header filled from the template with the version meson.build
+# names (its autotools would want to regenerate itself after Debian's patches).
+build_fribidi() {
+  local src b=$out/build/fribidi f version interface
+  src=$(source_dir fribidi)
+  rm -rf "$b" "$prefix/include/fribidi"
+  mkdir -p "$b" "$prefix/include/fribidi"
+  version=$(sed -n "s/^project('fribidi', 'c', version: '\([0-9.]*\)'.*/\1/p" "$src/meson.build")
+  interface=$(sed -n 's/^interface_version = \([0-9]*\)$/\1/p' "$src/meson.build")
+  [ -n "$version" ] && [ -n "$interface" ] || { log "no version in fribidi's meson files"; exit 1; }
+  sed -e "s/@PACKAGE@/fribidi/; s/@PACKAGE_NAME@/GNU FriBidi/; s/@PACKAGE_BUGREPORT@//" \
+    -e "s/@FRIBIDI_VERSION@/$version/; s/@FRIBIDI_MAJOR_VERSION@/${version%%.*}/" \
+    -e "s/@FRIBIDI_MINOR_VERSION@/$(echo "$version" | cut -d. -f2)/" \
+    -e "s/@FRIBIDI_MICRO_VERSION@/$(echo "$version" | cut -d. -f3)/" \
+    -e "s/@FRIBIDI_INTERFACE_VERSION@/$interface/g; s/@SIZEOF_INT@/4/" \
+    -e "s/@FRIBIDI_MSVC_BUILD_PLACEHOLDER@/#undef FRIBIDI_BUILT_WITH_MSVC/" \
+    -e "s|@configure_input@|made by build-windows-codecs.sh|" \
+    "$src/lib/fribidi-config.h.in" >"$b/fribidi-config.h"
+  for f in "$src"/lib/*.c; do
+    "$host-gcc-posix" -O2 -std=gnu99 -DFRIBIDI_STATIC -DHAVE_STDLIB_H=1 -DHAVE_STRING_H=1 \
+      -DHAVE_STRINGIZE=1 -DSTDC_HEADERS=1 -I"$b" -I"$src/lib" -c "$f" \
+      -o "$b/$(basename "$f" .c).o" >>"$b.log" 2>&1 || { cat "$b.log" >&2; exit 1; }
+  done
+  "$host-ar" rcs "$b/libfribidi.a" "$b"/*.o
+  cp "$b/libfribidi.a" "$prefix/lib/"
+  cp "$src"/lib/fribidi*.h "$b/fribidi-config.h" "$prefix/include/fribidi/"
+}
+
 # One part of the prefix: fetched and built unless its stamp is current.
 build_part() {
   local part=$1 stamp=$prefix/.stamp-$1
@@ -255,4 +287,5 @@ build_part() {
 rm -f "$prefix/.stamp"  # the single stamp of earlier versions of this script
 build_part codecs build_jpeg build_png build_gif build_tiff
 build_part harfbuzz build_harfbuzz
+build_part fribidi build_fribidi
 log "done: $prefix"

@@ -11,8 +11,9 @@ packages=(
   # codecs and zlib, native and for mingw
   zlib1g-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
   libz-mingw-w64-dev
-  # shaping and subsetting the caption fonts of the pages, and the fonts shipped
-  pkg-config libharfbuzz-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
+  # shaping, ordering and subsetting the captions' fonts, and the fonts shipped
+  pkg-config libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
+  fonts-symbola
   # fetching and cross-building the codecs' Debian source packages for Windows
   dpkg-dev nasm bzip2 xz-utils
   # running Windows programs

@@ -218,6 +218,11 @@ class CliExportHost : public pdfexport::ExportHost {
                      (captions ? " are" : " is") +
                      " drawn in Helvetica, '?' for each character it lacks");
     }
+    void CaptionCharactersUndrawable(int32_t n, const std::string& fileName,
+                                     const std::u32string& characters) override {
+        Complain(env_, pdfPath_,
+                 "warning: " + pdfexport::UndrawableCharactersText(n, fileName, characters));
+    }
     int32_t Unreadable() const { return unreadable_; }
 
   private:

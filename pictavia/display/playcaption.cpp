@@ -42,6 +42,9 @@ struct ScreenRun {
     std::wstring Family;
     BYTE Charset = DEFAULT_CHARSET;
     double Offset = 0;
+    // The layout gives runs of one direction each, in their order from the
+    // left; GDI only orders the letters within one, from the right for these.
+    bool RightToLeft = false;
 };
 
 struct TPlayCaptions::Line {
@@ -83,8 +86,9 @@ void Stroke(HDC dc, const CaptionPlace& place, const std::vector<TPlayCaptions::
                 font = CaptionFont(run, pixels);
             }
             SelectObject(dc, font.Get());
-            TextOutW(dc, screen.X(place.X + run.Offset * place.FontSize), screen.Y(baseline),
-                     run.Text.data(), int(run.Text.size()));
+            ExtTextOutW(dc, screen.X(place.X + run.Offset * place.FontSize), screen.Y(baseline),
+                        run.RightToLeft ? ETO_RTLREADING : 0, nullptr, run.Text.data(),
+                        UINT(run.Text.size()), nullptr);
         }
     }
     EndPath(dc);
@@ -144,7 +148,7 @@ std::vector<TPlayCaptions::Line> TPlayCaptions::WinAnsiLines(const std::string& 
     std::vector<Line> lines;
     for (const std::string& line : place.Lines) {
         lines.push_back({Windows1252ToUtf8(line),
-                         {{lumaro::Utf16OfCodePage(line, 1252), kArial, ANSI_CHARSET, 0}}});
+                         {{lumaro::Utf16OfCodePage(line, 1252), kArial, ANSI_CHARSET, 0, false}}});
     }
     return lines;
 }
@@ -162,8 +166,8 @@ std::vector<TPlayCaptions::Line> TPlayCaptions::LinesInFonts(const PlacedCaption
             if (!file) {
                 file = std::make_unique<PrivateFontFile>(run.FontFile);
             }
-            line.Runs.push_back(
-                {winui::WideText(run.Text), winui::WideText(run.Family), DEFAULT_CHARSET, offset});
+            line.Runs.push_back({winui::WideText(run.Text), winui::WideText(run.Family),
+                                 DEFAULT_CHARSET, offset, run.RightToLeft});
             offset += run.Width;
         }
     }
@@ -178,7 +182,8 @@ std::vector<TPlayCaptions::Line> TPlayCaptions::LinesInArial(HDC dc, const std::
                                                              CaptionPlace& place) {
     // Measured at a large size so that the rounding to pixels does not count.
     constexpr int kMeasureSize = 1000;
-    const winui::FontHandle font = CaptionFont({{}, kArial, DEFAULT_CHARSET, 0}, kMeasureSize);
+    const winui::FontHandle font =
+        CaptionFont({{}, kArial, DEFAULT_CHARSET, 0, false}, kMeasureSize);
     const HGDIOBJ old = SelectObject(dc, font.Get());
     place = PlaceCaption(utf8, s, box, [this, dc](char32_t c) {
         const auto known = ArialWidths.find(c);
@@ -188,7 +193,7 @@ std::vector<TPlayCaptions::Line> TPlayCaptions::LinesInArial(HDC dc, const std::
     SelectObject(dc, old);
     std::vector<Line> lines;
     for (const std::string& line : place.Lines) {
-        lines.push_back({line, {{winui::WideText(line), kArial, DEFAULT_CHARSET, 0}}});
+        lines.push_back({line, {{winui::WideText(line), kArial, DEFAULT_CHARSET, 0, false}}});
     }
     return lines;
 }

@@ -33,18 +33,34 @@ double CharWidth(char c) {
     return byte < 0x20 ? kHelveticaWidths[0] / 1000.0 : kHelveticaWidths[byte - 0x20] / 1000.0;
 }
 
-// The end of the longest part of line, from start, that fits in room (at
-// least one character, so that every call moves on).
+// The longest part of a line, from Start, that fits in the room (at least one
+// character, so that every call moves on), and the last space within it or
+// right after it (npos: none after Start). Found in one pass over the part, so
+// that breaking a line costs as much as measuring it.
+struct Fit {
+    size_t End;
+    size_t LastSpace;
+};
+
 template <class Char, class Width>
-size_t FittingEnd(std::basic_string_view<Char> line, size_t start, double room,
-                  const Width& width) {
+Fit FittingPart(std::basic_string_view<Char> line, size_t start, double room, const Width& width) {
+    constexpr size_t kNone = std::basic_string_view<Char>::npos;
     double used = 0;
-    size_t end = start;
-    while (end < line.size() && (end == start || used + width(line[end]) <= room)) {
-        used += width(line[end]);
-        ++end;
+    Fit fit{start, kNone};
+    for (; fit.End < line.size(); ++fit.End) {
+        const double advance = width(line[fit.End]);
+        if (fit.End > start && used + advance > room) {
+            break;
+        }
+        if (line[fit.End] == Char(' ') && fit.End > start) {
+            fit.LastSpace = fit.End;
+        }
+        used += advance;
     }
-    return end;
+    if (fit.End < line.size() && line[fit.End] == Char(' ') && fit.End > start) {
+        fit.LastSpace = fit.End;
+    }
+    return fit;
 }
 
 // Breaks line into lines at most room wide, measured character by character
@@ -52,26 +68,26 @@ size_t FittingEnd(std::basic_string_view<Char> line, size_t start, double room,
 template <class Char, class Width>
 void AppendWrapped(std::basic_string_view<Char> line, double room, const Width& width,
                    std::vector<std::basic_string<Char>>& lines) {
+    constexpr size_t kNone = std::basic_string_view<Char>::npos;
     if (line.empty()) {
         lines.emplace_back();
         return;
     }
     size_t start = 0;
     while (start < line.size()) {
-        const size_t end = FittingEnd(line, start, room, width);
-        if (end == line.size()) {
+        const Fit fit = FittingPart(line, start, room, width);
+        if (fit.End == line.size()) {
             lines.emplace_back(line.substr(start));
             break;
         }
-        // Break at the last space that fits (a space right after the part counts).
-        const size_t space = line.rfind(Char(' '), end);
-        size_t cut = space != std::basic_string_view<Char>::npos && space > start ? space : end;
+        // Break at the last space that fits; a word wider than the room is cut.
+        size_t cut = fit.LastSpace != kNone ? fit.LastSpace : fit.End;
         while (cut > start + 1 && line[cut - 1] == Char(' ')) {
             --cut;  // the whole run of spaces is the break
         }
         lines.emplace_back(line.substr(start, cut - start));
         start = line.find_first_not_of(Char(' '), cut);
-        if (start == std::basic_string_view<Char>::npos) {
+        if (start == kNone) {
             break;
         }
     }
@@ -109,10 +125,13 @@ std::vector<std::string> WrappedCaptionLines(std::string_view caption, double fo
 }
 
 std::vector<std::string> WrappedCaptionLines(std::string_view utf8, double fontSize, double room,
-                                             const CharacterWidth& width) {
+                                             const CharacterWidth& width,
+                                             std::vector<size_t>* paragraphs) {
     std::vector<std::string> lines;
     const double roomInFontSizes = fontSize > 0 ? room / fontSize : room;
-    for (const std::string_view line : CaptionLines(utf8)) {
+    const std::vector<std::string_view> own = CaptionLines(utf8);
+    for (size_t paragraph = 0; paragraph < own.size(); ++paragraph) {
+        const std::string_view line = own[paragraph];
         std::u32string characters;
         if (!Utf8ToCharacters(ControlsAsSpaces(line), characters)) {
             characters = U"\uFFFD";
@@ -121,6 +140,9 @@ std::vector<std::string> WrappedCaptionLines(std::string_view utf8, double fontS
         AppendWrapped(std::u32string_view(characters), roomInFontSizes, width, wrapped);
         for (const std::u32string& part : wrapped) {
             lines.push_back(CharactersToUtf8(part));
+        }
+        if (paragraphs != nullptr) {
+            paragraphs->resize(lines.size(), paragraph);
         }
     }
     return lines;

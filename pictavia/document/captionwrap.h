@@ -45,7 +45,11 @@ using CharacterWidth = std::function<double(char32_t)>;
 
 // The same breaking for UTF-8 text drawn in another font, measured with
 // width; never inside a character. Text that is not UTF-8 is one U+FFFD.
+// paragraphs, when given, receives for each line the caption's own line
+// (0-based) it was broken from: a bidirectional layout orders all the parts
+// of one such line in the same direction.
 std::vector<std::string> WrappedCaptionLines(std::string_view utf8, double fontSize, double room,
-                                             const CharacterWidth& width);
+                                             const CharacterWidth& width,
+                                             std::vector<size_t>* paragraphs = nullptr);
 
 }  // namespace pictavia

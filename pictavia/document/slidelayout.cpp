@@ -75,9 +75,13 @@ CaptionPlace PlaceCaption(std::string_view utf8, const TShowSettings& s, const S
     if (utf8.empty()) {
         return {};
     }
-    return PlaceLines(s, box, [utf8, &width](double fontSize, double room) {
-        return WrappedCaptionLines(utf8, fontSize, room, width);
-    });
+    std::vector<size_t> paragraphs;
+    CaptionPlace place =
+        PlaceLines(s, box, [utf8, &width, &paragraphs](double fontSize, double room) {
+            return WrappedCaptionLines(utf8, fontSize, room, width, &paragraphs);
+        });
+    place.Paragraphs = std::move(paragraphs);
+    return place;
 }
 
 std::vector<ShowStep> PlanShowSteps(int32_t count, const TShowSettings& s, int32_t first) {

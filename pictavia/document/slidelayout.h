@@ -51,14 +51,17 @@ struct CaptionPlace {
     double FontSize = 1;
     double Leading = 0;  // distance of the lines' baselines
     std::vector<std::string> Lines;
+    // Of UTF-8 text: for each line, the caption's own line it was broken from.
+    std::vector<size_t> Paragraphs;
 };
 // A caption laid out in the fonts the pages embed for text beyond WinAnsi:
 // each line's runs in drawing order, left to right, each in one font.
 struct CaptionRun {
-    std::string Text;      // UTF-8, in reading order
-    std::string FontFile;  // the font file's path
-    std::string Family;    // its family name, as the system's font list names it
-    double Width = 0;      // the shaped advance, in font sizes
+    std::string Text;          // UTF-8, in reading order
+    std::string FontFile;      // the font file's path
+    std::string Family;        // its family name, as the system's font list names it
+    double Width = 0;          // the shaped advance, in font sizes
+    bool RightToLeft = false;  // its letters run from the right (glyphs come shaped so)
 };
 struct PlacedCaption {
     CaptionPlace Place;

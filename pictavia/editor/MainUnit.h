@@ -154,6 +154,7 @@ class TMainForm : public winui::TWindowObject {
     // The export thread has ended: its result is reported and the commands come back.
     void ExportFinished();
     void ShowWrittenFile(const TExportJob& job);
+    void ShowExportWarnings(const TExportJob& job);
     bool Exporting() const { return Export != nullptr; }
     bool NotExporting() const { return Export == nullptr; }
     bool PictureChosen() const;

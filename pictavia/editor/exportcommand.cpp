@@ -1,6 +1,7 @@
 // "Save PDF file": the save dialog, then the export on a thread of its own.
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -207,6 +208,7 @@ void TMainForm::ExportFinished() {
     if (!job->Error.empty()) {
         winui::ShowMessageBox(Wnd, job->Error.c_str(), nullptr, MB_OK | MB_ICONERROR);
     }
+    ShowExportWarnings(*job);
     if (job->OpenWanted) {
         ShowWrittenFile(*job);
     }
@@ -223,6 +225,19 @@ void TMainForm::ShowWrittenFile(const TExportJob& job) {
         const std::string text = NotShownText(job, result);
         winui::ShowMessageBox(Wnd, text.c_str(), "Save PDF file", MB_OK | MB_ICONWARNING);
     }
+}
+
+// What the export did but could not do fully (a file was written).
+void TMainForm::ShowExportWarnings(const TExportJob& job) {
+    if (job.Warnings.empty() || job.Result != pdfexport::ExportResult::Done) {
+        return;
+    }
+    std::string text;
+    for (const std::string& warning : job.Warnings) {
+        text += (text.empty() ? "" : "\n") + warning;
+    }
+    text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    winui::ShowMessageBox(Wnd, text.c_str(), "Save PDF file", MB_OK | MB_ICONWARNING);
 }
 
 // The commands follow their rules; the export's own choices and the settings

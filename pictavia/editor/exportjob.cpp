@@ -23,6 +23,10 @@ class TExportJob::Host : public pdfexport::ExportHost {
     }
     void OpenInViewer(const std::string&) override { Job.OpenWanted = true; }
     void PictureUnreadable(int32_t, const std::string&) override { ++Job.Unreadable; }
+    void CaptionCharactersUndrawable(int32_t n, const std::string& fileName,
+                                     const std::u32string& characters) override {
+        Job.Warnings.push_back(pdfexport::UndrawableCharactersText(n, fileName, characters));
+    }
     void Progress(int32_t n, int32_t count, const std::string&) override {
         PostPercent(count > 0 ? int(int64_t(n - 1) * 100 / count) : 0);
     }

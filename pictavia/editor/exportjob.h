@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "document/slideshow.h"
 #include "pdfexport/export.h"
@@ -47,6 +48,8 @@ class TExportJob {
     std::string Error;        // the export's failure message, shown by the window
     bool OpenWanted = false;  // "Show the PDF file after creation" asked for the viewer
     int32_t Unreadable = 0;   // pictures written as the black placeholder
+    // Captions with characters no caption font can draw, one sentence each.
+    std::vector<std::string> Warnings;
 
   private:
     class Host;

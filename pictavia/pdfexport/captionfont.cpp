@@ -1,5 +1,6 @@
 #include "pdfexport/captionfont.h"
 
+#include <fribidi.h>
 #include <hb-subset.h>
 #include <hb.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <numeric>
 #include <set>
 
 #include "document/projecttext.h"
@@ -30,9 +32,9 @@ using SubsetInput = lumaro::UniqueHandle<hb_subset_input_t*, &hb_subset_input_de
 using SubsetPlan = lumaro::UniqueHandle<hb_subset_plan_t*, &hb_subset_plan_destroy>;
 
 // Debian's folders of the font packages.
-constexpr const char* kDebianFontFolders[] = {"/usr/share/fonts/truetype/dejavu",
-                                              "/usr/share/fonts/truetype/droid",
-                                              "/usr/share/fonts/truetype/nanum"};
+constexpr const char* kDebianFontFolders[] = {
+    "/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/truetype/droid",
+    "/usr/share/fonts/truetype/nanum", "/usr/share/fonts/truetype/ancient-scripts"};
 
 // Font files are a few megabytes; anything far larger is not one of ours.
 constexpr long kMaxFontFileBytes = 64L << 20;
@@ -106,6 +108,7 @@ struct CaptionFonts::Face {
     std::string Path;
     std::string Family;  // its family name in English, as the system's font list names it
     int32_t Upem = 1000;
+    bool SymbolsOnly = false;  // a fallback for single characters, not for whole captions
 
     // Its file's name, as the user finds it in the fonts folder.
     std::string File() const { return Path.substr(Path.find_last_of("/\\") + 1); }
@@ -186,6 +189,7 @@ CaptionFonts::CaptionFonts(const std::vector<std::string>& folders) {
                 continue;
             }
             if (std::unique_ptr<Face> face = OpenFace(path)) {
+                face->SymbolsOnly = std::string_view(file) == std::end(kCaptionFontFiles)[-1];
                 faces_.push_back(std::move(face));
                 break;
             }
@@ -214,6 +218,7 @@ struct ShapedRun {
     size_t Face = 0;
     std::vector<ShapedGlyph> Glyphs;
     std::u32string Text;  // the characters it shows, in reading order
+    bool RightToLeft = false;
 };
 
 constexpr size_t kNoFace = size_t(-1);
@@ -228,6 +233,7 @@ struct CaptionDrawing::Caption {
     pictavia::CaptionPlace Place;
     std::vector<std::vector<ShapedRun>> Lines;  // runs left to right
     std::map<size_t, GlyphTexts> Glyphs;        // per font
+    std::u32string Undrawable;                  // the characters no font has
     // False once a font it uses could not be embedded: the caller draws it.
     bool Embedded = true;
 };
@@ -248,12 +254,36 @@ using FaceList = std::vector<std::unique_ptr<CaptionFonts::Face>>;
 // The first font that has every character of the caption, else kNoFace.
 size_t FaceForAll(const FaceList& faces, std::u32string_view characters) {
     for (size_t i = 0; i < faces.size(); ++i) {
-        if (std::all_of(characters.begin(), characters.end(),
+        if (!faces[i]->SymbolsOnly &&
+            std::all_of(characters.begin(), characters.end(),
                         [&](char32_t c) { return c < 0x20 || faces[i]->Has(c); })) {
             return i;
         }
     }
     return kNoFace;
+}
+
+// Characters that draw nothing of their own (joiners, direction marks,
+// variation selectors): the shaper hides them when a font lacks them.
+bool DrawsNothing(char32_t c) {
+    return c < 0x20 ||
+           hb_unicode_general_category(hb_unicode_funcs_get_default(), c) ==
+               HB_UNICODE_GENERAL_CATEGORY_FORMAT ||
+           (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
+// The characters none of the fonts has, each once, in the order they come.
+std::u32string UndrawableCharacters(const FaceList& faces, std::u32string_view characters) {
+    std::u32string missing;
+    std::set<char32_t> seen;
+    for (const char32_t c : characters) {
+        if (!DrawsNothing(c) && seen.insert(c).second &&
+            std::none_of(faces.begin(), faces.end(),
+                         [c](const auto& face) { return face->Has(c); })) {
+            missing += c;
+        }
+    }
+    return missing;
 }
 
 // The caption's font when one has every character, else the first with this
@@ -270,22 +300,57 @@ size_t FaceFor(const FaceList& faces, size_t captionFace, char32_t c) {
     return 0;
 }
 
-// A run of one line: [Start, End) of its characters.
+// A run of one line: [Start, End) of its characters, of one bidirectional
+// embedding level (odd: right to left).
 struct Segment {
     size_t Start, End;
     size_t Face;
     hb_script_t Script;
+    FriBidiLevel Level;
 };
 
-// The line cut where the font or the script changes; spaces, digits and
-// marks (common and inherited characters) stay with the run before them.
-std::vector<Segment> Segments(const FaceList& faces, size_t captionFace, std::u32string_view line) {
+// The direction of a caption's own line: that of its first letter with a
+// strong direction, left to right when it has none.
+FriBidiParType ParagraphDirection(std::u32string_view paragraph) {
+    std::vector<FriBidiCharType> types(paragraph.size());
+    fribidi_get_bidi_types(reinterpret_cast<const FriBidiChar*>(paragraph.data()),
+                           FriBidiStrIndex(paragraph.size()), types.data());
+    return fribidi_get_par_direction(types.data(), FriBidiStrIndex(types.size())) == FRIBIDI_PAR_RTL
+               ? FRIBIDI_PAR_RTL
+               : FRIBIDI_PAR_LTR;
+}
+
+// Each character's embedding level by the Unicode bidirectional algorithm,
+// in a line of a paragraph of the given direction (whitespace at its end at
+// the paragraph's level).
+std::vector<FriBidiLevel> BidiLevels(std::u32string_view line, FriBidiParType direction) {
+    const auto* text = reinterpret_cast<const FriBidiChar*>(line.data());
+    const auto length = FriBidiStrIndex(line.size());
+    std::vector<FriBidiCharType> types(line.size());
+    std::vector<FriBidiBracketType> brackets(line.size());
+    std::vector<FriBidiLevel> levels(line.size(), direction == FRIBIDI_PAR_RTL ? 1 : 0);
+    fribidi_get_bidi_types(text, length, types.data());
+    fribidi_get_bracket_types(text, length, types.data(), brackets.data());
+    FriBidiParType base = direction;
+    if (fribidi_get_par_embedding_levels_ex(types.data(), brackets.data(), length, &base,
+                                            levels.data()) == 0) {
+        std::fill(levels.begin(), levels.end(), direction == FRIBIDI_PAR_RTL ? 1 : 0);
+    }
+    return levels;
+}
+
+// The line cut where the font, the script or the direction changes; spaces,
+// digits and marks (common and inherited characters) of the same direction
+// stay with the run before them.
+std::vector<Segment> Segments(const FaceList& faces, size_t captionFace, std::u32string_view line,
+                              const std::vector<FriBidiLevel>& levels) {
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     std::vector<Segment> segments;
     for (size_t i = 0; i < line.size(); ++i) {
         const size_t face = FaceFor(faces, captionFace, line[i]);
         const hb_script_t script = hb_unicode_script(unicode, line[i]);
         if (!segments.empty() && segments.back().Face == face &&
+            segments.back().Level == levels[i] &&
             (!IsRealScript(script) || !IsRealScript(segments.back().Script) ||
              segments.back().Script == script)) {
             segments.back().End = i + 1;
@@ -294,9 +359,39 @@ std::vector<Segment> Segments(const FaceList& faces, size_t captionFace, std::u3
             }
             continue;
         }
-        segments.push_back({i, i + 1, face, script});
+        segments.push_back({i, i + 1, face, script, levels[i]});
     }
     return segments;
+}
+
+// The order in which a line's runs stand from the left, given each run's
+// level: from the highest level down to the lowest odd one, every stretch of
+// runs at that level or above is reversed (the algorithm's rule L2 on whole
+// runs, whose glyphs the shaper already gives from the left).
+std::vector<size_t> OrderFromTheLeft(std::vector<FriBidiLevel> levels) {
+    std::vector<size_t> order(levels.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    if (levels.empty()) {
+        return order;
+    }
+    const int highest = *std::max_element(levels.begin(), levels.end());
+    const int lowestOdd = *std::min_element(levels.begin(), levels.end()) | 1;
+    for (int level = highest; level >= lowestOdd; --level) {
+        for (size_t i = 0; i < levels.size();) {
+            if (levels[i] < level) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < levels.size() && levels[end] >= level) {
+                ++end;
+            }
+            std::reverse(order.begin() + std::ptrdiff_t(i), order.begin() + std::ptrdiff_t(end));
+            std::reverse(levels.begin() + std::ptrdiff_t(i), levels.begin() + std::ptrdiff_t(end));
+            i = end;
+        }
+    }
+    return order;
 }
 
 // Each glyph's text: the characters from its cluster to the next cluster.
@@ -318,7 +413,7 @@ void NoteGlyphTexts(const hb_glyph_info_t* infos, unsigned count, std::u32string
 }
 
 ShapedRun ShapeSegment(const CaptionFonts::Face& face, std::u32string_view line,
-                       const Segment& segment, GlyphTexts& texts, bool& backward) {
+                       const Segment& segment, GlyphTexts& texts) {
     const Buffer buffer(hb_buffer_create());
     hb_buffer_set_cluster_level(buffer.Get(), HB_BUFFER_CLUSTER_LEVEL_CHARACTERS);
     // The whole line is the context, so that letters join across a cut.
@@ -326,13 +421,17 @@ ShapedRun ShapeSegment(const CaptionFonts::Face& face, std::u32string_view line,
                         int(line.size()), unsigned(segment.Start),
                         int(segment.End - segment.Start));
     hb_buffer_guess_segment_properties(buffer.Get());
-    backward = HB_DIRECTION_IS_BACKWARD(hb_buffer_get_direction(buffer.Get()));
+    const bool rightToLeft = segment.Level % 2 == 1;
+    hb_buffer_set_direction(buffer.Get(), rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_shape(face.HbFont.Get(), buffer.Get(), nullptr, 0);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.Get(), &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.Get(), &count);
     NoteGlyphTexts(infos, count, line, segment, texts);
     ShapedRun run;
+    run.Face = segment.Face;
+    run.Text = line.substr(segment.Start, segment.End - segment.Start);
+    run.RightToLeft = rightToLeft;
     for (unsigned i = 0; i < count; ++i) {
         texts.try_emplace(infos[i].codepoint);
         run.Glyphs.push_back({infos[i].codepoint, positions[i].x_advance, positions[i].x_offset,
@@ -353,44 +452,53 @@ CaptionDrawing::~CaptionDrawing() = default;
 
 namespace {
 
+// The direction of each of the caption's own lines.
+std::vector<FriBidiParType> ParagraphDirections(std::string_view utf8) {
+    std::vector<FriBidiParType> directions;
+    for (const std::string_view line : pictavia::CaptionLines(utf8)) {
+        std::u32string characters;
+        pictavia::Utf8ToCharacters(line, characters);
+        directions.push_back(ParagraphDirection(characters));
+    }
+    return directions;
+}
+
 // The caption laid out and shaped on its box, as the pages draw it: its place
 // and each line's runs in drawing order; the glyphs' texts are noted in
 // glyphs (per font). False when the caption is not UTF-8.
 bool LayOut(const FaceList& faces, std::string_view utf8, const pictavia::TShowSettings& s,
             const pictavia::SlideBox& box, std::map<size_t, GlyphTexts>& glyphs,
-            pictavia::CaptionPlace& place, std::vector<std::vector<ShapedRun>>& lines) {
+            pictavia::CaptionPlace& place, std::vector<std::vector<ShapedRun>>& lines,
+            std::u32string* undrawable = nullptr) {
     std::u32string characters;
     if (!pictavia::Utf8ToCharacters(utf8, characters)) {
         return false;
     }
     const size_t captionFace = FaceForAll(faces, characters);
+    if (undrawable != nullptr && captionFace == kNoFace) {
+        *undrawable = UndrawableCharacters(faces, characters);
+    }
     place = pictavia::PlaceCaption(utf8, s, box, [&](char32_t c) {
         const CaptionFonts::Face& face = *faces[FaceFor(faces, captionFace, c)];
         return face.Width(face.Glyph(c)) / 1000.0;
     });
-    for (const std::string& text : place.Lines) {
+    const std::vector<FriBidiParType> directions = ParagraphDirections(utf8);
+    for (size_t i = 0; i < place.Lines.size(); ++i) {
         std::u32string line;
-        pictavia::Utf8ToCharacters(text, line);
+        pictavia::Utf8ToCharacters(place.Lines[i], line);
+        const size_t paragraph = i < place.Paragraphs.size() ? place.Paragraphs[i] : 0;
+        const std::vector<FriBidiLevel> levels = BidiLevels(
+            line, paragraph < directions.size() ? directions[paragraph] : FRIBIDI_PAR_LTR);
         std::vector<ShapedRun> runs;
-        bool rightToLeft = false;
-        bool directionKnown = false;
-        for (const Segment& segment : Segments(faces, captionFace, line)) {
-            bool backward = false;
-            runs.push_back(
-                ShapeSegment(*faces[segment.Face], line, segment, glyphs[segment.Face], backward));
-            runs.back().Face = segment.Face;
-            runs.back().Text = line.substr(segment.Start, segment.End - segment.Start);
-            if (!directionKnown && IsRealScript(segment.Script)) {
-                rightToLeft = backward;
-                directionKnown = true;
-            }
+        std::vector<FriBidiLevel> runLevels;
+        for (const Segment& segment : Segments(faces, captionFace, line, levels)) {
+            runs.push_back(ShapeSegment(*faces[segment.Face], line, segment, glyphs[segment.Face]));
+            runLevels.push_back(segment.Level);
         }
-        // A line that starts in a right-to-left script reads from the right:
-        // its runs stand in reverse order (no further reordering).
-        if (rightToLeft) {
-            std::reverse(runs.begin(), runs.end());
+        std::vector<ShapedRun>& ordered = lines.emplace_back();
+        for (const size_t k : OrderFromTheLeft(std::move(runLevels))) {
+            ordered.push_back(std::move(runs[k]));
         }
-        lines.push_back(std::move(runs));
     }
     return true;
 }
@@ -404,7 +512,8 @@ bool CaptionDrawing::Add(int32_t n, std::string_view utf8, const pictavia::TShow
     }
     auto caption = std::make_unique<Caption>();
     caption->Picture = n;
-    if (!LayOut(fonts_.faces_, utf8, s, box, caption->Glyphs, caption->Place, caption->Lines)) {
+    if (!LayOut(fonts_.faces_, utf8, s, box, caption->Glyphs, caption->Place, caption->Lines,
+                &caption->Undrawable)) {
         return false;
     }
     captions_.push_back(std::move(caption));
@@ -429,7 +538,7 @@ std::optional<pictavia::PlacedCaption> CaptionFonts::Place(std::string_view utf8
                 advance += glyph.Advance;
             }
             runs.push_back({pictavia::CharactersToUtf8(run.Text), face.Path, face.Family,
-                            double(advance) / face.Upem});
+                            double(advance) / face.Upem, run.RightToLeft});
         }
     }
     return placed;
@@ -700,6 +809,11 @@ const CaptionDrawing::Caption* Find(
 bool CaptionDrawing::Embedded(int32_t n) const {
     const Caption* caption = Find(captions_, n);
     return caption != nullptr && caption->Embedded;
+}
+
+std::u32string CaptionDrawing::Undrawable(int32_t n) const {
+    const Caption* caption = Find(captions_, n);
+    return caption != nullptr && caption->Embedded ? caption->Undrawable : std::u32string();
 }
 
 std::vector<std::string> CaptionDrawing::FontsNotEmbedded() const {

@@ -1,8 +1,9 @@
 #pragma once
 // Captions that WinAnsiEncoding cannot show, drawn on the pages with embedded
 // subsets of free fonts: DejaVu Sans (Latin, Greek, Cyrillic, Arabic, Hebrew
-// and more), Droid Sans Fallback (Chinese, Japanese) and NanumGothic (Korean,
-// which Droid Sans Fallback lacks). HarfBuzz reads
+// and more), Droid Sans Fallback (Chinese, Japanese), NanumGothic (Korean,
+// which Droid Sans Fallback lacks) and Symbola (emoji and other symbols, in
+// outlines). FriBidi orders the runs of mixed-direction lines; HarfBuzz reads
 // the fonts, shapes each run (so that Arabic joins and right-to-left scripts
 // run right to left) and makes the subsets; each becomes a Type0 font with
 // Identity-H, a CIDFontType2 with its widths, and a ToUnicode map so that
@@ -20,15 +21,17 @@
 
 namespace pdfexport {
 
-// The font files, each tried in this order for a caption's characters.
+// The font files, each tried in this order for a caption's characters. The
+// last one has symbols and emoji: it draws only what the others lack, never
+// a whole caption of letters the others have.
 inline constexpr const char* kCaptionFontFiles[] = {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf",
-                                                    "NanumGothic.ttf"};
+                                                    "NanumGothic.ttf", "Symbola_hint.ttf"};
 
 // Where the font files are looked for, in order: only the folder named by
 // the environment variable PICTAVIA_FONTS when it is set; else the "fonts"
 // folder beside the program (where the Windows build and the release package
-// put them), then Debian's folders of fonts-dejavu-core, fonts-droid-fallback
-// and fonts-nanum.
+// put them), then Debian's folders of fonts-dejavu-core, fonts-droid-fallback,
+// fonts-nanum and fonts-symbola.
 std::vector<std::string> CaptionFontFolders();
 
 // The caption fonts found in folders (the first folder holding a file wins);
@@ -94,6 +97,10 @@ class CaptionDrawing {
     // True when picture n's caption was added and every font it uses is
     // embedded (known once MakeFontObjects has run).
     bool Embedded(int32_t n) const;
+
+    // The characters of picture n's caption that none of the fonts has, each
+    // once, in the order they come: they are left blank.
+    std::u32string Undrawable(int32_t n) const;
 
     // The file names of the fonts whose subsets could not be made.
     std::vector<std::string> FontsNotEmbedded() const;

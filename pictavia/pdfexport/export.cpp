@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/projecttext.h"
 #include "document/slideshow.h"
 #include "pdfexport/jpegprep.h"
 #include "pdfexport/objects.h"
@@ -125,6 +127,10 @@ class CountingHost : public ExportHost {
                                  const std::vector<int32_t>& pictures) override {
         host_.CaptionFontsNotEmbedded(files, pictures);
     }
+    void CaptionCharactersUndrawable(int32_t n, const std::string& fileName,
+                                     const std::u32string& characters) override {
+        host_.CaptionCharactersUndrawable(n, fileName, characters);
+    }
     int32_t Unreadable() const { return unreadable_; }
 
   private:
@@ -203,6 +209,24 @@ void WritePdfSlideshow(CountedOutput& out, const pictavia::TSlideshow& doc, Expo
     if (!fallback.PicturesNotEmbedded.empty()) {
         host.CaptionFontsNotEmbedded(fallback.FontsNotEmbedded, fallback.PicturesNotEmbedded);
     }
+    for (const CaptionFallback::Undrawn& undrawn : fallback.Undrawable) {
+        const pictavia::TPictureEntry& entry = doc.Pictures()[size_t(undrawn.Picture - 1)];
+        host.CaptionCharactersUndrawable(
+            undrawn.Picture, entry.FileName != nullptr ? entry.FileName : "", undrawn.Characters);
+    }
+}
+
+std::string UndrawableCharactersText(int32_t n, const std::string& fileName,
+                                     std::u32string_view characters) {
+    std::string list;
+    for (const char32_t c : characters) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(c));
+        list += (list.empty() ? "" : ", ") + std::string(code) + " \"" +
+                pictavia::CharactersToUtf8({&c, 1}) + "\"";
+    }
+    return "the caption of picture " + std::to_string(n) + " (" + fileName +
+           ") has characters no caption font can draw, left blank on the pages: " + list;
 }
 
 namespace {

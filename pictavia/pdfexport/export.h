@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -102,7 +103,17 @@ class ExportHost {
     // in Helvetica, '?' for each character WinAnsi lacks.
     virtual void CaptionFontsNotEmbedded(const std::vector<std::string>& /*files*/,
                                          const std::vector<int32_t>& /*pictures*/) {}
+    // For each caption on the pages with characters that none of the caption
+    // fonts has (they are left blank): picture n (1-based), its file and
+    // those characters; the words for it are UndrawableCharactersText's.
+    virtual void CaptionCharactersUndrawable(int32_t /*n*/, const std::string& /*fileName*/,
+                                             const std::u32string& /*characters*/) {}
 };
+
+// "the caption of picture 2 (/photos/party.jpg) has characters no caption font can
+// draw, left blank on the pages: U+20000 "𠀀"" (UTF-8).
+std::string UndrawableCharactersText(int32_t n, const std::string& fileName,
+                                     std::u32string_view characters);
 
 enum class ExportResult {
     Done,          // written and closed (and opened when asked)

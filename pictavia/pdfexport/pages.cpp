@@ -128,6 +128,8 @@ class Captions {
             if (!drawing_->Embedded(n)) {
                 fallback_.PicturesNotEmbedded.push_back(n);
                 winAnsi_[size_t(n - 1)] = WinAnsiOrQuestionMarks(utf8_[size_t(n - 1)]);
+            } else if (std::u32string missing = drawing_->Undrawable(n); !missing.empty()) {
+                fallback_.Undrawable.push_back({n, std::move(missing)});
             }
         }
         fallback_.FontsNotEmbedded = drawing_->FontsNotEmbedded();

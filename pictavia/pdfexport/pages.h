@@ -44,6 +44,13 @@ struct CaptionFallback {
     // pictures (1-based) whose captions use them.
     std::vector<std::string> FontsNotEmbedded;
     std::vector<int32_t> PicturesNotEmbedded;
+    // Per caption drawn in the fonts, the characters none of them has: they
+    // are left blank.
+    struct Undrawn {
+        int32_t Picture = 0;  // 1-based
+        std::u32string Characters;
+    };
+    std::vector<Undrawn> Undrawable;
 };
 
 // Appends the update after the file's %%EOF. images holds one entry per

@@ -38,6 +38,12 @@ bool IsForbiddenControl(char c) {
     return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
 }
 
+// U+FFFE and U+FFFF are no XML characters, not even as a reference; broken
+// text shows U+FFFD already, and so do they.
+bool IsXmlNonCharacter(char32_t c) {
+    return c == 0xFFFE || c == 0xFFFF;
+}
+
 }  // namespace
 
 std::string SecondsText(double seconds) {
@@ -96,6 +102,8 @@ std::string XmlEscape(std::string_view text) {
                     escaped += IsForbiddenControl(char(c)) ? ' ' : char(c);
                 } else if (c < 0x100) {
                     escaped += char(c);  // the same character in ISO-8859-1
+                } else if (IsXmlNonCharacter(c)) {
+                    escaped += "&#65533;";
                 } else {
                     escaped += "&#" + std::to_string(uint32_t(c)) + ";";
                 }

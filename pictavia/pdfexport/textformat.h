@@ -22,7 +22,8 @@ std::string ZeroPad(std::string_view text, size_t width);
 // UTF-8 text as XML text of an ISO-8859-1 document:
 // "&", "<" and ">" as entities, C0 control characters other than TAB, LF and
 // CR as a space, characters of ISO-8859-1 as their byte, every other one as a
-// numeric character reference ("&#8364;"); broken UTF-8 as U+FFFD.
+// numeric character reference ("&#8364;"); broken UTF-8 and the two
+// characters XML forbids beyond the controls (U+FFFE, U+FFFF) as U+FFFD.
 std::string XmlEscape(std::string_view text);
 
 }  // namespace pdfexport

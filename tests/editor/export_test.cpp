@@ -190,6 +190,28 @@ TEST_F(ExportTest, StatusBarSaysWhenThePdfIsWritten) {
     EXPECT_TRUE(Dialogs.Boxes.empty());
 }
 
+// A caption character no caption font has is left blank on the pages, and the
+// editor says so once the file is written, naming the picture; an emoji,
+// which the shipped fonts draw, is not named.
+TEST_F(ExportTest, CaptionCharactersNoFontHasAreNamedWithTheirPicture) {
+    const std::string pdf = (ScratchFolder() / "undrawable.pdf").string();
+    AddEntries({PicturePath("wide.bmp"), PicturePath("tall.bmp")});
+    View().Doc().SetCaption(1, "Party \xF0\x9F\x8E\x89");
+    View().Doc().SetCaption(2, "Ext B \xF0\xA0\x80\x80");
+    ClickTab(kPdfPage);
+    Dialogs.SaveAnswers = {pdf};
+    Click(View().Control(pictavia::IdSavePDFBtn));
+    WaitForExport();
+    EXPECT_EQ(StatusText(), "PDF file written: undrawable.pdf");
+    ASSERT_EQ(Dialogs.Boxes.size(), 1u);
+    EXPECT_EQ(Dialogs.Boxes[0].Text,
+              "The caption of picture 2 (" + PicturePath("tall.bmp") +
+                  ") has characters no caption font can draw, left blank on the pages: "
+                  "U+20000 \"\xF0\xA0\x80\x80\"");
+    EXPECT_EQ(Dialogs.Boxes[0].Caption, "Save PDF file");
+    EXPECT_EQ(Dialogs.Boxes[0].Type, UINT(MB_OK | MB_ICONWARNING));
+}
+
 TEST_F(ExportTest, QuittingDuringTheExportAsksAndStopsItFirst) {
     const std::string pdf = StartLargeExport(kLarge);
     ASSERT_TRUE(Form->Exporting());

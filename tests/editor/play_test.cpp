@@ -221,6 +221,23 @@ class PlayCaptionTest : public PlayTest {
         SelectObject(memory.Get(), old);
         return ink;
     }
+    // The ink of the picture's columns from page x `from` to `to`.
+    std::vector<bool> InkBetween(const std::vector<bool>& ink, double from, double to) const {
+        RECT r{};
+        GetWindowRect(PlayWindow(), &r);
+        const pictavia::PageOnScreen screen({pictavia::kPageWidth, pictavia::kPageWidth / 2},
+                                            r.right - r.left, r.bottom - r.top);
+        const int w = screen.X(WholePage().Width) - screen.X(0);
+        const int left = screen.X(from) - screen.X(0), right = screen.X(to) - screen.X(0);
+        std::vector<bool> columns;
+        for (size_t i = 0; w > 0 && i < ink.size(); ++i) {
+            const int x = int(i % size_t(w));
+            if (x >= left && x < right) {
+                columns.push_back(ink[i]);
+            }
+        }
+        return columns;
+    }
     static size_t Count(const std::vector<bool>& ink) {
         return size_t(std::count(ink.begin(), ink.end(), true));
     }
@@ -400,6 +417,32 @@ TEST_F(PlayTest, TurnedPicturePlaysTurnedOnThePagesShape) {
     EXPECT_NEAR(green.second, screen.Y(box.Y), 2);
     Key(PlayWindow(), VK_ESCAPE);
     Pump();
+}
+
+// A number in a right-to-left caption keeps its digits' order and stands left
+// of the word before it, as on the pages: the columns where "שלום 2024" starts
+// show the same ink as those of "2024 Ω", whose number is drawn first in the
+// same font at the same place.
+TEST_F(PlayCaptionTest, NumbersInRightToLeftCaptionsStandAsOnThePages) {
+    const std::string hebrew = "שלום 2024";
+    AddCaptioned({hebrew, "2024 Ω"});
+    const auto placed = pdfexport::MakeCaptionPlacer(pdfexport::CaptionFontFolders())(
+        hebrew, View().Doc().Settings, WholePage());
+    ASSERT_TRUE(placed.has_value());
+    ASSERT_EQ(placed->Runs.size(), 1u);
+    ASSERT_EQ(placed->Runs[0].size(), 2u);
+    EXPECT_EQ(placed->Runs[0][0].Text, "2024");
+    const double from = placed->Place.X;
+    const double to = from + placed->Runs[0][0].Width * placed->Place.FontSize;
+
+    EXPECT_EQ(PlayedLines(1), std::vector<std::string>{hebrew});
+    const std::vector<bool> number = InkBetween(Ink(), from, to);
+    LeavePlay();
+    EXPECT_EQ(PlayedLines(2), std::vector<std::string>{"2024 Ω"});
+    const std::vector<bool> reference = InkBetween(Ink(), from, to);
+    LeavePlay();
+    EXPECT_GT(Count(reference), 300u);
+    EXPECT_LT(Differing(number, reference), Count(reference) / 5);
 }
 
 TEST_F(PlayTest, NothingToPlayWithoutPictures) {

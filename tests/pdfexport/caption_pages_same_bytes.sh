@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Captions in many scripts drawn by the native build and by the Windows build
-# under Wine: the same bytes (the same HarfBuzz, the same font files).
+# under Wine, numbers in right-to-left lines and an emoji among them: the same
+# bytes (the same HarfBuzz and FriBidi, the same font files).
 #   caption_pages_same_bytes.sh EMULATOR TOOL_EXE NATIVE_TOOL PICTURE WORK
 # Exits 77 (skipped) when no native build of the tool is there to compare with.
 set -euo pipefail
@@ -16,8 +17,8 @@ read -r width height < <(identify -format '%w %h\n' "$work/picture.jpg")
 "$native" "$work/picture.jpg" "$width" "$height" "$work/native.pdf"
 "$emulator" "$exe" "$work/picture.jpg" "$width" "$height" "$work/windows.pdf"
 fonts=$(pdffonts "$work/native.pdf" | grep -c 'CID TrueType' || true)
-if [ "$fonts" -ne 3 ]; then
-  echo "FAIL: the native file embeds $fonts subsets, not 3"
+if [ "$fonts" -ne 4 ]; then
+  echo "FAIL: the native file embeds $fonts subsets, not 4"
   exit 1
 fi
 if ! cmp "$work/native.pdf" "$work/windows.pdf"; then

@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::vector<std::string> captions = {
-        "Καλημέρα κόσμε", "Привет, мир", "東京の夜景",        "你好世界", "안녕하세요",
-        "مرحبا بالعالم",  "שלום עולם",   "Αθήνα 東京 Москва", "Café 5 €", "",
+        "Καλημέρα κόσμε",  "Привет, мир", "東京の夜景",        "你好世界", "안녕하세요",
+        "مرحبا بالعالم",   "שלום עולם",   "Αθήνα 東京 Москва", "Café 5 €", "",
+        "שלום 2024 (abc)", "مرحبا 123",   "Party 🎉",
     };
     const std::vector<std::string> pictures(captions.size(), argv[1]);
     pictavia::TShowSettings settings = pictavia::DefaultShowSettings();

@@ -2,6 +2,7 @@
 // poppler (pdftotext, pdffonts, pdftoppm) and qpdf.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
@@ -165,6 +166,75 @@ TEST_F(CaptionFontTools, ACharacterNoFontHasIsTheEmptyBox) {
     const fs::path pdf = ExportPages({"Box \xF4\x8F\xBF\xBD"}, "nofont.pdf");
     ExpectQpdfAccepts(pdf);
     EXPECT_EQ(ShownGlyphs(testfiles::ReadBytes(pdf)).count("0000"), 1u);
+}
+
+// The words pdftotext finds on a page with where they start, left to right.
+std::vector<std::pair<double, std::string>> WordsFromTheLeft(const fs::path& pdf, int page) {
+    const std::string p = std::to_string(page);
+    const std::string html =
+        shell::Run("pdftotext -bbox -f " + p + " -l " + p + " " + Quoted(pdf) + " -").text;
+    std::vector<std::pair<double, std::string>> words;
+    const std::regex word("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+    for (std::sregex_iterator it(html.begin(), html.end(), word), last; it != last; ++it) {
+        words.emplace_back(std::stod((*it)[1].str()), (*it)[2].str());
+    }
+    std::sort(words.begin(), words.end());
+    return words;
+}
+
+// Numbers in right-to-left text keep their digits' order and stand where the
+// bidirectional algorithm puts them: in a Hebrew or Arabic line left of the
+// words before them, in a Latin line between the Hebrew word and the Latin.
+// pdftotext gives the text in reading order, and with -bbox each word's
+// letters as drawn from the left (a right-to-left word reversed).
+TEST_F(CaptionFontTools, NumbersInRightToLeftCaptionsKeepTheirDigitsOrder) {
+    const struct {
+        const char* script;
+        const char* caption;
+        bool readsBack;  // pdftotext rejoins the line in reading order
+        std::vector<std::string> fromTheLeft;
+    } cases[] = {
+        {"Hebrew", "שלום 2024", true, {"2024", "םולש"}},
+        {"Arabic", "مرحبا 123", true, {"123", "ابحرم"}},
+        {"Arabic-Indic", "عام ١٤٤٥", true, {"١٤٤٥", "ماع"}},
+        {"Latin", "abc שלום 12 def", false, {"abc", "12", "םולש", "def"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const fs::path pdf = ExportPages({c.caption}, std::string(c.script) + "-digits.pdf");
+        ExpectQpdfAccepts(pdf);
+        if (c.readsBack) {
+            EXPECT_EQ(PageText(pdf, 2), c.caption);
+        }
+        std::vector<std::string> words;
+        for (const auto& [x, text] : WordsFromTheLeft(pdf, 2)) {
+            words.push_back(text);
+        }
+        EXPECT_EQ(words, c.fromTheLeft);
+    }
+}
+
+// An emoji is drawn from Symbola, beside the caption's letters in their own
+// font, and reads back as itself; a character no font has is reported with
+// its picture and is the only thing left blank.
+TEST_F(CaptionFontTools, EmojiAreDrawnAndCharactersNoFontHasAreReported) {
+    pdfexport::CaptionFallback fallback;
+    const fs::path pdf = ExportPages({"Party \xF0\x9F\x8E\x89", "Ext B \xF0\xA0\x80\x80 ok",
+                                      "\xF0\x9F\x8E\x89\xF0\xA0\x80\x80\xF0\x9F\x8E\x89"},
+                                     "emoji.pdf", &fallback);
+    ExpectQpdfAccepts(pdf);
+    EXPECT_EQ(PageText(pdf, 2), "Party \xF0\x9F\x8E\x89");
+    bool symbola = false;
+    for (const std::string& font : Fonts(pdf)) {
+        symbola = symbola || std::regex_search(font, std::regex("^[A-Z]{6}\\+Symbola"));
+    }
+    EXPECT_TRUE(symbola);
+    ASSERT_EQ(fallback.Undrawable.size(), 2u);
+    EXPECT_EQ(fallback.Undrawable[0].Picture, 2);
+    EXPECT_EQ(fallback.Undrawable[0].Characters, U"\U00020000");
+    EXPECT_EQ(fallback.Undrawable[1].Picture, 3);
+    EXPECT_EQ(fallback.Undrawable[1].Characters, U"\U00020000");
+    EXPECT_EQ(ShownGlyphs(testfiles::ReadBytes(pdf)).count("0000"), 2u);
 }
 
 // For each character the ToUnicode maps give, the glyphs that stand for it

@@ -131,6 +131,53 @@ TEST_F(CaptionPlaceTools, RightToLeftLinesHaveTheirRunsReversed) {
     EXPECT_EQ(runs[1].Text, "مرحبا ");
 }
 
+// Runs of one direction each, from the left as the bidirectional algorithm
+// orders them: a number in right-to-left text is a run of its own, left to
+// right, left of the words before it.
+TEST_F(CaptionPlaceTools, MixedDirectionLinesAreOrderedByTheBidiAlgorithm) {
+    const struct {
+        const char* caption;
+        std::vector<std::pair<std::string, bool>> runs;  // text, right to left
+    } cases[] = {
+        {"שלום 2024", {{"2024", false}, {"שלום ", true}}},
+        {"مرحبا 123", {{"123", false}, {"مرحبا ", true}}},
+        {"abc שלום 12 def", {{"abc ", false}, {"12", false}, {"שלום ", true}, {" def", false}}},
+        {"Ω 12", {{"Ω 12", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const std::optional<pictavia::PlacedCaption> placed = Place(c.caption);
+        ASSERT_TRUE(placed.has_value());
+        ASSERT_EQ(placed->Runs.size(), 1u);
+        std::vector<std::pair<std::string, bool>> runs;
+        for (const pictavia::CaptionRun& run : placed->Runs[0]) {
+            runs.emplace_back(run.Text, run.RightToLeft);
+        }
+        EXPECT_EQ(runs, c.runs);
+    }
+}
+
+// The lines a right-to-left caption's own line is broken into all read from
+// the right, also those that start with a Latin word: each line's start is
+// its rightmost run.
+TEST_F(CaptionPlaceTools, BrokenLinesKeepTheirParagraphsDirection) {
+    std::string caption = "שלום";
+    for (int i = 0; i < 16; ++i) {
+        caption += " Pictavia ש";
+    }
+    const std::optional<pictavia::PlacedCaption> placed = Place(caption);
+    ASSERT_TRUE(placed.has_value());
+    ASSERT_GT(placed->Runs.size(), 2u);
+    size_t latinStarts = 0;
+    for (size_t i = 0; i < placed->Runs.size(); ++i) {
+        const std::string& line = placed->Place.Lines[i];
+        ASSERT_FALSE(placed->Runs[i].empty());
+        EXPECT_EQ(line.rfind(placed->Runs[i].back().Text, 0), 0u) << line;
+        latinStarts += line.rfind("Pictavia", 0) == 0 && line.find("ש") != std::string::npos;
+    }
+    EXPECT_GT(latinStarts, 0u) << "no line starts with the Latin word";
+}
+
 TEST_F(CaptionPlaceTools, NothingWithoutTheFontFiles) {
     const fs::path empty = folder / "no-fonts";
     fs::create_directories(empty);

@@ -91,6 +91,13 @@ TEST(XmlEscape, MarkupCharactersAndForbiddenControls) {
               "&#26481;&#20140; &#127749; e&#769; &#65533;");
 }
 
+// U+FFFE and U+FFFF are no XML characters, also as references; their
+// neighbours U+FFFD and U+10000 are.
+TEST(XmlEscape, CharactersXmlForbidsBecomeTheReplacementCharacter) {
+    EXPECT_EQ(pdfexport::XmlEscape("a\xEF\xBF\xBE b\xEF\xBF\xBF c"), "a&#65533; b&#65533; c");
+    EXPECT_EQ(pdfexport::XmlEscape("\xEF\xBF\xBD\xF0\x90\x80\x80"), "&#65533;&#65536;");
+}
+
 }  // namespace
 
 TEST(HtmlText, CaptionsBecomeEscapedUtf8) {

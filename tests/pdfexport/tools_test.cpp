@@ -103,6 +103,17 @@ class ExportTools : public ::testing::Test {
         EXPECT_EQ(check.status, 0) << check.text;
         EXPECT_EQ(check.text.find("WARNING"), std::string::npos) << check.text;
     }
+    // The animation's SVG as qpdf unpacks it, checked by xmllint.
+    std::string WellFormedSvg(const fs::path& pdf) const {
+        const fs::path svg = folder / (pdf.stem().string() + ".svg");
+        EXPECT_EQ(Shell("qpdf --show-object=16 --filtered-stream-data " + Quoted(pdf) + " > " +
+                        Quoted(svg))
+                      .status,
+                  0);
+        const Output lint = Shell("xmllint --nonet --noout " + Quoted(svg) + " 2>&1");
+        EXPECT_EQ(lint.status, 0) << lint.text;
+        return testfiles::ReadBytes(svg);
+    }
     fs::path folder;
 };
 
@@ -132,14 +143,22 @@ TEST_F(ExportTools, StructureTextAndAnimationPassIndependentChecks) {
               std::string::npos)
         << text.text;
 
-    const fs::path svg = folder / "show.svg";
-    ASSERT_EQ(
-        Shell("qpdf --show-object=16 --filtered-stream-data " + Quoted(pdf) + " > " + Quoted(svg))
-            .status,
-        0);
-    EXPECT_EQ(testfiles::ReadBytes(svg), pdfexport::JoinSvgLines(pdfexport::BuildSvgLines(doc)));
-    const Output lint = Shell("xmllint --nonet --noout " + Quoted(svg) + " 2>&1");
-    EXPECT_EQ(lint.status, 0) << lint.text;
+    EXPECT_EQ(WellFormedSvg(pdf), pdfexport::JoinSvgLines(pdfexport::BuildSvgLines(doc)));
+}
+
+// U+FFFE and U+FFFF, which XML refuses even as references, and their
+// neighbours: the animation stays well-formed, the pages sound.
+TEST_F(ExportTools, CaptionsWithCharactersXmlForbidsStayWellFormed) {
+    TSlideshow doc;
+    const std::string picture = Picture("rgb.png", "pnmtopng redblue.ppm").string();
+    for (const char* caption :
+         {"a\xEF\xBF\xBF b", "\xEF\xBF\xBE\xEF\xBF\xBD\xF0\x9F\x8E\x89", "\x01&\xEF\xBF\xBF<"}) {
+        doc.AppendEntry(picture.c_str(), caption);
+    }
+    const fs::path pdf = folder / "forbidden.pdf";
+    ExportTo(doc, pdf);
+    ExpectQpdfAccepts(pdf);
+    EXPECT_NE(WellFormedSvg(pdf).find("a&#65533; b\r\n"), std::string::npos);
 }
 
 TEST_F(ExportTools, EveryImageObjectDecodesToItsPicture) {
