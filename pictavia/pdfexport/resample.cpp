@@ -70,23 +70,90 @@ Contributions ContributionsFor(int32_t from, int32_t to) {
     return c;
 }
 
+// A sum of at most 32 taps of 16-bit weights times bytes, scaled back, lies well
+// within 16 bits, where the compiler clamps eight at once.
 uint8_t Clamped(int32_t accumulated) {
-    return uint8_t(std::clamp((accumulated + kWeightOne / 2) >> kWeightBits, 0, 255));
+    const auto scaled = int16_t((accumulated + kWeightOne / 2) >> kWeightBits);
+    return uint8_t(std::clamp<int16_t>(scaled, 0, 255));
 }
 
-void ScaleRow(const uint8_t* in, uint8_t* out, const Contributions& c, int32_t width) {
-    for (int32_t x = 0; x < width; ++x) {
-        const uint8_t* pixel = in + 3 * c.First[size_t(x)];
-        const int32_t* weight = c.Weights.data() + c.Start[size_t(x)];
-        int32_t b = 0, g = 0, r = 0;
-        for (int32_t k = 0; k < c.Count[size_t(x)]; ++k, pixel += 3) {
-            b += weight[k] * pixel[0];
-            g += weight[k] * pixel[1];
-            r += weight[k] * pixel[2];
+void ClampAll(const std::vector<int32_t>& sums, uint8_t* out) {
+    for (size_t i = 0; i < sums.size(); ++i) {
+        out[i] = Clamped(sums[i]);
+    }
+}
+
+// The taps across, padded with zero weights to one count for every target, a
+// multiple of eight (zeros add nothing to a sum): fixed-length dot products the
+// compiler vectorises. A weight is at most a little over kWeightOne: 16 bits.
+struct Across {
+    size_t Taps = 0;
+    std::vector<int32_t> First;
+    std::vector<int16_t> Weights;  // Taps per target
+};
+
+Across AcrossFor(int32_t from, int32_t to) {
+    const Contributions c = ContributionsFor(from, to);
+    Across a;
+    a.Taps = size_t(*std::max_element(c.Count.begin(), c.Count.end()) + 7) / 8 * 8;
+    a.First = c.First;
+    a.Weights.resize(size_t(to) * a.Taps);
+    for (size_t x = 0; x < size_t(to); ++x) {
+        const int32_t* weight = c.Weights.data() + c.Start[x];
+        std::transform(weight, weight + c.Count[x], a.Weights.begin() + int64_t(x * a.Taps),
+                       [](int32_t w) { return int16_t(w); });
+    }
+    return a;
+}
+
+// A source row as three planes of B, G and R in 16 bits, each followed by Taps
+// zeros for the padded windows at the right edge.
+struct Planes {
+    size_t Length;
+    std::vector<int16_t> Samples;
+
+    Planes(int32_t width, size_t taps) : Length(size_t(width) + taps), Samples(3 * Length) {}
+
+    void Fill(const uint8_t* row, int32_t width) {
+        for (size_t i = 0; i < size_t(width); ++i) {
+            Samples[i] = row[3 * i];
+            Samples[Length + i] = row[3 * i + 1];
+            Samples[2 * Length + i] = row[3 * i + 2];
         }
-        out[3 * x] = Clamped(b);
-        out[3 * x + 1] = Clamped(g);
-        out[3 * x + 2] = Clamped(r);
+    }
+};
+
+void ScaleRow(const Planes& in, std::vector<int32_t>& sums, const Across& a) {
+    for (size_t x = 0; x < a.First.size(); ++x) {
+        const int16_t* weight = a.Weights.data() + x * a.Taps;
+        const int16_t* blue = in.Samples.data() + a.First[x];
+        const int16_t* green = blue + in.Length;
+        const int16_t* red = green + in.Length;
+        int32_t b = 0, g = 0, r = 0;
+        for (size_t k = 0; k < a.Taps; ++k) {
+            b += weight[k] * blue[k];
+            g += weight[k] * green[k];
+            r += weight[k] * red[k];
+        }
+        sums[3 * x] = b;
+        sums[3 * x + 1] = g;
+        sums[3 * x + 2] = r;
+    }
+}
+
+// Adds (or with `first`, sets) two rows times their weights: half the passes
+// over the sums of one row at a time.
+void AddRows(std::vector<int32_t>& sums, const uint8_t* upper, int32_t upperWeight,
+             const uint8_t* lower, int32_t lowerWeight, bool first) {
+    const auto wu = int16_t(upperWeight), wl = int16_t(lowerWeight);
+    if (first) {
+        for (size_t i = 0; i < sums.size(); ++i) {
+            sums[i] = wu * int16_t(upper[i]) + wl * int16_t(lower[i]);
+        }
+    } else {
+        for (size_t i = 0; i < sums.size(); ++i) {
+            sums[i] += wu * int16_t(upper[i]) + wl * int16_t(lower[i]);
+        }
     }
 }
 
@@ -95,7 +162,8 @@ void FilterRows(const BgrRowSource& sourceRow, PictureSize from, uint8_t* target
     // Each source row is scaled across to the target width as it comes; the
     // rows a target row takes are then summed down. The windows only move
     // forward, so a ring of the widest window's rows is enough.
-    const Contributions across = ContributionsFor(from.Width, to.Width);
+    const Across across = AcrossFor(from.Width, to.Width);
+    Planes planes(from.Width, across.Taps);
     const Contributions down = ContributionsFor(from.Height, to.Height);
     const size_t narrowStride = size_t(to.Width) * 3;
     const int32_t window = *std::max_element(down.Count.begin(), down.Count.end());
@@ -107,20 +175,17 @@ void FilterRows(const BgrRowSource& sourceRow, PictureSize from, uint8_t* target
         const int32_t first = down.First[size_t(y)];
         const int32_t count = down.Count[size_t(y)];
         for (; nextSource < first + count; ++nextSource) {
-            ScaleRow(sourceRow(nextSource), slot(nextSource), across, to.Width);
+            planes.Fill(sourceRow(nextSource), from.Width);
+            ScaleRow(planes, sums, across);
+            ClampAll(sums, slot(nextSource));
         }
-        std::fill(sums.begin(), sums.end(), 0);
         const int32_t* weight = down.Weights.data() + down.Start[size_t(y)];
-        for (int32_t k = 0; k < count; ++k) {
-            const uint8_t* row = slot(first + k);
-            for (size_t i = 0; i < narrowStride; ++i) {
-                sums[i] += weight[k] * row[i];
-            }
+        for (int32_t k = 0; k < count; k += 2) {
+            const bool pair = k + 1 < count;  // an odd last row pairs with itself, weighed 0
+            AddRows(sums, slot(first + k), weight[k], slot(first + k + (pair ? 1 : 0)),
+                    pair ? weight[k + 1] : 0, k == 0);
         }
-        uint8_t* out = target + int64_t(y) * targetStride;
-        for (size_t i = 0; i < narrowStride; ++i) {
-            out[i] = Clamped(sums[i]);
-        }
+        ClampAll(sums, target + int64_t(y) * targetStride);
     }
 }
 
