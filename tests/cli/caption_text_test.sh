@@ -20,14 +20,14 @@ page_text() {  # page_text PDF PAGE: without the embedding marks pdftotext adds
 }
 
 # Right-to-left captions with numbers.
-# Cross fades: page N + 1 shows picture N.
+# Cross fades: page N shows picture N.
 "$cli" new rtl.pdi red.png red.png >/dev/null && "$cli" set rtl.pdi --cross-fade || fail "project"
 "$cli" caption rtl.pdi 1 'שלום 2024' && "$cli" caption rtl.pdi 2 'مرحبا 123' || fail "captions"
 check "export of right-to-left captions" 0 "$cli" export rtl.pdi rtl.pdf
-[ "$(page_text rtl.pdf 2)" = 'שלום 2024' ] && pass || fail "Hebrew page reads '$(page_text rtl.pdf 2)'"
-[ "$(page_text rtl.pdf 3)" = 'مرحبا 123' ] && pass || fail "Arabic page reads '$(page_text rtl.pdf 3)'"
+[ "$(page_text rtl.pdf 1)" = 'שלום 2024' ] && pass || fail "Hebrew page reads '$(page_text rtl.pdf 1)'"
+[ "$(page_text rtl.pdf 2)" = 'مرحبا 123' ] && pass || fail "Arabic page reads '$(page_text rtl.pdf 2)'"
 # The number stands left of the word, its digits in order.
-words=$(pdftotext -bbox -f 2 -l 2 rtl.pdf - | sed -n 's/.*xMin="\([0-9.]*\)".*>\(.*\)<\/word>/\1 \2/p' |
+words=$(pdftotext -bbox -f 1 -l 1 rtl.pdf - | sed -n 's/.*xMin="\([0-9.]*\)".*>\(.*\)<\/word>/\1 \2/p' |
   sort -n | cut -d' ' -f2 | tr '\n' ' ')
 [ "$words" = '2024 םולש ' ] && pass || fail "Hebrew words from the left: '$words'"
 
@@ -35,7 +35,7 @@ words=$(pdftotext -bbox -f 2 -l 2 rtl.pdf - | sed -n 's/.*xMin="\([0-9.]*\)".*>\
 "$cli" new emoji.pdi red.png red.png >/dev/null && "$cli" set emoji.pdi --cross-fade || fail "project"
 "$cli" caption emoji.pdi 1 'Party 🎉' && "$cli" caption emoji.pdi 2 'Ext B 𠀀' || fail "captions"
 check "export of an emoji and an undrawable character" 0 "$cli" export emoji.pdi emoji.pdf
-[ "$(page_text emoji.pdf 2)" = 'Party 🎉' ] && pass || fail "emoji page reads '$(page_text emoji.pdf 2)'"
+[ "$(page_text emoji.pdf 1)" = 'Party 🎉' ] && pass || fail "emoji page reads '$(page_text emoji.pdf 1)'"
 [ "$(wc -l <err.txt)" = 1 ] &&
   grep -qF "warning: the caption of picture 2 ($PWD/red.png) has characters no caption font can draw, left blank on the pages: U+20000 \"𠀀\"" err.txt &&
   pass || fail "the warning of the undrawable character"

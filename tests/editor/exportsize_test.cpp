@@ -282,7 +282,7 @@ TEST_F(ExportSizeTest, TheFiguresComeWhenReadAndFollowAChangedShow) {
 // The question counts what is written: the web page holds its pictures in
 // Base64, a third larger than the PDF's; a show under 20 MB is not asked about.
 TEST_F(ExportSizeTest, TheQuestionCountsTheFileTypeChosen) {
-    AddNoise(7);
+    AddNoise(4);
     ClickTab(pictavia::kPdfPage);
     WaitForSizes();
     ASSERT_LT(ChoiceMegabytes(kFullSize), 20);

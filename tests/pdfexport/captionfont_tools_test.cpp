@@ -204,10 +204,10 @@ TEST_F(CaptionFontTools, NumbersInRightToLeftCaptionsKeepTheirDigitsOrder) {
         const fs::path pdf = ExportPages({c.caption}, std::string(c.script) + "-digits.pdf");
         ExpectQpdfAccepts(pdf);
         if (c.readsBack) {
-            EXPECT_EQ(PageText(pdf, 2), c.caption);
+            EXPECT_EQ(PageText(pdf, 1), c.caption);
         }
         std::vector<std::string> words;
-        for (const auto& [x, text] : WordsFromTheLeft(pdf, 2)) {
+        for (const auto& [x, text] : WordsFromTheLeft(pdf, 1)) {
             words.push_back(text);
         }
         EXPECT_EQ(words, c.fromTheLeft);
@@ -223,7 +223,7 @@ TEST_F(CaptionFontTools, EmojiAreDrawnAndCharactersNoFontHasAreReported) {
                                       "\xF0\x9F\x8E\x89\xF0\xA0\x80\x80\xF0\x9F\x8E\x89"},
                                      "emoji.pdf", &fallback);
     ExpectQpdfAccepts(pdf);
-    EXPECT_EQ(PageText(pdf, 2), "Party \xF0\x9F\x8E\x89");
+    EXPECT_EQ(PageText(pdf, 1), "Party \xF0\x9F\x8E\x89");
     bool symbola = false;
     for (const std::string& font : Fonts(pdf)) {
         symbola = symbola || std::regex_search(font, std::regex("^[A-Z]{6}\\+Symbola"));
