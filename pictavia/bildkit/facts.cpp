@@ -191,8 +191,10 @@ bool WalkJpeg(BoundedFile& file, JpegHead& head, Stored& stored) {
         if (m.empty()) {
             return head.frame;
         }
-        if (m[0] != 0xFF || m[1] == 0xFF) {
-            ++at;  // a fill byte, or one the decoder steps over to the next marker
+        if (m[0] != 0xFF || m[1] == 0xFF || m[1] == 0x00) {
+            // A fill byte, or one the decoder steps over to the next marker:
+            // FF 00 is stuffing, no marker, wherever it stands.
+            ++at;
             continue;
         }
         const uint8_t marker = m[1];
@@ -206,7 +208,13 @@ bool WalkJpeg(BoundedFile& file, JpegHead& head, Stored& stored) {
         }
         const uint32_t length = Be16(m.data() + 2);
         if (length < 2) {
-            return head.frame;
+            // The decoder takes a length below its own two bytes as an empty
+            // segment where it only skips or keeps one; frames and tables it refuses.
+            if ((marker >= 0xC0 && marker <= 0xCF) || marker == 0xDB || marker == 0xDD) {
+                return false;
+            }
+            at += 4;
+            continue;
         }
         const bool used =
             IsFrameMarker(marker) || marker == 0xDB || marker == 0xE1 || marker == 0xEE;
@@ -367,30 +375,76 @@ bool TiffFacts(BoundedFile& file, std::span<const uint8_t> h, Stored& stored) {
     const uint64_t entries = std::min<uint64_t>(big ? u64(count.data()) : u16(count.data()), 4096);
     const size_t entryBytes = big ? 20 : 12;
     int64_t samples = 1;
+    // The decoder ignores every repeat of a tag: the first entry is the one read.
+    uint32_t seen = 0;
     for (uint64_t i = 0; i < entries; ++i) {
         const std::span<const uint8_t> e =
             file.At(int64_t(ifd + (big ? 8 : 2) + i * entryBytes), entryBytes);
         if (e.empty()) {
             return false;
         }
+        const uint32_t tag = u16(e.data());
+        const uint32_t bit = tag == 256   ? 1
+                             : tag == 257 ? 2
+                             : tag == 258 ? 4
+                             : tag == 274 ? 8
+                             : tag == 277 ? 16
+                                          : 0;
+        if ((seen & bit) != 0) {
+            continue;
+        }
+        seen |= bit;
         const uint32_t type = u16(e.data() + 2);
         const uint8_t* value = e.data() + (big ? 12 : 8);
         const int64_t v = type == 3 ? u16(value) : u32(value);
-        switch (u16(e.data())) {
+        const uint64_t values = big ? u64(e.data() + 4) : u32(e.data() + 4);
+        // As the decoder reads a single number: one value of an integer type, in
+        // the type's own width, not negative; -1 for anything else.
+        int64_t whole = -1;
+        if (values == 1) {
+            switch (type) {
+                case 1:
+                    whole = value[0];
+                    break;
+                case 6:
+                    whole = int8_t(value[0]);
+                    break;
+                case 3:
+                    whole = u16(value);
+                    break;
+                case 8:
+                    whole = int16_t(u16(value));
+                    break;
+                case 4:
+                    whole = u32(value);
+                    break;
+                case 9:
+                    whole = int32_t(u32(value));
+                    break;
+                case 16:
+                case 17:
+                    whole = big && u64(value) <= uint64_t(INT64_MAX) ? int64_t(u64(value)) : -1;
+                    break;
+                default:
+                    break;
+            }
+        }
+        switch (tag) {
             case 256:
-                stored.width = v;
-                break;
             case 257:
-                stored.height = v;
+                if (whole < 0) {
+                    return false;  // the decoder refuses the directory
+                }
+                (tag == 256 ? stored.width : stored.height) = whole;
                 break;
             case 258:
                 stored.bits = int(std::clamp<int64_t>(v, 0, 64));
                 break;
             case 274:
-                stored.orientation = v >= 1 && v <= 8 ? int(v) : kUpright;
+                stored.orientation = whole >= 1 && whole <= 8 ? int(whole) : kUpright;
                 break;
             case 277:
-                samples = std::clamp<int64_t>(v, 1, 16);
+                samples = whole >= 0 ? std::clamp<int64_t>(whole, 1, 16) : 1;
                 break;
             default:
                 break;
@@ -416,29 +470,33 @@ bool PcxFacts(std::span<const uint8_t> h, Stored& stored) {
     return true;
 }
 
-// The BMHD chunk, wherever it comes among the FORM's chunks.
+// The BMHD chunk among the FORM's chunks. As the decoder: the last one before
+// the BODY counts, and one the FORM's end cuts short is no header.
 bool IffFacts(BoundedFile& file, std::span<const uint8_t> h, Stored& stored) {
     const int64_t end = std::min<int64_t>(file.Size(), int64_t(Be32(&h[4])) + 8);
     const bool chunky = std::memcmp(&h[8], "PBM ", 4) == 0;
+    bool header = false;
     for (int64_t at = 12; at + 8 <= end;) {
         const std::span<const uint8_t> c = file.At(at, 8);
         if (c.empty()) {
-            return false;
+            return header;  // the bound is spent: the header as far as it was read
         }
         const uint32_t size = Be32(c.data() + 4);
+        if (std::memcmp(c.data(), "BODY", 4) == 0) {
+            break;
+        }
         if (std::memcmp(c.data(), "BMHD", 4) == 0) {
             const std::span<const uint8_t> b = file.At(at + 8, 11);
-            if (b.empty() || size < 11 || b[10] > 1) {
-                return false;
+            header = !b.empty() && size >= 11 && at + 8 + 11 <= end && b[10] <= 1;
+            if (header) {
+                stored.width = Be16(b.data());
+                stored.height = Be16(b.data() + 2);
+                stored.bits = chunky ? 8 : b[8];
             }
-            stored.width = Be16(b.data());
-            stored.height = Be16(b.data() + 2);
-            stored.bits = chunky ? 8 : b[8];
-            return true;
         }
         at += 8 + int64_t(size) + (size & 1);
     }
-    return false;
+    return header;
 }
 
 bool TgaFacts(std::span<const uint8_t> h, Stored& stored) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,165 @@ TEST(PictureFacts, HostileHeadersAreReadWithinTheBound) {
         EXPECT_LE(facts.BytesRead, bildkit::kMaxFactsBytes) << c.name;
         EXPECT_EQ(facts.FileBytes, int64_t(c.bytes.size())) << c.name;
         fs::remove(path);
+    }
+}
+
+// Between a camera's segments: stuffed FF 00 pairs, stray bytes and a
+// segment whose length word counts less than itself are stepped over as the
+// decoder steps over them, so the facts and the opened picture agree on the
+// turned size; a table with such a length is refused by both.
+TEST(PictureFacts, AJpegsStrayBytesAreSteppedOverAsTheDecoderDoes) {
+    const fs::path folder = fs::path(PICTAVIA_TEST_TMP) / "picture_facts_stray";
+    fs::create_directories(folder);
+    std::ifstream in(kFixtures / "orient_6.jpg", std::ios::binary);
+    const std::string photo((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(photo.size(), 4u);
+    const size_t afterApp0 = 4 + (size_t(uint8_t(photo[4])) << 8 | uint8_t(photo[5]));
+    const auto inserted = [&](const std::string& bytes) {
+        return photo.substr(0, afterApp0) + bytes + photo.substr(afterApp0);
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        PictureProblem problem;
+    } cases[] = {
+        {"stuffed.jpg", inserted(std::string("\x00\xFF\x00\xA5\xFF\x00\x01", 7)),
+         PictureProblem::None},
+        {"emptyapp.jpg", inserted(std::string("\xFF\xE2\x00\x00\xFF\xFE\x00\x01", 8)),
+         PictureProblem::None},
+        {"emptytable.jpg", inserted(std::string("\xFF\xC4\x00\x01", 4)), PictureProblem::Damaged},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (folder / c.name).string();
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        for (const int32_t turn : {0, 1}) {
+            const PictureFacts facts = bildkit::ReadPictureFacts(file.c_str(), turn);
+            TDib dib{};
+            int32_t kind = 0;
+            const PictureProblem opened =
+                bildkit::OpenTurnedPicture(&dib, file.c_str(), turn, 0, 0, kind);
+            EXPECT_EQ(facts.Problem, c.problem) << c.name;
+            EXPECT_EQ(opened, c.problem) << c.name;
+            if (opened == PictureProblem::None) {
+                EXPECT_EQ(facts.Width, dib.Header->biWidth) << c.name << " turned " << turn;
+                EXPECT_EQ(facts.Height, dib.Header->biHeight) << c.name << " turned " << turn;
+                // The camera's quarter turn read past the stray bytes; the hand's undoes it.
+                EXPECT_EQ(facts.Width == facts.StoredWidth, turn == 1)
+                    << c.name << " turned " << turn;
+                deldib(dib);
+            }
+        }
+        fs::remove(file);
+    }
+}
+
+// A TIFF directory as the decoder reads it: a repeated tag is ignored, and the
+// orientation counts only as one whole number (a byte will do, two shorts not).
+TEST(PictureFacts, ATiffsFirstEntryOfATagAndOnlyAWholeOrientationCount) {
+    const fs::path folder = fs::path(PICTAVIA_TEST_TMP) / "picture_facts_tiff_entries";
+    fs::create_directories(folder);
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    // A 5 x 3 grey picture, uncompressed, in one strip after the directory.
+    const auto tiff = [](std::vector<Entry> entries) {
+        const auto le = [](std::string& out, uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) {
+                out += char(v >> (8 * i));
+            }
+        };
+        const uint32_t pixels = 8 + 2 + 12 * uint32_t(entries.size()) + 4;
+        std::string out("II*\0\x08\0\0\0", 8);
+        le(out, uint32_t(entries.size()), 2);
+        for (const Entry& e : entries) {
+            le(out, e.tag, 2);
+            le(out, e.type, 2);
+            le(out, e.count, 4);
+            le(out, e.tag == 273 ? pixels : e.value, 4);
+        }
+        le(out, 0, 4);
+        return out + std::string(15, '\x80');
+    };
+    const std::vector<Entry> grey = {{256, 3, 1, 5}, {257, 3, 1, 3}, {258, 3, 1, 8},
+                                     {259, 3, 1, 1}, {262, 3, 1, 1}, {273, 4, 1, 0},
+                                     {277, 3, 1, 1}, {278, 3, 1, 3}, {279, 4, 1, 15}};
+    const auto with = [&](std::vector<Entry> more) {
+        std::vector<Entry> entries = grey;
+        entries.insert(entries.end(), more.begin(), more.end());
+        return tiff(entries);
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        int32_t width, height;
+    } cases[] = {
+        {"repeated.tif", with({{257, 0, 65537, 0x00E1FF00}, {256, 4, 1, 900}}), 5, 3},
+        {"orientbyte.tif", with({{274, 1, 1, 0x01020306}}), 3, 5},
+        {"orientshorts.tif", with({{274, 3, 2, 6}}), 5, 3},
+        {"orientrational.tif", with({{274, 5, 1, 6}}), 5, 3},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (folder / c.name).string();
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const PictureFacts facts = bildkit::ReadPictureFacts(file.c_str(), 0);
+        TDib dib{};
+        int32_t kind = 0;
+        ASSERT_EQ(bildkit::OpenTurnedPicture(&dib, file.c_str(), 0, 0, 0, kind),
+                  PictureProblem::None)
+            << c.name;
+        EXPECT_EQ(facts.Problem, PictureProblem::None) << c.name;
+        EXPECT_EQ(dib.Header->biWidth, c.width) << c.name;
+        EXPECT_EQ(dib.Header->biHeight, c.height) << c.name;
+        EXPECT_EQ(facts.Width, c.width) << c.name;
+        EXPECT_EQ(facts.Height, c.height) << c.name;
+        deldib(dib);
+        fs::remove(file);
+    }
+}
+
+// An IFF's bitmap header as the decoder takes it: the last before the BODY,
+// so a sound one after a damaged one gives the size.
+TEST(PictureFacts, AnIffsLastBitmapHeaderBeforeItsBody) {
+    const fs::path folder = fs::path(PICTAVIA_TEST_TMP) / "picture_facts_iff_headers";
+    fs::create_directories(folder);
+    // width, height, position, planes, mask, compression, pad, transparent, aspect, page
+    const auto bitmapHeader = [](char width, char height, char compression) {
+        return std::string("BMHD\0\0\0\x14\0", 9) + width + std::string(1, '\0') + height +
+               std::string(4, '\0') + std::string("\x01\0", 2) + compression + std::string(9, '\0');
+    };
+    const std::string body = std::string("BODY\0\0\0\x04\xF0\0\x0F\0", 12);
+    const auto form = [&](const std::string& chunks) {
+        const std::string ilbm = "ILBM" + chunks;
+        return std::string("FORM\0\0\0", 7) + char(ilbm.size()) + ilbm;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        PictureProblem problem;
+    } cases[] = {
+        {"secondsound.iff", form(bitmapHeader(9, 9, 2) + bitmapHeader(4, 2, 0) + body),
+         PictureProblem::None},
+        {"seconddamaged.iff", form(bitmapHeader(4, 2, 0) + bitmapHeader(4, 2, 7) + body),
+         PictureProblem::Damaged},
+        {"afterbody.iff", form(bitmapHeader(4, 2, 0) + body + bitmapHeader(9, 9, 0)),
+         PictureProblem::None},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (folder / c.name).string();
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        const PictureFacts facts = bildkit::ReadPictureFacts(file.c_str(), 0);
+        TDib dib{};
+        int32_t kind = 0;
+        EXPECT_EQ(bildkit::OpenPicture(&dib, file.c_str(), kind), c.problem) << c.name;
+        EXPECT_EQ(facts.Problem, c.problem) << c.name;
+        if (c.problem == PictureProblem::None) {
+            EXPECT_EQ(dib.Header->biWidth, 4) << c.name;
+            EXPECT_EQ(facts.Width, 4) << c.name;
+            EXPECT_EQ(facts.Height, 2) << c.name;
+            deldib(dib);
+        }
+        fs::remove(file);
     }
 }
 
