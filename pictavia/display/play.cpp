@@ -104,6 +104,7 @@ struct TPlayWindow::Window : winui::TWindowObject {
     // ---- the worker's thread
     void MakeSlides();
     PageOnScreen ReadPageShape();
+    int32_t TurnOf(size_t index) const;
     bildkit::DibOwner OpenPicture(size_t index, int cellWidth, int cellHeight) const;
     Slide MakeSlide(int32_t picture, const PageOnScreen& screen);
     void DrawCaption(HDC dc, int32_t picture, const SlideBox& box, const PageOnScreen& screen);
@@ -391,9 +392,8 @@ PageOnScreen TPlayWindow::Window::ReadPageShape() {
             }
         }
         const size_t index = sizes.size();
-        const int32_t turn = index < Show.Turns.size() ? Show.Turns[index] : 0;
         const bildkit::PictureFacts facts =
-            bildkit::ReadPictureFacts(Show.Files[index].c_str(), turn);
+            bildkit::ReadPictureFacts(Show.Files[index].c_str(), TurnOf(index));
         sizes.push_back(facts.Problem == bildkit::PictureProblem::None
                             ? PictureSize{facts.Width, facts.Height}
                             : PictureSize{0, 0});
@@ -401,14 +401,18 @@ PageOnScreen TPlayWindow::Window::ReadPageShape() {
     return PageOnScreen(SlidePageSize(sizes), Width, Height);
 }
 
+// The user's quarter turns of a picture; none for one the show did not list.
+int32_t TPlayWindow::Window::TurnOf(size_t index) const {
+    return index < Show.Turns.size() ? Show.Turns[index] : 0;
+}
+
 // As every other view opens it: upright as the camera recorded, then the user's turn.
 bildkit::DibOwner TPlayWindow::Window::OpenPicture(size_t index, int cellWidth,
                                                    int cellHeight) const {
-    const int32_t turn = index < Show.Turns.size() ? Show.Turns[index] : 0;
     bildkit::DibOwner dib;
     int32_t kind = 0;
-    bildkit::OpenTurnedPicture(dib.Out(), Show.Files[index].c_str(), turn, cellWidth, cellHeight,
-                               kind);
+    bildkit::OpenTurnedPicture(dib.Out(), Show.Files[index].c_str(), TurnOf(index), cellWidth,
+                               cellHeight, kind);
     return dib;
 }
 

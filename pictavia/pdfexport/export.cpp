@@ -36,7 +36,7 @@ constexpr size_t kPicturesInFlight = 2;
 using ReadyFuture = std::future<std::unique_ptr<ReadyPicture>>;
 
 // Decodes and saves a picture on a thread of its own; a photo kept as it is is
-// only looked at there.
+// only opened there, and decoded as any other picture when it will not keep.
 ReadyFuture MakeReadyAhead(const ShownPicture& picture, ExportHost& host, int32_t maxSide,
                            bool keepPhotos) {
     // The host is asked on this thread; the helper thread only tells it that it started.
@@ -44,29 +44,14 @@ ReadyFuture MakeReadyAhead(const ShownPicture& picture, ExportHost& host, int32_
     return std::async(std::launch::async, [picture, &host, ownerWindow, maxSide, keepPhotos] {
         host.HelperThreadStarted();
         auto ready = std::make_unique<ReadyPicture>();
-        ready->kept =
-            keepPhotos && KeepsAsItIs(picture.fileName.c_str(), picture.quarterTurns, maxSide);
-        if (!ready->kept) {
-            MakeReadyPicture(picture.fileName.c_str(), picture.quarterTurns, ownerWindow, maxSide,
-                             *ready);
+        const char* name = picture.fileName.c_str();
+        ready->saved =
+            keepPhotos && PrepareKeptPhoto(name, picture.quarterTurns, maxSide, ready->jpeg);
+        if (!ready->saved) {
+            MakeReadyPicture(name, picture.quarterTurns, ownerWindow, maxSide, *ready);
         }
         return ready;
     });
-}
-
-// A kept photo goes in as its own file; one that can no longer be opened so
-// is decoded here after all, as any other picture.
-void WriteOnePicture(CountedOutput& out, XrefTable& table, const ShownPicture& picture,
-                     ReadyPicture& ready, int32_t n, ExportHost& host, int32_t maxSide,
-                     PictureImage& image) {
-    const char* name = picture.fileName.c_str();
-    if (ready.kept && WriteKeptPhoto(out, table, name, picture.quarterTurns, maxSide, n, image)) {
-        return;
-    }
-    if (ready.kept) {
-        MakeReadyPicture(name, picture.quarterTurns, host.OwnerWindow(), maxSide, ready);
-    }
-    WriteReadyPicture(out, table, ready, name, n, host, image);
 }
 
 // Writes the pictures in slide order on this thread, the host hearing of each
@@ -100,7 +85,7 @@ std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& tab
         ahead.pop_front();
         startMore();
         PictureImage image;
-        WriteOnePicture(out, table, pictures[size_t(n - 1)], *current, n, host, maxSide, image);
+        WriteReadyPicture(out, table, *current, name.c_str(), n, host, image);
         images.push_back(image);
     }
     return images;

@@ -290,11 +290,6 @@ bool KeptPhotoFacts(const char* fileName, int32_t quarterTurns, int32_t maxSide,
 
 }  // namespace
 
-bool KeepsAsItIs(const char* fileName, int32_t quarterTurns, int32_t maxSide) {
-    bildkit::PictureFacts facts;
-    return KeptPhotoFacts(fileName, quarterTurns, maxSide, facts);
-}
-
 bool PrepareKeptPhoto(const char* fileName, int32_t quarterTurns, int32_t maxSide,
                       PreparedJpeg& jpeg) {
     bildkit::PictureFacts facts;
@@ -320,18 +315,6 @@ bool PrepareJpegOrKept(const char* fileName, int32_t quarterTurns, int32_t n, Ex
                        int32_t maxSide, bool keepPhotos, PreparedJpeg& jpeg) {
     return (keepPhotos && PrepareKeptPhoto(fileName, quarterTurns, maxSide, jpeg)) ||
            PrepareJpeg(fileName, quarterTurns, n, host, maxSide, jpeg);
-}
-
-bool WriteKeptPhoto(CountedOutput& out, XrefTable& table, const char* fileName,
-                    int32_t quarterTurns, int32_t maxSide, int32_t n, PictureImage& written) {
-    PreparedJpeg jpeg;
-    if (!PrepareKeptPhoto(fileName, quarterTurns, maxSide, jpeg)) {
-        return false;
-    }
-    table.Add(n + 19, out.Position());
-    WriteImageObject(out, jpeg, n);
-    written = {jpeg.Width, jpeg.Height};
-    return true;
 }
 
 }  // namespace pdfexport

@@ -81,7 +81,6 @@ struct ReadyPicture {
     PreparedJpeg jpeg;
     bool unreadable = false;
     bool saved = false;  // false when no JPEG could be made
-    bool kept = false;   // not decoded: a photo kept as it is (KeepsAsItIs)
 };
 // Touches nothing but the picture and its temporary file; the decoded picture
 // is freed before it returns.
@@ -98,23 +97,15 @@ bool WriteReadyPicture(CountedOutput& out, XrefTable& table, ReadyPicture& ready
 
 // ---- Photos kept as they are ----
 
-// A JPEG that goes into the export unchanged: one the image library finds
-// needs no turn (by hand or by its camera), no colour conversion and no
-// scaling to maxSide (0: full size).
-bool KeepsAsItIs(const char* fileName, int32_t quarterTurns, int32_t maxSide);
-
 // The picture's own file opened to be copied into the export, when it keeps
-// as it is; false (nothing opened) when it has to be re-encoded.
+// as it is: a JPEG the image library finds needs no turn (by hand or by its
+// camera), no colour conversion and no scaling to maxSide (0: full size);
+// false (nothing opened) when it has to be re-encoded.
 bool PrepareKeptPhoto(const char* fileName, int32_t quarterTurns, int32_t maxSide,
                       PreparedJpeg& jpeg);
 
 // PrepareKeptPhoto when photos are kept, else (or when it will not keep) PrepareJpeg.
 bool PrepareJpegOrKept(const char* fileName, int32_t quarterTurns, int32_t n, ExportHost& host,
                        int32_t maxSide, bool keepPhotos, PreparedJpeg& jpeg);
-
-// Writes picture n's own JPEG file as object n + 19, as WriteReadyPicture
-// does a decoded one; false (nothing written) when it cannot be opened now.
-bool WriteKeptPhoto(CountedOutput& out, XrefTable& table, const char* fileName,
-                    int32_t quarterTurns, int32_t maxSide, int32_t n, PictureImage& written);
 
 }  // namespace pdfexport
