@@ -29,20 +29,24 @@ if(PICTAVIA_SANITIZE AND NOT WIN32)
   target_link_options(pictavia_options INTERFACE -fsanitize=address,undefined)
 endif()
 
-# pictavia_test(NAME SOURCES... LIBS...)
-# One GoogleTest program. Natively every case becomes its own CTest entry; under
-# Wine the program runs once (each Wine process start costs about a second).
+include(${CMAKE_CURRENT_LIST_DIR}/PictaviaTestLabels.cmake)
+
+# pictavia_test(NAME SOURCES... LIBS... [LABEL label] [ACCURACY gtest-filter])
+# One GoogleTest program. Natively every case becomes its own CTest entry, with the
+# directory's label, the cases ACCURACY matches with "accuracy"; under Wine the
+# program runs once (each Wine process start costs about a second).
 function(pictavia_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;ACCURACY" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main pictavia_options)
   target_compile_definitions(${name} PRIVATE
     PICTAVIA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PICTAVIA_TEST_TMP="${CMAKE_BINARY_DIR}/test-tmp")
   if(WIN32)
+    pictavia_test_directory()
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    pictavia_discover_gtests(${name} LABEL ${T_LABEL} ACCURACY ${T_ACCURACY})
   endif()
 endfunction()

@@ -18,6 +18,7 @@ status=0
 echo "=== clang-format (the repository's .clang-format) ==="
 git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format --dry-run --Werror || status=1
 
+# No label filter: unit, accuracy, browser and the timed fuzz runs all run here.
 echo "=== native tests (ASan + UBSan) ==="
 ctest --preset native-debug || status=1
 
