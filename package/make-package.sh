@@ -40,7 +40,8 @@ trap 'rm -rf "$project"' EXIT
 "$cli" export "$project/Demo.pdi" "$folder/Demo/Demo.pdf" --strict  # no placeholder pages
 demo_entries+=('Demo\Demo.pdf' 'NEIN!')
 
-# Install.log: Windows-1252, CR LF line ends, and the free line after the last entry.
+# Install.log: Windows-1252, CR LF line ends, the free line after the last entry, then
+# the file types.
 entries=(pictavia.exe Pictavia Bildkit.dll 'NEIN!' uninstall.exe 'DEINST!' ReadMe.txt 'EXEC!'
          "${demo_entries[@]}" "${font_entries[@]}")
 {
@@ -49,6 +50,8 @@ entries=(pictavia.exe Pictavia Bildkit.dll 'NEIN!' uninstall.exe 'DEINST!' ReadM
   printf 'Pictavia %s\r\nC:\\PROGRAMME\\Pictavia\r\nPictavia\r\n-\r\n%d\r\n' "$version" $((${#entries[@]} / 2))
   printf '%s\r\n' "${entries[@]}"
   printf '\r\n'
+  # Projects open in the editor by double-click.
+  printf 'FILETYPE!|.pdi|Pictavia.Project|Pictavia project|pictavia.exe\r\n'
 } >"$folder/Install.log"
 
 (cd "$out" && cmake -E tar cf "$name.zip" --format=zip "$name")

@@ -230,6 +230,54 @@ class EntryReader {
     LineReader& reader_;
 };
 
+bool SameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && EndsWithIgnoringCase(a, b);
+}
+
+// A file type opens in an installed program, never in the uninstaller, and claims its
+// extension once.
+std::optional<std::string> FileTypeProblem(const FileType& type,
+                                           const InstallDescription& description) {
+    for (const FileType& earlier : description.FileTypes) {
+        if (SameName(earlier.Extension, type.Extension)) {
+            return "the extension " + Quoted(type.Extension) + " is registered twice.";
+        }
+    }
+    for (const InstallEntry& entry : description.Entries) {
+        if (SameName(entry.FileName, type.Program) && entry.Marker != kMarkerUninstaller &&
+            EndsWithIgnoringCase(entry.FileName, ".exe")) {
+            return std::nullopt;
+        }
+    }
+    return "the program " + Quoted(type.Program) +
+           " must be an installed .exe entry (not the uninstall program).";
+}
+
+// The lines after the entries: file types; anything else there is passed over, as it
+// always was.
+bool ReadFileTypes(LineReader& reader, std::size_t line, InstallDescription& description,
+                   std::string& problem) {
+    for (; !reader.AtEnd(); ++line) {
+        const std::string_view text = reader.Next();
+        if (!IsFileTypeLine(text)) {
+            continue;
+        }
+        std::string why;
+        auto type = ParseFileTypeLine(text, why);
+        if (type && description.FileTypes.size() == kMaxFileTypes) {
+            why = "more than " + std::to_string(kMaxFileTypes) + " file types.";
+        } else if (type) {
+            why = FileTypeProblem(*type, description).value_or("");
+        }
+        if (!why.empty()) {
+            problem = LineText(line) + why;
+            return false;
+        }
+        description.FileTypes.push_back(std::move(*type));
+    }
+    return true;
+}
+
 std::optional<std::size_t> EntryCount(std::string_view line, std::string& problem) {
     std::optional<int32_t> count = ParseEntryCount(line);
     if (!count) {
@@ -313,6 +361,9 @@ std::optional<InstallDescription> Parse(std::string_view data, const Registry& r
             return std::nullopt;
         }
         description.Entries.push_back(std::move(*entry));
+    }
+    if (!ReadFileTypes(reader, 8 + 2 * *count, description, problem)) {
+        return std::nullopt;
     }
     return description;
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_type.h"
 #include "registry.h"
 
 namespace setupkit {
@@ -33,6 +34,7 @@ struct InstallDescription {
     std::string DefaultDestination;
     std::string MenuFolder;
     std::vector<InstallEntry> Entries;
+    std::vector<FileType> FileTypes;  // from the optional lines after the entries
     bool PerUserMode = false;
 };
 

@@ -1,7 +1,9 @@
 #include "install_record.h"
 
 #include <algorithm>
+#include <array>
 
+#include "file_type.h"
 #include "safe_path.h"
 
 namespace setupkit {
@@ -77,21 +79,46 @@ bool EndsWithLink(std::string_view name) {
     return name.size() > 4 && EndsWithIgnoringCase(name, ".lnk");
 }
 
-// "size TAB hash TAB name".
-std::optional<RecordedFile> ParseFileValue(std::string_view value) {
+// "a TAB b TAB c", the last field taking any further tabs (a name may hold none anyway).
+std::optional<std::array<std::string_view, 3>> ThreeFields(std::string_view value) {
     const std::size_t first = value.find('\t');
     const std::size_t second =
         first == std::string_view::npos ? first : value.find('\t', first + 1);
     if (second == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto size = ParseDecimal(value.substr(0, first));
-    const auto hash = ParseHex16(value.substr(first + 1, second - first - 1));
-    std::string_view name = value.substr(second + 1);
+    return std::array{value.substr(0, first), value.substr(first + 1, second - first - 1),
+                      value.substr(second + 1)};
+}
+
+// "size TAB hash TAB name".
+std::optional<RecordedFile> ParseFileValue(std::string_view value) {
+    const auto fields = ThreeFields(value);
+    if (!fields) {
+        return std::nullopt;
+    }
+    const auto size = ParseDecimal((*fields)[0]);
+    const auto hash = ParseHex16((*fields)[1]);
+    const std::string_view name = (*fields)[2];
     if (!size || !hash || !IsInsideName(name)) {
         return std::nullopt;
     }
     return RecordedFile{std::string(name), *size, *hash};
+}
+
+// "HKLM|HKCU TAB extension TAB ProgID".
+std::optional<RecordedFileType> ParseFileTypeValue(std::string_view value) {
+    const auto fields = ThreeFields(value);
+    if (!fields) {
+        return std::nullopt;
+    }
+    const std::string_view root = (*fields)[0];
+    RecordedFileType type{root == "HKLM", std::string((*fields)[1]), std::string((*fields)[2])};
+    if ((root != "HKLM" && root != "HKCU") || !IsFileExtension(type.Extension) ||
+        !IsProgId(type.ProgId)) {
+        return std::nullopt;
+    }
+    return type;
 }
 
 class RecordParser {
@@ -149,6 +176,12 @@ class RecordParser {
             record_.Folders.emplace_back(value);
         } else if (tag == "File" || tag == "Link") {
             return TakeFile(tag, value);
+        } else if (tag == "Type") {
+            auto type = ParseFileTypeValue(value);
+            if (!type) {
+                return "HKLM or HKCU, an extension and a ProgID expected";
+            }
+            record_.FileTypes.push_back(std::move(*type));
         } else {
             return "unknown item \"" + std::string(tag) + "\"";
         }
@@ -237,6 +270,10 @@ std::string FormatInstallRecord(const InstallRecord& record) {
     }
     for (const RecordedFile& link : record.Links) {
         AddFileLine(out, "Link", link);
+    }
+    for (const RecordedFileType& type : record.FileTypes) {
+        AddLine(out, "Type",
+                (type.MachineWide ? "HKLM\t" : "HKCU\t") + type.Extension + "\t" + type.ProgId);
     }
     return out;
 }

@@ -12,6 +12,8 @@
 //   Dir     <TAB> a folder the run made, relative to Folder (in the order made)
 //   File    <TAB> size <TAB> FNV-1a 64 in 16 hex digits <TAB> path relative to Folder
 //   Link    <TAB> size <TAB> FNV-1a 64 in 16 hex digits <TAB> link name relative to Menu
+//   Type    <TAB> HKLM or HKCU <TAB> extension <TAB> ProgID   (a file type registered
+//           below that root's Software\Classes)
 // Product and Folder come first and once; the rest in any order, Key and Menu at most once.
 
 #include <cstddef>
@@ -34,6 +36,13 @@ struct RecordedFile {
     bool operator==(const RecordedFile&) const = default;
 };
 
+struct RecordedFileType {
+    bool MachineWide = false;  // HKEY_LOCAL_MACHINE, else HKEY_CURRENT_USER
+    std::string Extension;
+    std::string ProgId;
+    bool operator==(const RecordedFileType&) const = default;
+};
+
 struct InstallRecord {
     std::string ProductName;
     std::string Folder;
@@ -42,6 +51,7 @@ struct InstallRecord {
     std::vector<std::string> Folders;
     std::vector<RecordedFile> Files;
     std::vector<RecordedFile> Links;
+    std::vector<RecordedFileType> FileTypes;
     bool operator==(const InstallRecord&) const = default;
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base_folder.h"
+#include "file_types_win.h"
 #include "handles_win.h"
 #include "hooks_win.h"
 #include "program_version_win.h"
@@ -268,6 +269,7 @@ void RunInstallation(const std::string& sourceText, const std::string& destinati
         CopyEntry(entry, run);
     }
     CreateMenuShortcuts(description, run.DestinationFolder);
+    run.Record.FileTypes = RegisterFileTypes(description, run.DestinationFolder);
     if (!run.Record.UninstallKey.empty()) {
         DescribeUninstallEntry(description, run.Record);
     }

@@ -2,23 +2,36 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "display/ViewPicFUnit.h"
 #include "editor/MainUnit.h"
+#include "winui/ansitext.h"
 #include "winui/windowproc.h"
 
 namespace {
 
-int RunProgram(int show) {
+// The arguments as UTF-8, read from the UTF-16 command line: a project the shell opens
+// by double-click ("%1") may have a name the ANSI code page cannot spell.
+std::vector<std::string> CommandLineArguments() {
+    struct LocalFreer {
+        void operator()(LPWSTR* list) const { LocalFree(list); }
+    };
+    int count = 0;
+    const std::unique_ptr<LPWSTR[], LocalFreer> wide(CommandLineToArgvW(GetCommandLineW(), &count));
     std::vector<std::string> args;
-    for (int i = 1; i < __argc; ++i) {
-        args.emplace_back(__argv[i]);
+    for (int i = 1; wide && i < count; ++i) {
+        args.push_back(winui::Utf8Text(wide[i]));
     }
-    pictavia::TMainForm form(args);
+    return args;
+}
+
+int RunProgram(int show) {
+    pictavia::TMainForm form(CommandLineArguments());
     form.EndLoopOnDestroy();
     pictavia::TViewPicForm viewer;
     form.UseViewer(&viewer);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "command_line.h"
+#include "file_types_win.h"
 #include "handles_win.h"
 #include "link_places.h"
 #include "registry_names.h"
@@ -575,6 +576,7 @@ RemovalReport RemoveInstallation(const setupkit::InstallRecord& record,
     if (!record.UninstallKey.empty()) {
         RemoveUninstallEntry(record, report);
     }
+    RemoveFileTypes(record, report);
     RemoveFolders(record, install, report);
     DeleteFileA((record.Folder + std::string(setupkit::kInstallRecordName)).c_str());
     ListLeftovers(record.Folder, ownListed, report.Unlisted);

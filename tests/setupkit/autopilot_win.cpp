@@ -2,15 +2,18 @@
 //   setupkit_autopilot <program> [step...]
 //   setupkit_autopilot --uninstall-entry=<name> [step...]   the command line exactly as
 //                      HKLM\...\Uninstall\<name> "UninstallString" holds it
+//   setupkit_autopilot --open=<file> [step...]   the program the shell starts for a
+//                      double-click on the file (its type's default verb)
 // Steps run in order once the wizard ("LumaroClass") is on screen:
 //   source=<text>  dest=<text>  click=<button text>  close  answer=<OK|Yes|No>
 // or, for any other program, once a window of that class is on screen:
-//   await=<window class>   prints "window: <class> | <title>" and closes it
+//   await=<window class>[:<title start>]   prints "window: <class> | <title>" and closes it
 // "answer" steps are used, in order, for the message boxes; an unscripted box is
 // answered with OK. Each box is printed as "box: <caption> | <text>"; at the end the
 // program's exit code is printed as "exit: <code>". Gives up after 60 seconds.
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <deque>
@@ -119,8 +122,13 @@ bool AwaitWindow(DWORD processId) {
     if (wizardSteps.empty() || wizardSteps.front().Kind != "await") {
         return false;
     }
+    // The title may come a moment after the window, once the program has read its file.
+    const std::string& awaited = wizardSteps.front().Value;
+    const std::size_t colon = awaited.find(':');
+    const std::string className = awaited.substr(0, colon);
+    const std::string titleStart = colon == std::string::npos ? "" : awaited.substr(colon + 1);
     for (HWND window : VisibleWindowsOf(processId)) {
-        if (ClassOf(window) == wizardSteps.front().Value) {
+        if (ClassOf(window) == className && TextOf(window).starts_with(titleStart)) {
             std::printf("window: %s | %s\n", ClassOf(window).c_str(), TextOf(window).c_str());
             std::fflush(stdout);
             wizardSteps.pop_front();
@@ -163,8 +171,29 @@ std::string UninstallCommandOf(const std::string& entry) {
     return command;
 }
 
-// The process to play: a program, or the command line of an uninstall entry.
+// As Explorer opens a file on a double-click: the default verb of its type.
+bool OpenThroughShell(const std::string& file, HANDLE& process, DWORD& processId) {
+    std::fprintf(stderr, "autopilot: opening %s\n", file.c_str());
+    SHELLEXECUTEINFOA open{};
+    open.cbSize = sizeof open;
+    open.fMask = SEE_MASK_NOCLOSEPROCESS;
+    open.lpFile = file.c_str();
+    open.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExA(&open) || open.hProcess == nullptr) {
+        return false;
+    }
+    process = open.hProcess;
+    processId = GetProcessId(open.hProcess);
+    return true;
+}
+
+// The process to play: a program, the command line of an uninstall entry, or the
+// program that opens a file.
 bool Start(const std::string& what, HANDLE& process, DWORD& processId) {
+    const std::string openPrefix = "--open=";
+    if (what.starts_with(openPrefix)) {
+        return OpenThroughShell(what.substr(openPrefix.size()), process, processId);
+    }
     const std::string entryPrefix = "--uninstall-entry=";
     std::string command = what.starts_with(entryPrefix)
                               ? UninstallCommandOf(what.substr(entryPrefix.size()))

@@ -371,7 +371,45 @@ start_through_link() {
     { fail "the editor's main window did not appear"; cat "$work/run.txt" >&2; }
 }
 
+# The default value of a key below <root>\Software\Classes as Wine's reg.exe reads it;
+# "(none)" when the key is missing.
+class_default() {  # HKLM|HKCU, key
+  local out
+  out=$(wine reg query "$1\\Software\\Classes\\$2" /ve 2>/dev/null | tr -d '\r') || { echo "(none)"; return; }
+  sed -n 's/^ *([^)]*) *REG_SZ *//p' <<<"$out"
+}
+offers_pictavia() {  # HKLM|HKCU: .pdi's "Open with" list names the product's type
+  wine reg query "$1\\Software\\Classes\\.pdi\\OpenWithProgids" /v Pictavia.Project >/dev/null 2>&1
+}
+forget_file_types() {
+  local root
+  for root in HKLM HKCU; do
+    reg_batch "reg delete \"$root\\Software\\Classes\\.pdi\" /f >nul 2>nul" \
+              "reg delete \"$root\\Software\\Classes\\Pictavia.Project\" /f >nul 2>nul" >/dev/null || true
+  done
+}
+
+check_project_type() {  # HKLM|HKCU, installation folder (Windows path)
+  [ "$(class_default "$1" Pictavia.Project)" = "Pictavia project" ] || fail "$1 Pictavia.Project: not described"
+  [ "$(class_default "$1" 'Pictavia.Project\DefaultIcon')" = "${2}pictavia.exe,0" ] ||
+    fail "$1 Pictavia.Project\DefaultIcon: $(class_default "$1" 'Pictavia.Project\DefaultIcon')"
+  [ "$(class_default "$1" 'Pictavia.Project\shell\open\command')" = "\"${2}pictavia.exe\" \"%1\"" ] ||
+    fail "$1 Pictavia.Project open command: $(class_default "$1" 'Pictavia.Project\shell\open\command')"
+  offers_pictavia "$1" || fail "$1 .pdi does not offer Pictavia.Project in its Open with list"
+}
+
+# A project opened as a double-click opens it: the shell's default verb for .pdi starts
+# the installed editor, whose title then names the project.
+open_project_through_shell() {
+  wine "$bin/pictavia-cli.exe" new "$(winpath "$work/Harbour.pdi")" "$(winpath "$src/Demo/sunset.jpg")" \
+    >/dev/null 2>"$work/cli.err" || { fail "pictavia-cli.exe could not make a project"; cat "$work/cli.err" >&2; }
+  autopilot "--open=$(winpath "$work/Harbour.pdi")" "await=TMainForm:Harbour"
+  grep -q '^window: TMainForm | Harbour.*Lumaro Pictavia 1.0$' "$work/run.txt" ||
+    { fail "opening Harbour.pdi did not show it in the editor"; cat "$work/run.txt" >&2; }
+}
+
 scenario_package() {
+  forget_file_types
   unpack_package
   # The demo slideshow, exported when the package was made, is a sound PDF.
   qpdf --check "$src/Demo/Demo.pdf" >"$work/qpdf.txt" 2>&1 ||
@@ -406,6 +444,13 @@ scenario_package() {
   [ "$(reg_dword "$entry" NoModify)" = 1 ] || fail "NoModify: $entry"
   [ "$(reg_dword "$entry" NoRepair)" = 1 ] || fail "NoRepair: $entry"
   start_through_link
+  # Machine-wide: the project type below HKLM, .pdi pointed at it, nothing per user.
+  check_project_type HKLM "$d"
+  [ "$(class_default HKLM .pdi)" = Pictavia.Project ] || fail "HKLM .pdi: $(class_default HKLM .pdi)"
+  [ "$(class_default HKCU Pictavia.Project)" = "(none)" ] || fail "a machine-wide install wrote HKCU"
+  grep -q '^Type	HKLM	.pdi	Pictavia.Project' <(tr -d '\r' <"$inst/Uninstall.dat") ||
+    fail "the install record lists no file type"
+  open_project_through_shell
 
   printf 'mine' >"$inst/my notes.txt"
   printf 'changed' >>"$inst/ReadMe.txt"
@@ -420,6 +465,8 @@ scenario_package() {
     fail "the installation folder holds more than the user's files: $(cd "$inst" && find .)"
   [ ! -e "$programs/$menu" ] || fail "the menu folder is still there"
   wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall key is still there"
+  [ "$(class_default HKLM .pdi)" = "(none)" ] || fail "HKLM .pdi is still there"
+  [ "$(class_default HKLM Pictavia.Project)" = "(none)" ] || fail "HKLM Pictavia.Project is still there"
   [ -z "$(find "$windows" -maxdepth 1 -iname '*uninstall*' -o -maxdepth 1 -iname '*lumaro*')" ] ||
     fail "the Windows folder holds: $(find "$windows" -maxdepth 1 -iname '*uninstall*' -o -iname '*lumaro*')"
 }
@@ -427,6 +474,10 @@ scenario_package() {
 # A user without administrative rights: the product below the application-data folder,
 # removed through "Uninstall.lnk", nothing in the registry or the Windows folder.
 scenario_peruser() {
+  forget_file_types
+  # Another program already opens .pdi files for this user: it keeps them.
+  reg_batch 'reg add "HKCU\Software\Classes\.pdi" /ve /d Other.Viewer /f >nul' \
+            'reg add "HKCU\Software\Classes\Other.Viewer\shell\open\command" /ve /d "notepad.exe %%1" /f >nul' >/dev/null
   unpack_package
   cp "$bin/setupkit_user.exe" "$src/"
   program=setupkit_user.exe play "click=Next >"
@@ -440,6 +491,9 @@ scenario_peruser() {
   expect_link "$programs/$menu/Uninstall.lnk" "${d}uninstall.exe"
   wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "a per-user install wrote the uninstall key"
   [ ! -e "$(windows_folder)/uninstall.exe" ] || fail "a per-user install wrote to the Windows folder"
+  check_project_type HKCU "$d"
+  [ "$(class_default HKCU .pdi)" = Other.Viewer ] || fail "the other program lost .pdi: $(class_default HKCU .pdi)"
+  [ "$(class_default HKLM Pictavia.Project)" = "(none)" ] || fail "a per-user install wrote HKLM"
 
   autopilot "$(link_target "$programs/$menu/Uninstall.lnk")" answer=Yes
   expect_report \
@@ -448,6 +502,13 @@ scenario_peruser() {
     "exit: 0"
   wait_until_gone "$inst"
   [ ! -e "$programs/$menu" ] || fail "the menu folder is still there"
+  [ "$(class_default HKCU Pictavia.Project)" = "(none)" ] || fail "HKCU Pictavia.Project is still there"
+  offers_pictavia HKCU && fail "HKCU .pdi still offers Pictavia.Project"
+  [ "$(class_default HKCU .pdi)" = Other.Viewer ] || fail "the uninstall took .pdi from the other program"
+  [ "$(class_default HKCU 'Other.Viewer\shell\open\command')" = "notepad.exe %1" ] ||
+    fail "the uninstall changed the other program's type"
+  reg_batch 'reg delete "HKCU\Software\Classes\Other.Viewer" /f >nul' >/dev/null
+  forget_file_types
 }
 
 # The unsafe descriptions of the package: each refused, or handled without touching

@@ -328,6 +328,103 @@ INSTANTIATE_TEST_SUITE_P(
                     "folder."}),
     [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.Name); });
 
+// The entries of a package whose program opens a file type, and the lines after them.
+std::string WithFileTypes(const std::vector<std::string>& after) {
+    std::vector<std::string> lines = Head();
+    lines.insert(lines.end(), {"2", "pictavia.exe", "Pictavia", "uninstall.exe", "DEINST!"});
+    lines.insert(lines.end(), after.begin(), after.end());
+    return Join(lines);
+}
+
+const std::string kPdiLine = "FILETYPE!|.pdi|Pictavia.Project|Pictavia project|pictavia.exe";
+
+TEST(ReadInstallDescription, FileTypeLinesAfterTheEntriesAreRead) {
+    const auto description = Parse(
+        WithFileTypes({"", kPdiLine, "FILETYPE!|.PD2|Pictavia.Show.2|Old show|PICTAVIA.EXE"}));
+    ASSERT_TRUE(description);
+    ASSERT_EQ(description->FileTypes.size(), 2u);
+    EXPECT_EQ(description->FileTypes[0],
+              (setupkit::FileType{".pdi", "Pictavia.Project", "Pictavia project", "pictavia.exe"}));
+    EXPECT_EQ(description->FileTypes[1].Extension, ".PD2");
+    EXPECT_EQ(description->Entries.size(), 2u);
+}
+
+// What stood after the entries so far (the free line, any text) still means nothing.
+TEST(ReadInstallDescription, OtherLinesAfterTheEntriesAreNoFileTypes) {
+    for (const auto& after : std::vector<std::vector<std::string>>{
+             {}, {""}, {"", "Notes: FILETYPE!|x"}, {"filetype!|.pdi|A|B|pictavia.exe"}}) {
+        const auto description = Parse(WithFileTypes(after));
+        ASSERT_TRUE(description);
+        EXPECT_TRUE(description->FileTypes.empty());
+    }
+}
+
+struct FileTypeProblemCase {
+    const char* Name;
+    std::string Line;
+    std::string Problem;
+};
+
+class FileTypeProblemTable : public testing::TestWithParam<FileTypeProblemCase> {};
+
+TEST_P(FileTypeProblemTable, NamesTheLineAndTheCause) {
+    std::string problem;
+    const FakeRegistry registry = AdministratorRegistry();
+    EXPECT_FALSE(setupkit::ParseInstallDescription(WithFileTypes({"", GetParam().Line}), registry,
+                                                   &problem));
+    EXPECT_EQ(problem, "Line 13: " + GetParam().Problem);
+}
+
+const std::string kFileTypeForm =
+    "a file type is written FILETYPE!|.ext|ProgID|description|program.exe.";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileTypeProblemTable,
+    testing::Values(
+        FileTypeProblemCase{"TooFewFields", "FILETYPE!|.pdi|Pictavia.Project|pictavia.exe",
+                            kFileTypeForm},
+        FileTypeProblemCase{"BarInDescription", "FILETYPE!|.pdi|P.P|a|b|pictavia.exe",
+                            kFileTypeForm},
+        FileTypeProblemCase{"SpaceAfterKeyword", "FILETYPE! |.pdi|P.P|a|pictavia.exe",
+                            kFileTypeForm},
+        FileTypeProblemCase{"NoDot", "FILETYPE!|pdi|P.P|a|pictavia.exe",
+                            "the extension \"pdi\" must be a dot and 1 to 15 letters, digits, "
+                            "\"_\" or \"-\"."},
+        FileTypeProblemCase{"ExtensionWithPath", "FILETYPE!|.pdi\\x|P.P|a|pictavia.exe",
+                            "the extension \".pdi\\x\" must be a dot and 1 to 15 letters, "
+                            "digits, \"_\" or \"-\"."},
+        FileTypeProblemCase{"ProgIdSubKey", "FILETYPE!|.pdi|P\\shell|a|pictavia.exe",
+                            "the name \"P\\shell\" must be 1 to 39 letters, digits and dots, "
+                            "starting with a letter."},
+        FileTypeProblemCase{"ProgIdLikeExtension", "FILETYPE!|.pdi|.txt|a|pictavia.exe",
+                            "the name \".txt\" must be 1 to 39 letters, digits and dots, "
+                            "starting with a letter."},
+        FileTypeProblemCase{"ProgIdTooLong",
+                            "FILETYPE!|.pdi|" + std::string(40, 'P') + "|a|pictavia.exe",
+                            "the name \"" + std::string(40, 'P') +
+                                "\" must be 1 to 39 letters, digits and dots, starting with a "
+                                "letter."},
+        FileTypeProblemCase{"EmptyDescription", "FILETYPE!|.pdi|P.P||pictavia.exe",
+                            "the description must be 1 to 99 characters, none of them a "
+                            "control character."},
+        FileTypeProblemCase{"NotAnEntry", "FILETYPE!|.pdi|P.P|a|C:\\windows\\notepad.exe",
+                            "the program \"C:\\windows\\notepad.exe\" must be an installed "
+                            ".exe entry (not the uninstall program)."},
+        FileTypeProblemCase{"TheUninstaller", "FILETYPE!|.pdi|P.P|a|uninstall.exe",
+                            "the program \"uninstall.exe\" must be an installed .exe entry (not "
+                            "the uninstall program)."}),
+    [](const testing::TestParamInfo<FileTypeProblemCase>& info) {
+        return std::string(info.param.Name);
+    });
+
+TEST(ReadInstallDescription, AnExtensionIsRegisteredOnce) {
+    std::string problem;
+    const FakeRegistry registry = AdministratorRegistry();
+    EXPECT_FALSE(setupkit::ParseInstallDescription(
+        WithFileTypes({kPdiLine, "FILETYPE!|.PDI|Other.Type|b|pictavia.exe"}), registry, &problem));
+    EXPECT_EQ(problem, "Line 13: the extension \".PDI\" is registered twice.");
+}
+
 TEST(ReadInstallDescription, FillsTheHeadFields) {
     const auto description = Parse(Description({}, "0"));
     ASSERT_TRUE(description);

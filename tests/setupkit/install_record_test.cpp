@@ -22,6 +22,7 @@ InstallRecord Usual() {
     record.Files = {{"pictavia.exe", 123456, 0x0123456789ABCDEFull},
                     {"Demo\\sunset.jpg", 0, 0xCBF29CE484222325ull}};
     record.Links = {{"Pictavia.lnk", 1500, 42}};
+    record.FileTypes = {{true, ".pdi", "Pictavia.Project"}, {false, ".pd2", "Pictavia.Show.2"}};
     return record;
 }
 
@@ -39,12 +40,14 @@ TEST(InstallRecord, WritesTheDocumentedLines) {
               "Dir\tDemo\\More\r\n"
               "File\t123456\t0123456789ABCDEF\tpictavia.exe\r\n"
               "File\t0\tCBF29CE484222325\tDemo\\sunset.jpg\r\n"
-              "Link\t1500\t000000000000002A\tPictavia.lnk\r\n");
+              "Link\t1500\t000000000000002A\tPictavia.lnk\r\n"
+              "Type\tHKLM\t.pdi\tPictavia.Project\r\n"
+              "Type\tHKCU\t.pd2\tPictavia.Show.2\r\n");
 }
 
 TEST(InstallRecord, ReadsBackWhatItWrote) {
     for (InstallRecord record :
-         {Usual(), InstallRecord{"P", "\\\\server\\share\\P\\", {}, {}, {}, {}, {}}}) {
+         {Usual(), InstallRecord{"P", "\\\\server\\share\\P\\", {}, {}, {}, {}, {}, {}}}) {
         std::string problem;
         const auto read =
             setupkit::ParseInstallRecord(setupkit::FormatInstallRecord(record), &problem);
@@ -127,6 +130,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "programs"},
         RefusedCase{"RelativeMenu", kHead + "Menu\tPrograms\\P\\\r\n",
                     "line 4: a second menu folder or one that is not absolute"},
+        // A file type names a key of its own below Software\Classes, nothing else.
+        RefusedCase{"TypeOtherRoot", kHead + "Type\tHKCR\t.pdi\tPictavia.Project\r\n",
+                    "line 4: HKLM or HKCU, an extension and a ProgID expected"},
+        RefusedCase{"TypeNoDot", kHead + "Type\tHKLM\tpdi\tPictavia.Project\r\n",
+                    "line 4: HKLM or HKCU, an extension and a ProgID expected"},
+        RefusedCase{"TypeKeyClimbs", kHead + "Type\tHKLM\t.pdi\t..\\Software\r\n",
+                    "line 4: HKLM or HKCU, an extension and a ProgID expected"},
+        RefusedCase{"TypeSubKey", kHead + "Type\tHKCU\t.pdi\tA\\shell\r\n",
+                    "line 4: HKLM or HKCU, an extension and a ProgID expected"},
+        RefusedCase{"TypeTwoFields", kHead + "Type\tHKCU\t.pdi\r\n",
+                    "line 4: HKLM or HKCU, an extension and a ProgID expected"},
         RefusedCase{"UnknownItem", kHead + "Run\tcmd.exe\r\n", "line 4: unknown item \"Run\""},
         RefusedCase{"NoSeparator", kHead + "File\r\n", "line 4: no field separator"},
         RefusedCase{"ProductLater",
