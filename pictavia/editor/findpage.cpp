@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/MainUnit.h"
+#include "editor/findmatch.h"
 #include "editor/pathtext.h"
 
 namespace pictavia {
@@ -30,12 +31,12 @@ std::string OneLine(const std::string& text) {
 void TMainForm::SearchBtnClick() {
     FoundIndexes.clear();
     SendMessageA(ListView2, LVM_DELETEALLITEMS, 0, 0);
-    const std::string key = FoldAZ(winui::WindowText(SearchEdit));
+    const std::string key = winui::WindowText(SearchEdit);
     for (int32_t i = 0; i < Doc.Count(); ++i) {
         const TPictureEntry& entry = *Doc.Entry(i);
         const std::string caption = entry.Caption != nullptr ? entry.Caption : "";
         const std::string name = FileNameOf(entry.FileName);
-        if (ContainsFolded(caption, key) || ContainsFolded(name, key)) {
+        if (FindMatches(caption, key) || FindMatches(name, key)) {
             winui::AddListRow(ListView2, {name, OneLine(caption)});
             FoundIndexes.push_back(std::to_string(i));
         }
