@@ -399,13 +399,15 @@ check_project_type() {  # HKLM|HKCU, installation folder (Windows path)
 }
 
 # A project opened as a double-click opens it: the shell's default verb for .pdi starts
-# the installed editor, whose title then names the project.
+# the installed editor, whose title then names the project. The name has a space (the
+# command's quotes) and a letter beyond ASCII (the editor's UTF-16 command line).
 open_project_through_shell() {
-  wine "$bin/pictavia-cli.exe" new "$(winpath "$work/Harbour.pdi")" "$(winpath "$src/Demo/sunset.jpg")" \
+  local project="$work/Zo"$'\xc3\xab'" at the harbour.pdi"  # UTF-8, as the host names files
+  wine "$bin/pictavia-cli.exe" new "$(winpath "$project")" "$(winpath "$src/Demo/sunset.jpg")" \
     >/dev/null 2>"$work/cli.err" || { fail "pictavia-cli.exe could not make a project"; cat "$work/cli.err" >&2; }
-  autopilot "--open=$(winpath "$work/Harbour.pdi")" "await=TMainForm:Harbour"
-  grep -q '^window: TMainForm | Harbour.*Lumaro Pictavia 1.0$' "$work/run.txt" ||
-    { fail "opening Harbour.pdi did not show it in the editor"; cat "$work/run.txt" >&2; }
+  autopilot "--open=$(winpath "$project")" "await=TMainForm:Zo"
+  LC_ALL=C grep -q '^window: TMainForm | Zo.* at the harbour\.pdi .* Lumaro Pictavia 1\.0$' "$work/run.txt" ||
+    { fail "opening the project by its type did not show it in the editor"; cat "$work/run.txt" >&2; }
 }
 
 scenario_package() {
