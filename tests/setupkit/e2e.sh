@@ -628,7 +628,7 @@ scenario_uninstall_record() {
 
 # A hand-made record of the folder $folder: head lines from the arguments, then one File
 # line with the true size and hash of each host file given as name=host-path.
-write_record() {  # menu-folder-or-empty key-or-empty name=path...
+write_record() {  # menu-folder-or-empty key-or-empty name=path|Link:name=path|Type:fields...
   local menu_folder=$1 key=$2
   shift 2
   {
@@ -638,7 +638,10 @@ write_record() {  # menu-folder-or-empty key-or-empty name=path...
     local item tag name path
     for item in "$@"; do
       tag=File
-      case $item in Link:*) tag=Link item=${item#Link:} ;; esac
+      case $item in
+        Link:*) tag=Link item=${item#Link:} ;;
+        Type:*) printf 'Type\t%s\r\n' "${item#Type:}"; continue ;;  # root TAB extension TAB ProgID
+      esac
       name=${item%%=*} path=${item#*=}
       printf '%s\t%d\t%s\t%s\r\n' "$tag" "$(stat -L -c %s "$path")" "$(fnv1a64 "$path")" "$name"
     done
@@ -658,14 +661,21 @@ scenario_tampered_record() {
   printf 'ours' >"$folder/ours.txt"
   ln -s "$windows" "$folder/sys"
   ln -s "$windows/win.ini" "$folder/win.ini"
+  # The system's own type for .txt, whose command starts no program of this folder.
+  local txt_command txt_type
+  txt_command=$(class_default HKLM 'txtfile\shell\open\command')
+  txt_type=$(class_default HKLM .txt)
   write_record "" "" ours.txt="$folder/ours.txt" 'sys\win.ini'="$windows/win.ini" \
-    win.ini="$windows/win.ini"
+    win.ini="$windows/win.ini" "Type:HKLM"$'\t'".txt"$'\t'"txtfile"
   cp "$bin/uninstall.exe" "$folder/uninstall.exe"
   autopilot "$(winpath "$folder/uninstall.exe")" answer=Yes
   expect_report \
     "box: Lumaro Uninstall | Do you want to remove Tampered from this computer?\\r\\nFiles you have changed or added in ${f} are kept." \
-    "box: Lumaro Uninstall | Tampered has been removed from this computer.\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${f}sys\\r\\n${f}uninstall.exe\\r\\n\\r\\nListed in the installation record, but reached through a link or junction or not pointing into the installation folder, so left alone:\\r\\n${f}sys\\win.ini\\r\\n${f}win.ini\\r\\n\\r\\nThe folder ${f} stays with these files." \
+    "box: Lumaro Uninstall | Tampered has been removed from this computer.\\r\\n\\r\\nNot installed by the setup program, so left in place:\\r\\n${f}sys\\r\\n${f}uninstall.exe\\r\\n\\r\\nListed in the installation record, but reached through a link or junction or not pointing into the installation folder, so left alone:\\r\\n${f}sys\\win.ini\\r\\n${f}win.ini\\r\\nHKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile\\r\\n\\r\\nThe folder ${f} stays with these files." \
     "exit: 0"
+  [ -n "$txt_command" ] && [ "$(class_default HKLM 'txtfile\shell\open\command')" = "$txt_command" ] ||
+    fail "the system's txtfile type was changed: $(class_default HKLM 'txtfile\shell\open\command')"
+  [ "$(class_default HKLM .txt)" = "$txt_type" ] || fail "the system's .txt changed: $(class_default HKLM .txt)"
   [ ! -e "$folder/ours.txt" ] || fail "the record's own file stayed"
   cmp -s "$ini_before" "$windows/win.ini" || fail "C:\\windows\\win.ini was removed through a link"
   [ -L "$folder/win.ini" ] || fail "the link itself was removed although the record was edited"
