@@ -203,7 +203,8 @@ TEST(InstallRecordCorpus, ReplaysThroughTheReader) {
             << item.path();
     }
     EXPECT_GE(files, 3);
-    EXPECT_EQ(accepted, 2);  // machine-wide.dat and per-user.dat; climbs-out.dat is refused
+    // machine-wide.dat, per-user.dat and file-types.dat; climbs-out.dat is refused
+    EXPECT_EQ(accepted, 3);
 }
 
 }  // namespace
