@@ -359,71 +359,62 @@ TEST(ReadInstallDescription, OtherLinesAfterTheEntriesAreNoFileTypes) {
     }
 }
 
-struct FileTypeProblemCase {
-    const char* Name;
-    std::string Line;
-    std::string Problem;
-};
+// A file type line after the entries of WithFileTypes, and why it is refused.
+ProblemCase FileTypeProblem(const char* name, const std::string& line, const std::string& why) {
+    return {name, WithFileTypes({"", line}), "Line 13: " + why};
+}
 
-class FileTypeProblemTable : public testing::TestWithParam<FileTypeProblemCase> {};
-
-TEST_P(FileTypeProblemTable, NamesTheLineAndTheCause) {
-    std::string problem;
-    const FakeRegistry registry = AdministratorRegistry();
-    EXPECT_FALSE(setupkit::ParseInstallDescription(WithFileTypes({"", GetParam().Line}), registry,
-                                                   &problem));
-    EXPECT_EQ(problem, "Line 13: " + GetParam().Problem);
+std::vector<std::string> ManyFileTypeLines(int count) {
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i) {
+        lines.push_back("FILETYPE!|.e" + std::to_string(i) + "|P.E" + std::to_string(i) +
+                        "|a|pictavia.exe");
+    }
+    return lines;
 }
 
 const std::string kFileTypeForm =
     "a file type is written FILETYPE!|.ext|ProgID|description|program.exe.";
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, FileTypeProblemTable,
+    FileTypes, ProblemTable,
     testing::Values(
-        FileTypeProblemCase{"TooFewFields", "FILETYPE!|.pdi|Pictavia.Project|pictavia.exe",
-                            kFileTypeForm},
-        FileTypeProblemCase{"BarInDescription", "FILETYPE!|.pdi|P.P|a|b|pictavia.exe",
-                            kFileTypeForm},
-        FileTypeProblemCase{"SpaceAfterKeyword", "FILETYPE! |.pdi|P.P|a|pictavia.exe",
-                            kFileTypeForm},
-        FileTypeProblemCase{"NoDot", "FILETYPE!|pdi|P.P|a|pictavia.exe",
-                            "the extension \"pdi\" must be a dot and 1 to 15 letters, digits, "
-                            "\"_\" or \"-\"."},
-        FileTypeProblemCase{"ExtensionWithPath", "FILETYPE!|.pdi\\x|P.P|a|pictavia.exe",
-                            "the extension \".pdi\\x\" must be a dot and 1 to 15 letters, "
-                            "digits, \"_\" or \"-\"."},
-        FileTypeProblemCase{"ProgIdSubKey", "FILETYPE!|.pdi|P\\shell|a|pictavia.exe",
-                            "the name \"P\\shell\" must be 1 to 39 letters, digits and dots, "
-                            "starting with a letter."},
-        FileTypeProblemCase{"ProgIdLikeExtension", "FILETYPE!|.pdi|.txt|a|pictavia.exe",
-                            "the name \".txt\" must be 1 to 39 letters, digits and dots, "
-                            "starting with a letter."},
-        FileTypeProblemCase{"ProgIdTooLong",
-                            "FILETYPE!|.pdi|" + std::string(40, 'P') + "|a|pictavia.exe",
-                            "the name \"" + std::string(40, 'P') +
-                                "\" must be 1 to 39 letters, digits and dots, starting with a "
-                                "letter."},
-        FileTypeProblemCase{"EmptyDescription", "FILETYPE!|.pdi|P.P||pictavia.exe",
-                            "the description must be 1 to 99 characters, none of them a "
-                            "control character."},
-        FileTypeProblemCase{"NotAnEntry", "FILETYPE!|.pdi|P.P|a|C:\\windows\\notepad.exe",
-                            "the program \"C:\\windows\\notepad.exe\" must be an installed "
-                            ".exe entry (not the uninstall program)."},
-        FileTypeProblemCase{"TheUninstaller", "FILETYPE!|.pdi|P.P|a|uninstall.exe",
-                            "the program \"uninstall.exe\" must be an installed .exe entry (not "
-                            "the uninstall program)."}),
-    [](const testing::TestParamInfo<FileTypeProblemCase>& info) {
-        return std::string(info.param.Name);
-    });
-
-TEST(ReadInstallDescription, AnExtensionIsRegisteredOnce) {
-    std::string problem;
-    const FakeRegistry registry = AdministratorRegistry();
-    EXPECT_FALSE(setupkit::ParseInstallDescription(
-        WithFileTypes({kPdiLine, "FILETYPE!|.PDI|Other.Type|b|pictavia.exe"}), registry, &problem));
-    EXPECT_EQ(problem, "Line 13: the extension \".PDI\" is registered twice.");
-}
+        FileTypeProblem("TooFewFields", "FILETYPE!|.pdi|Pictavia.Project|pictavia.exe",
+                        kFileTypeForm),
+        FileTypeProblem("BarInDescription", "FILETYPE!|.pdi|P.P|a|b|pictavia.exe", kFileTypeForm),
+        FileTypeProblem("SpaceAfterKeyword", "FILETYPE! |.pdi|P.P|a|pictavia.exe", kFileTypeForm),
+        FileTypeProblem("NoDot", "FILETYPE!|pdi|P.P|a|pictavia.exe",
+                        "the extension \"pdi\" must be a dot and 1 to 15 letters, digits, "
+                        "\"_\" or \"-\"."),
+        FileTypeProblem("ExtensionWithPath", "FILETYPE!|.pdi\\x|P.P|a|pictavia.exe",
+                        "the extension \".pdi\\x\" must be a dot and 1 to 15 letters, "
+                        "digits, \"_\" or \"-\"."),
+        FileTypeProblem("ProgIdSubKey", "FILETYPE!|.pdi|P\\shell|a|pictavia.exe",
+                        "the name \"P\\shell\" must be 1 to 39 letters, digits and dots, "
+                        "starting with a letter."),
+        FileTypeProblem("ProgIdLikeExtension", "FILETYPE!|.pdi|.txt|a|pictavia.exe",
+                        "the name \".txt\" must be 1 to 39 letters, digits and dots, "
+                        "starting with a letter."),
+        FileTypeProblem("ProgIdTooLong",
+                        "FILETYPE!|.pdi|" + std::string(40, 'P') + "|a|pictavia.exe",
+                        "the name \"" + std::string(40, 'P') +
+                            "\" must be 1 to 39 letters, digits and dots, starting with a "
+                            "letter."),
+        FileTypeProblem("EmptyDescription", "FILETYPE!|.pdi|P.P||pictavia.exe",
+                        "the description must be 1 to 99 characters, none of them a "
+                        "control character."),
+        FileTypeProblem("NotAnEntry", "FILETYPE!|.pdi|P.P|a|C:\\windows\\notepad.exe",
+                        "the program \"C:\\windows\\notepad.exe\" must be an installed "
+                        ".exe entry (not the uninstall program)."),
+        FileTypeProblem("TheUninstaller", "FILETYPE!|.pdi|P.P|a|uninstall.exe",
+                        "the program \"uninstall.exe\" must be an installed .exe entry (not "
+                        "the uninstall program)."),
+        ProblemCase{"ExtensionTwice",
+                    WithFileTypes({kPdiLine, "FILETYPE!|.PDI|Other.Type|b|pictavia.exe"}),
+                    "Line 13: the extension \".PDI\" is registered twice."},
+        ProblemCase{"SeventeenTypes", WithFileTypes(ManyFileTypeLines(17)),
+                    "Line 28: more than 16 file types."}),
+    [](const testing::TestParamInfo<ProblemCase>& info) { return std::string(info.param.Name); });
 
 TEST(ReadInstallDescription, FillsTheHeadFields) {
     const auto description = Parse(Description({}, "0"));
