@@ -56,6 +56,12 @@ void DeleteIfEmpty(HKEY root, const std::string& path) {
     }
 }
 
+// Read and closed again before the key may be deleted.
+std::string OpenCommandOf(HKEY root, const std::string& progIdPath) {
+    const ScopedHKey open = OpenKey(root, progIdPath + "\\shell\\open\\command", KEY_READ);
+    return open ? DefaultText(open.Get()) : std::string();
+}
+
 std::string RootName(const RecordedFileType& type) {
     return type.MachineWide ? "HKEY_LOCAL_MACHINE\\" : "HKEY_CURRENT_USER\\";
 }
@@ -67,8 +73,7 @@ bool RemoveProgId(HKEY root, const RecordedFileType& type, const std::string& fo
     if (!OpenKey(root, path, KEY_READ)) {
         return true;
     }
-    const ScopedHKey open = OpenKey(root, path + "\\shell\\open\\command", KEY_READ);
-    const std::string command = open ? DefaultText(open.Get()) : std::string();
+    const std::string command = OpenCommandOf(root, path);
     if (!StartsWithIgnoringCase(command, "\"" + folder)) {
         report.Refused.push_back(RootName(type) + path);
         return false;
