@@ -1,0 +1,79 @@
+#pragma once
+// One compositor draws the show's frames for every view that plays it: each
+// slide (the picture decoded no larger than needed, fitted and centred on the
+// background, its caption drawn as the pages draw it) is prepared once, and
+// any moment is a blend of two prepared slides. Portable: no window-system calls.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "compositor/captionpaint.h"
+#include "compositor/framegeometry.h"
+#include "compositor/rgbframe.h"
+#include "document/slidelayout.h"
+#include "document/slideshow.h"
+
+namespace pictavia {
+
+// What the frames need of the document, copied so that it may change meanwhile.
+struct ShowContent {
+    std::vector<std::string> Files;
+    std::vector<std::string> Captions;  // UTF-8
+    std::vector<int32_t> Turns;         // the user's quarter turns
+    TShowSettings Settings{};
+};
+ShowContent ContentOf(const TSlideshow& doc);
+
+struct PreparedSlide {
+    RgbFrame Pixels;
+    PixelRect Picture;  // where the picture lies; the whole page for an unreadable one
+    bool Readable = false;
+    std::vector<std::string> CaptionLines;  // UTF-8, as drawn
+};
+
+class SlideCompositor {
+  public:
+    // frame: the frames' size; none: FrameSizeFor the show's page. Reads
+    // every picture's header for the page's shape.
+    explicit SlideCompositor(ShowContent show, std::optional<PictureSize> frame = std::nullopt);
+    ~SlideCompositor();
+    SlideCompositor(const SlideCompositor&) = delete;
+    SlideCompositor& operator=(const SlideCompositor&) = delete;
+
+    PictureSize Page() const { return Geometry.Page; }
+    PictureSize FrameSize() const { return Frame; }
+
+    // Picture n's slide (1-based), prepared on first use; 0 or a number
+    // beyond the show: the background.
+    const PreparedSlide& Slide(int32_t picture);
+    // A slide made anew, kept nowhere: for a thread that prepares ahead of the
+    // one that composes. One thread at a time, as everything here.
+    PreparedSlide Prepare(int32_t picture);
+    // Hands in a slide made by Prepare.
+    void Keep(int32_t picture, PreparedSlide slide);
+
+    // The frame seen at a moment. A still frame is its slide itself, no copy;
+    // a fade is blended into the compositor's own frame. Slides the moment
+    // does not show are dropped. Valid until the next call.
+    const RgbFrame& Compose(const ShowFrame& frame);
+
+    size_t SlidesHeld() const { return Slides.size(); }
+
+  private:
+    void KeepOnly(int32_t a, int32_t b);
+
+    const ShowContent Show;
+    std::vector<PictureSize> Sizes;  // as shown (turned); 0 x 0 when unreadable
+    PictureSize Frame;
+    PageInFrame Geometry;
+    PreparedSlide Background;
+    std::map<int32_t, PreparedSlide> Slides;
+    RgbFrame Blended;
+    CaptionPainter Captions;
+};
+
+}  // namespace pictavia
