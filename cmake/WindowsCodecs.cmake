@@ -35,6 +35,6 @@ pictavia_codec(FriBidi::FriBidi ${codecs_prefix}/lib/libfribidi.a)
 set_target_properties(FriBidi::FriBidi PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${codecs_prefix}/include/fribidi
   INTERFACE_COMPILE_DEFINITIONS FRIBIDI_STATIC)
-pictavia_codec(Freetype::Freetype ${codecs_prefix}/lib/libfreetype.a)
+pictavia_codec(Freetype::Freetype ${codecs_prefix}/lib/libfreetype.a ZLIB::ZLIB)
 set_target_properties(Freetype::Freetype PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${codecs_prefix}/include/freetype2)

@@ -264,15 +264,16 @@ build_fribidi() {
   cp "$src"/lib/fribidi*.h "$b/fribidi-config.h" "$prefix/include/fribidi/"
 }
 
-# FreeType for the frames' caption glyphs: the library alone, without the
-# compressed and bitmap font formats (zlib, bzip2, PNG, Brotli) or HarfBuzz,
-# which the caption fonts (plain TrueType outlines) do not need.
+# FreeType for the frames' caption glyphs: with Debian's mingw zlib (its own
+# copy would clash with it in one program), without bzip2, PNG, Brotli and
+# HarfBuzz, which the caption fonts (plain TrueType outlines) do not need.
 build_freetype() {
   local src b=$out/build/freetype
   src=$(source_dir freetype)
   rm -rf "$prefix/include/freetype2"
-  cmake_cross "$src" "$b" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
-    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake_cross "$src" "$b" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DZLIB_LIBRARY="/usr/$host/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$host/include"
   build_targets "$b" freetype
   mkdir -p "$prefix/include/freetype2"
   cp -r "$src/include/ft2build.h" "$src/include/freetype" "$prefix/include/freetype2/"
