@@ -22,11 +22,8 @@ uint64_t Fnv1a(const std::vector<uint8_t>& bytes) {
 }
 
 const char* const kCaptions[] = {
-    "The harbour at night, with the boats along the quay",
-    "\xE5\xA4\x9C\xE3\x81\xAE\xE6\xB8\xAF\xE3\x81\xA8\xE8\x88\xB9\xE3\x81\xAE\xE7\x81\xAF"
-    "\xE3\x82\x8A",  // 夜の港と船の灯り
-    "\xD8\xA7\xD9\x84\xD9\x85\xD9\x8A\xD9\x86\xD8\xA7\xD8\xA1 2024 \xF0\x9F\x8C\x99",  // الميناء
-                                                                                       // 2024 🌙
+    "The harbour at night, with the boats along the quay", "夜の港と船の灯り",
+    "الميناء 2024 🌙",  // right to left, a number and an emoji
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // it was turned, fades blend, "Bleeding" passes through the background, and a
 // caption's ink stays inside its picture's box.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -74,7 +75,8 @@ class CompositorTools : public ::testing::Test {
     // clear colours (red, lime / blue, white) in a JPEG turned by hand and in
     // one stored sideways with an EXIF orientation that stands it upright.
     static void SetUpTestSuite() {
-        folder = fs::path(PICTAVIA_TEST_TMP) / "compositor_tools";
+        // One folder per process: CTest runs each test in a process of its own, side by side.
+        folder = fs::path(PICTAVIA_TEST_TMP) / ("compositor_tools_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         shell::Make("cd " + Quoted(folder) +
@@ -86,6 +88,8 @@ class CompositorTools : public ::testing::Test {
                     "| cjpeg -quality 95 > sideways.jpg && exiftool -q -overwrite_original -n "
                     "-Orientation=6 sideways.jpg");
     }
+
+    static void TearDownTestSuite() { fs::remove_all(folder); }
 
     static ShowContent Show(const std::vector<std::string>& files, bool bleeding,
                             std::vector<int32_t> turns = {},
@@ -228,9 +232,7 @@ TEST_F(CompositorTools, BleedingPassesThroughTheBackground) {
 TEST_F(CompositorTools, CaptionInkLiesInsideThePictureBox) {
     const std::vector<std::string> captions = {
         "", "", "The harbour at night, with the boats and the lights along the quay",
-        "\xE5\xA4\x9C\xE3\x81\xAE\xE6\xB8\xAF\xE3\x81\xA8\xE8\x88\xB9\xE3\x81\xAE\xE7\x81\xAF"
-        "\xE3\x82\x8A\xE3\x81\x8C\xE5\xB2\xB8\xE5\xA3\x81\xE3\x81\xAB\xE4\xB8\xA6\xE3\x81\xB6"
-        "\xE9\xA2\xA8\xE6\x99\xAF"};  // 夜の港と船の灯りが岸壁に並ぶ風景
+        "夜の港と船の灯りが岸壁に並ぶ風景"};
     // Portraits on landscape pages (the first shape wins the tie).
     ShowContent with = Show({"red.png", "lime.png", "grey.png", "grey.png"}, false, {}, captions);
     with.Settings.FontSize = 40;
