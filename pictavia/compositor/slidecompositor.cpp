@@ -19,17 +19,19 @@ ShowContent ContentOf(const TSlideshow& doc) {
     return show;
 }
 
+PictureSize ShownSize(const ShowContent& show, size_t index) {
+    const int32_t turn = index < show.Turns.size() ? show.Turns[index] : 0;
+    const bildkit::PictureFacts facts = bildkit::ReadPictureFacts(show.Files[index].c_str(), turn);
+    return facts.Problem == bildkit::PictureProblem::None ? PictureSize{facts.Width, facts.Height}
+                                                          : PictureSize{0, 0};
+}
+
 namespace {
 
-// Each picture's size as shown, from its header alone.
 std::vector<PictureSize> ShownSizes(const ShowContent& show) {
     std::vector<PictureSize> sizes;
     for (size_t i = 0; i < show.Files.size(); ++i) {
-        const int32_t turn = i < show.Turns.size() ? show.Turns[i] : 0;
-        const bildkit::PictureFacts facts = bildkit::ReadPictureFacts(show.Files[i].c_str(), turn);
-        sizes.push_back(facts.Problem == bildkit::PictureProblem::None
-                            ? PictureSize{facts.Width, facts.Height}
-                            : PictureSize{0, 0});
+        sizes.push_back(ShownSize(show, i));
     }
     return sizes;
 }
@@ -40,8 +42,13 @@ PictureSize SizeOf(const TDib& dib) {
 
 }  // namespace
 
-SlideCompositor::SlideCompositor(ShowContent show, std::optional<PictureSize> frame)
-    : Show(std::move(show)), Sizes(ShownSizes(Show)) {
+SlideCompositor::SlideCompositor(const ShowContent& show, std::optional<PictureSize> frame)
+    : SlideCompositor(show, ShownSizes(show), frame) {}
+
+SlideCompositor::SlideCompositor(ShowContent show, std::vector<PictureSize> shownSizes,
+                                 std::optional<PictureSize> frame)
+    : Show(std::move(show)), Sizes(std::move(shownSizes)) {
+    Sizes.resize(Show.Files.size(), PictureSize{0, 0});
     const PictureSize page = SlidePageSize(Sizes);
     Frame = frame.value_or(FrameSizeFor(page));
     Geometry = PageInFrame(page, Frame);

@@ -27,6 +27,8 @@ struct ShowContent {
     TShowSettings Settings{};
 };
 ShowContent ContentOf(const TSlideshow& doc);
+// Each picture's size as shown, from its header alone; 0 x 0 when unreadable.
+PictureSize ShownSize(const ShowContent& show, size_t index);
 
 struct PreparedSlide {
     RgbFrame Pixels;
@@ -39,7 +41,12 @@ class SlideCompositor {
   public:
     // frame: the frames' size; none: FrameSizeFor the show's page. Reads
     // every picture's header for the page's shape.
-    explicit SlideCompositor(ShowContent show, std::optional<PictureSize> frame = std::nullopt);
+    explicit SlideCompositor(const ShowContent& show,
+                             std::optional<PictureSize> frame = std::nullopt);
+    // The same for a caller that has read the headers: each picture's size as
+    // shown (turned), 0 x 0 for one that cannot be read.
+    SlideCompositor(ShowContent show, std::vector<PictureSize> shownSizes,
+                    std::optional<PictureSize> frame);
     ~SlideCompositor();
     SlideCompositor(const SlideCompositor&) = delete;
     SlideCompositor& operator=(const SlideCompositor&) = delete;
