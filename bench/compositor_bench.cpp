@@ -19,10 +19,10 @@ namespace {
 // A 16:9 photo-sized JPEG of smooth colours, so the decoder has real work.
 std::string MakePhoto(const std::string& folder, const char* name, int shift) {
     bildkit::DibOwner dib;
-    newdib(dib.Out(), 4624, 2600, 24, nullptr, 0);
-    for (int32_t y = 0; y < 2600; ++y) {
+    newdib(dib.Out(), 4608, 2592, 24, nullptr, 0);
+    for (int32_t y = 0; y < 2592; ++y) {
         uint8_t* row = dib.Get().Bits + size_t(y) * size_t(dib.Get().BytesPerRow);
-        for (int32_t x = 0; x < 4624; ++x) {
+        for (int32_t x = 0; x < 4608; ++x) {
             row[x * 3] = uint8_t(x / 19 + shift), row[x * 3 + 1] = uint8_t(y / 11);
             row[x * 3 + 2] = uint8_t((x + y) / 27 - shift);
         }
