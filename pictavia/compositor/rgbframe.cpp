@@ -116,7 +116,9 @@ void ScaleRow(const uint8_t* source, const Taps& taps, uint8_t* target) {
 
 void DrawScaledPicture(const TDib& picture, const PixelRect& rect, RgbFrame& frame) {
     const int bits = picture.Header != nullptr ? picture.Header->biBitCount : 0;
-    if (picture.Bits == nullptr || rect.Width() <= 0 || rect.Height() <= 0 ||
+    const bool inside =
+        rect.Left >= 0 && rect.Top >= 0 && rect.Right <= frame.Width && rect.Bottom <= frame.Height;
+    if (picture.Bits == nullptr || !inside || rect.Width() <= 0 || rect.Height() <= 0 ||
         (bits != 1 && bits != 4 && bits != 8 && bits != 24)) {
         return;
     }

@@ -83,6 +83,7 @@ PreparedSlide SlideCompositor::Prepare(int32_t picture) {
         DrawScaledPicture(dib.Get(), slide.Picture, slide.Pixels);
     }
     const std::string& caption = index < Show.Captions.size() ? Show.Captions[index] : "";
+    const std::lock_guard<std::mutex> guard(CaptionLock);
     slide.CaptionLines = Captions.Draw(caption, Show.Settings, box, Geometry, slide.Pixels);
     return slide;
 }
@@ -102,18 +103,21 @@ const PreparedSlide& SlideCompositor::Slide(int32_t picture) {
     return found->second;
 }
 
-void SlideCompositor::KeepOnly(int32_t a, int32_t b) {
-    std::erase_if(Slides,
-                  [a, b](const auto& slide) { return slide.first != a && slide.first != b; });
+void SlideCompositor::DropShownBut(int32_t a, int32_t b) {
+    Shown.insert(a);
+    Shown.insert(b);
+    std::erase_if(Slides, [this, a, b](const auto& slide) {
+        return slide.first != a && slide.first != b && Shown.count(slide.first) != 0;
+    });
 }
 
 const RgbFrame& SlideCompositor::Compose(const ShowFrame& frame) {
     const auto mix = uint32_t(std::clamp(frame.Mix, 0.0, 1.0) * 256 + 0.5);
     if (mix >= 256) {
-        KeepOnly(frame.To, frame.To);
+        DropShownBut(frame.To, frame.To);
         return Slide(frame.To).Pixels;
     }
-    KeepOnly(frame.From, frame.To);
+    DropShownBut(frame.From, frame.To);
     if (mix == 0) {
         return Slide(frame.From).Pixels;
     }

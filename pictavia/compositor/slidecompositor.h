@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,20 +60,21 @@ class SlideCompositor {
     // beyond the show: the background.
     const PreparedSlide& Slide(int32_t picture);
     // A slide made anew, kept nowhere: for a thread that prepares ahead of the
-    // one that composes. One thread at a time, as everything here.
+    // one that composes (the only call that may run beside the others).
     PreparedSlide Prepare(int32_t picture);
-    // Hands in a slide made by Prepare.
+    // Hands in a slide made by Prepare, for a frame to come.
     void Keep(int32_t picture, PreparedSlide slide);
 
     // The frame seen at a moment. A still frame is its slide itself, no copy;
-    // a fade is blended into the compositor's own frame. Slides the moment
-    // does not show are dropped. Valid until the next call.
+    // a fade is blended into the compositor's own frame. Slides a frame has
+    // shown and this one no longer shows are dropped; those kept for frames
+    // to come stay. Valid until the next call.
     const RgbFrame& Compose(const ShowFrame& frame);
 
     size_t SlidesHeld() const { return Slides.size(); }
 
   private:
-    void KeepOnly(int32_t a, int32_t b);
+    void DropShownBut(int32_t a, int32_t b);
 
     const ShowContent Show;
     std::vector<PictureSize> Sizes;  // as shown (turned); 0 x 0 when unreadable
@@ -79,7 +82,9 @@ class SlideCompositor {
     PageInFrame Geometry;
     PreparedSlide Background;
     std::map<int32_t, PreparedSlide> Slides;
+    std::set<int32_t> Shown;  // the pictures frames have shown
     RgbFrame Blended;
+    std::mutex CaptionLock;  // FreeType's faces serve one thread at a time
     CaptionPainter Captions;
 };
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../document/testfiles.h"
@@ -274,16 +275,22 @@ TEST_F(CompositorTools, CaptionInkLiesInsideThePictureBox) {
 }
 
 // A still frame is its slide, handed over without a copy; a fade is blended.
+// A slide prepared ahead (on another thread) waits for its frames; one no
+// longer shown is let go.
 TEST_F(CompositorTools, StillFramesAreTheSlidesThemselves) {
     SlideCompositor compositor(Show({"red.png", "lime.png", "portrait.png"}, false));
     const RgbFrame& still = compositor.Compose({0, 1, 1});
     EXPECT_EQ(&still, &compositor.Slide(1).Pixels);
+    pictavia::PreparedSlide ahead;
+    std::thread([&] { ahead = compositor.Prepare(3); }).join();
+    compositor.Keep(3, std::move(ahead));
     const RgbFrame& fade = compositor.Compose({1, 2, 0.5});
     EXPECT_NE(&fade, &compositor.Slide(1).Pixels);
     EXPECT_NE(&fade, &compositor.Slide(2).Pixels);
-    EXPECT_EQ(compositor.SlidesHeld(), 2u);
-    compositor.Compose({2, 3, 1});  // what is no longer seen is let go
+    EXPECT_EQ(compositor.SlidesHeld(), 3u);  // 1, 2 and 3 to come
+    const RgbFrame& third = compositor.Compose({2, 3, 1});
     EXPECT_EQ(compositor.SlidesHeld(), 1u);
+    EXPECT_EQ(third.Pixels[size_t(540 * 1440 + 720) * 3 + 2], 255);  // the portrait's blue
 }
 
 // A large photo, DCT-scaled by its decoder and then by ours, against
