@@ -114,7 +114,8 @@ void Paint(const Coverage& coverage, uint32_t color, RgbFrame& frame) {
     }
 }
 
-// Pen positions in 26.6 pixels, FreeType's y upwards from the frame's bottom.
+// Where a glyph's origin lies; turned into FreeType's 26.6 units, y upwards
+// from the frame's bottom, only when it is drawn.
 struct Pen {
     double X = 0, Y = 0;  // frame pixels from the top left
 };
