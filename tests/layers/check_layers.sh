@@ -5,7 +5,8 @@
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
 #   lumaro <- bildkit <- document <- pdfexport <- cli
 #   lumaro <- bildkit <- document <- compositor (the show's frames)
-#   lumaro <- winui <- display <- editor (display and editor also use the core)
+#   lumaro <- winui <- display <- editor (display and editor also use the core;
+#   Play draws its frames with the compositor)
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 
@@ -17,8 +18,8 @@ declare -A allowed=(
   [cli]="cli pdfexport document bildkit lumaro"
   [compositor]="compositor document bildkit lumaro"
   [winui]="winui lumaro"
-  [display]="display winui document bildkit lumaro"
-  [editor]="editor display winui pdfexport document bildkit lumaro"
+  [display]="display winui compositor document bildkit lumaro"
+  [editor]="editor display winui compositor pdfexport document bildkit lumaro"
 )
 modules=" ${!allowed[*]} "
 # Single files allowed one more module, each for a stated reason.
