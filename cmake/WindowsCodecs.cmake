@@ -1,5 +1,5 @@
 # The codecs of the Windows build: Debian's source packages of libjpeg-turbo,
-# libpng, giflib and libtiff (and HarfBuzz and FriBidi for the captions), fetched and cross-built into the build tree by
+# libpng, giflib and libtiff (and HarfBuzz, FriBidi and FreeType for the captions), fetched and cross-built into the build tree by
 # tools/build-windows-codecs.sh (a no-op once its stamp is current), and zlib
 # from libz-mingw-w64-dev. All static, so Bildkit.dll needs no DLL beside it.
 
@@ -35,3 +35,6 @@ pictavia_codec(FriBidi::FriBidi ${codecs_prefix}/lib/libfribidi.a)
 set_target_properties(FriBidi::FriBidi PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${codecs_prefix}/include/fribidi
   INTERFACE_COMPILE_DEFINITIONS FRIBIDI_STATIC)
+pictavia_codec(Freetype::Freetype ${codecs_prefix}/lib/libfreetype.a ZLIB::ZLIB)
+set_target_properties(Freetype::Freetype PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${codecs_prefix}/include/freetype2)

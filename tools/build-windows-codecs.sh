@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Fetches Debian's source packages of libjpeg-turbo, libpng1.6, giflib, tiff,
-# harfbuzz and fribidi with apt and builds static x86-64 Windows libraries of them with
+# harfbuzz, fribidi and freetype with apt and builds static x86-64 Windows libraries of them with
 # mingw-w64.
 #
 #   tools/build-windows-codecs.sh OUT
 #
 # OUT/prefix receives include/ and lib/ (libjpeg.a, libpng16.a, libgif.a,
 # libtiff.a, libharfbuzz.a with the subsetter in it, headers in
-# include/harfbuzz, libfribidi.a with headers in include/fribidi; zlib is
-# Debian's libz-mingw-w64-dev). A stamp per part (the codecs, HarfBuzz, FriBidi) naming its source versions and the hash of its build steps
+# include/harfbuzz, libfribidi.a with headers in include/fribidi, libfreetype.a
+# with headers in include/freetype2; zlib is Debian's libz-mingw-w64-dev). A
+# stamp per part (the codecs, HarfBuzz, FriBidi, FreeType) naming its source versions and the hash of its build steps
 # makes a second run return at once and a change to one part rebuild only it.
 #
 # The deb-src entries are derived from the machine's own apt sources and kept,
@@ -29,10 +30,11 @@ srcdir=$out/src
 # so that both builds decode and encode with the same code.
 declare -A native=([libjpeg-turbo]=libjpeg62-turbo-dev [libpng1.6]=libpng-dev
                    [giflib]=libgif-dev [tiff]=libtiff-dev [harfbuzz]=libharfbuzz-dev
-                   [fribidi]=libfribidi-dev)
+                   [fribidi]=libfribidi-dev [freetype]=libfreetype-dev)
 codecs_sources=(libjpeg-turbo libpng1.6 giflib tiff)
 harfbuzz_sources=(harfbuzz)
 fribidi_sources=(fribidi)
+freetype_sources=(freetype)
 
 version_of() {
   dpkg-query -W -f='${source:Version}' "${native[$1]}" 2>/dev/null || true
@@ -262,6 +264,24 @@ build_fribidi() {
   cp "$src"/lib/fribidi*.h "$b/fribidi-config.h" "$prefix/include/fribidi/"
 }
 
+# FreeType for the frames' caption glyphs: with Debian's mingw zlib (its own
+# copy would clash with it in one program), without bzip2, PNG, Brotli and
+# HarfBuzz, which the caption fonts (plain TrueType outlines) do not need.
+build_freetype() {
+  local src b=$out/build/freetype
+  src=$(source_dir freetype)
+  rm -rf "$prefix/include/freetype2"
+  cmake_cross "$src" "$b" -DBUILD_SHARED_LIBS=OFF -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON \
+    -DZLIB_LIBRARY="/usr/$host/lib/libz.a" -DZLIB_INCLUDE_DIR="/usr/$host/include"
+  build_targets "$b" freetype
+  mkdir -p "$prefix/include/freetype2"
+  cp -r "$src/include/ft2build.h" "$src/include/freetype" "$prefix/include/freetype2/"
+  # The configuration as this build set it (the formats left out).
+  cp "$b"/include/freetype/config/*.h "$prefix/include/freetype2/freetype/config/"
+  cp "$b/libfreetype.a" "$prefix/lib/"
+}
+
 # One part of the prefix: fetched and built unless its stamp is current.
 build_part() {
   local part=$1 stamp=$prefix/.stamp-$1
@@ -288,4 +308,5 @@ rm -f "$prefix/.stamp"  # the single stamp of earlier versions of this script
 build_part codecs build_jpeg build_png build_gif build_tiff
 build_part harfbuzz build_harfbuzz
 build_part fribidi build_fribidi
+build_part freetype build_freetype
 log "done: $prefix"

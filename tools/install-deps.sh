@@ -14,6 +14,9 @@ packages=(
   # shaping, ordering and subsetting the captions' fonts, and the fonts shipped
   pkg-config libharfbuzz-dev libfribidi-dev fonts-dejavu-core fonts-droid-fallback fonts-nanum
   fonts-symbola
+  # the frames' captions: FreeType draws their glyphs; Liberation Sans has
+  # Helvetica's widths for the captions the pages set in Helvetica
+  libfreetype-dev fonts-liberation2
   # fetching and cross-building the codecs' Debian source packages for Windows
   dpkg-dev nasm bzip2 xz-utils
   # running Windows programs

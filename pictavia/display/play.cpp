@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "bildkit/bildkit.h"
-#include "display/playcaption.h"
+#include "compositor/slidecompositor.h"
 #include "winui/handles.h"
 #include "winui/windowproc.h"
 
@@ -103,18 +103,15 @@ struct TPlayWindow::Window : winui::TWindowObject {
 
     // ---- the worker's thread
     void MakeSlides();
-    PageOnScreen ReadPageShape();
-    int32_t TurnOf(size_t index) const;
-    bildkit::DibOwner OpenPicture(size_t index, int cellWidth, int cellHeight) const;
-    Slide MakeSlide(int32_t picture, const PageOnScreen& screen);
-    void DrawCaption(HDC dc, int32_t picture, const SlideBox& box, const PageOnScreen& screen);
+    bool ReadShownSizes(std::vector<PictureSize>& sizes);
+    Slide MakeSlide(int32_t picture, SlideCompositor& compositor);
 
     const PlayShow Show;
     const HWND Owner;
     const std::function<void()> Ended;
     int Width = 0, Height = 0;
     TShowClock Clock;
-    TPlayCaptions Captions;  // the worker's
+    const ShowContent Content;  // what the compositor draws
     winui::TMailbox Mailbox;
     std::function<void(double)> Observer;
 
@@ -141,7 +138,7 @@ TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> end
       Ended(std::move(ended)),
       Clock(PlanShowSteps(int32_t(Show.Files.size()), Show.Settings, Show.First),
             Show.Settings.FadeDuration / 1000.0),
-      Captions(Show.PlaceInCaptionFonts) {
+      Content{Show.Files, Show.Captions, Show.Turns, Show.Settings} {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -347,7 +344,12 @@ void TPlayWindow::Window::AskForWantedSlides() {
 // ---- the worker ------------------------------------------------------------------
 
 void TPlayWindow::Window::MakeSlides() {
-    const PageOnScreen screen = ReadPageShape();
+    std::vector<PictureSize> sizes;
+    if (!ReadShownSizes(sizes)) {
+        return;
+    }
+    // The same compositor as the video's, at the screen's size.
+    SlideCompositor compositor(Content, std::move(sizes), PictureSize{Width, Height});
     for (;;) {
         int32_t picture = 0;
         {
@@ -370,7 +372,7 @@ void TPlayWindow::Window::MakeSlides() {
             Delivered.insert(picture);
         }
         // A slide without pixels (no memory for it) shows the background.
-        auto slide = std::make_shared<Slide>(MakeSlide(picture, screen));
+        auto slide = std::make_shared<Slide>(MakeSlide(picture, compositor));
         Mailbox.Post([this, picture, slide] {
             std::lock_guard<std::mutex> guard(Lock);
             if (Delivered.count(picture) != 0) {
@@ -381,83 +383,38 @@ void TPlayWindow::Window::MakeSlides() {
 }
 
 // The page's shape needs every picture's shape: its header tells it, so no
-// picture is decoded before picture 1 is drawn.
-PageOnScreen TPlayWindow::Window::ReadPageShape() {
-    std::vector<PictureSize> sizes;
-    while (sizes.size() < Show.Files.size()) {
+// picture is decoded before picture 1 is drawn. False when Play is left meanwhile.
+bool TPlayWindow::Window::ReadShownSizes(std::vector<PictureSize>& sizes) {
+    while (sizes.size() < Content.Files.size()) {
         {
             std::lock_guard<std::mutex> guard(Lock);
             if (Stopping) {
-                break;
+                return false;
             }
         }
-        const size_t index = sizes.size();
-        const bildkit::PictureFacts facts =
-            bildkit::ReadPictureFacts(Show.Files[index].c_str(), TurnOf(index));
-        sizes.push_back(facts.Problem == bildkit::PictureProblem::None
-                            ? PictureSize{facts.Width, facts.Height}
-                            : PictureSize{0, 0});
+        sizes.push_back(ShownSize(Content, sizes.size()));
     }
-    return PageOnScreen(SlidePageSize(sizes), Width, Height);
+    return true;
 }
 
-// The user's quarter turns of a picture; none for one the show did not list.
-int32_t TPlayWindow::Window::TurnOf(size_t index) const {
-    return index < Show.Turns.size() ? Show.Turns[index] : 0;
-}
-
-// As every other view opens it: upright as the camera recorded, then the user's turn.
-bildkit::DibOwner TPlayWindow::Window::OpenPicture(size_t index, int cellWidth,
-                                                   int cellHeight) const {
-    bildkit::DibOwner dib;
-    int32_t kind = 0;
-    bildkit::OpenTurnedPicture(dib.Out(), Show.Files[index].c_str(), TurnOf(index), cellWidth,
-                               cellHeight, kind);
-    return dib;
-}
-
-Slide TPlayWindow::Window::MakeSlide(int32_t picture, const PageOnScreen& screen) {
+// The compositor's slide in the window's 32-bit pixels; its caption's lines
+// noted for the tests.
+Slide TPlayWindow::Window::MakeSlide(int32_t picture, SlideCompositor& compositor) {
+    PreparedSlide prepared = compositor.Prepare(picture);
+    {
+        std::lock_guard<std::mutex> guard(Lock);
+        CaptionLinesDrawn[picture] = std::move(prepared.CaptionLines);
+    }
     Slide slide = NewSlide(Width, Height);
     if (slide.Pixels == nullptr) {
         return slide;
     }
-    std::fill_n(slide.Pixels, size_t(Width) * size_t(Height),
-                PixelOf(Show.Settings.BackgroundColor));
-    winui::DcHandle dc = winui::CreateMemoryDc(nullptr);
-    const HGDIOBJ old = SelectObject(dc.Get(), slide.Bitmap.Get());
-
-    // The box first from the page's whole width, to decode no larger than needed.
-    const int widest = std::max(1, int(screen.Page.Width * screen.Scale));
-    const int tallest = std::max(1, int(screen.Page.Height * screen.Scale));
-    const bildkit::DibOwner dib = OpenPicture(size_t(picture - 1), widest, tallest);
-    PictureSize size{0, 0};
-    if (dib.HasPicture()) {
-        size = {dib.Get().Header->biWidth, std::abs(dib.Get().Header->biHeight)};
+    const uint8_t* rgb = prepared.Pixels.Pixels.data();
+    const size_t count = size_t(Width) * size_t(Height);
+    for (size_t i = 0; i < count; ++i, rgb += 3) {
+        slide.Pixels[i] = (uint32_t(rgb[0]) << 16) | (uint32_t(rgb[1]) << 8) | rgb[2];
     }
-    const SlideBox box = PictureBoxOnPage(size, screen.Page);
-    if (dib.HasPicture()) {
-        const int left = screen.X(box.X), top = screen.Y(box.Y + box.Height);
-        const int right = screen.X(box.X + box.Width), bottom = screen.Y(box.Y);
-        SetStretchBltMode(dc.Get(), HALFTONE);
-        SetBrushOrgEx(dc.Get(), 0, 0, nullptr);
-        StretchDIBits(dc.Get(), left, top, right - left, bottom - top, 0, 0, size.Width,
-                      size.Height, dib.Get().Bits,
-                      reinterpret_cast<const BITMAPINFO*>(dib.Get().Header), DIB_RGB_COLORS,
-                      SRCCOPY);
-    }
-    DrawCaption(dc.Get(), picture, box, screen);
-    GdiFlush();
-    SelectObject(dc.Get(), old);
     return slide;
-}
-
-// Drawn where the pages draw it, in the same lines; noted for the tests.
-void TPlayWindow::Window::DrawCaption(HDC dc, int32_t picture, const SlideBox& box,
-                                      const PageOnScreen& screen) {
-    std::vector<std::string> lines =
-        Captions.Draw(dc, Show.Captions[size_t(picture - 1)], Show.Settings, box, screen);
-    std::lock_guard<std::mutex> guard(Lock);
-    CaptionLinesDrawn[picture] = std::move(lines);
 }
 
 // ---- the public face ---------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "compositor/slidecompositor.h"
 #include "display/play.h"
 #include "display/playcaption.h"
 #include "document/projecttext.h"
@@ -335,25 +336,69 @@ TEST_F(PlayCaptionTest, WinAnsiCaptionsBreakInHelveticaWidths) {
     LeavePlay();
 }
 
-// Without the caption fonts the letters are measured in Arial by GDI, and a
-// line still never ends inside a character.
-TEST_F(PlayCaptionTest, WithoutTheCaptionFontsArialIsMeasured) {
+// Without the caption fonts the caption is drawn as the pages draw it then:
+// a '?' for each character WinAnsi lacks, broken in Helvetica's widths.
+TEST_F(PlayCaptionTest, WithoutTheCaptionFontsQuestionMarksAsOnThePages) {
     const std::string folder = std::string(PICTAVIA_TEST_TMP) + "/play-no-fonts";
     CreateDirectoryA(folder.c_str(), nullptr);
+    char program[MAX_PATH] = {};
+    GetModuleFileNameA(nullptr, program, MAX_PATH);
+    std::string fonts = program;
+    fonts = fonts.substr(0, fonts.find_last_of('\\')) + "\\fonts\\";
+    ASSERT_TRUE(CopyFileA((fonts + "LiberationSans-Regular.ttf").c_str(),
+                          (folder + "\\LiberationSans-Regular.ttf").c_str(), FALSE));
     _putenv_s("PICTAVIA_FONTS", folder.c_str());
     const std::string caption =
         std::string(kScriptCaptions[2].caption) + kScriptCaptions[2].caption;
     AddCaptioned({caption});
     const std::vector<std::string> lines = PlayedLines(1);
     _putenv_s("PICTAVIA_FONTS", "");
+    const std::string marks(pictavia::DecodeUtf8(caption).size(), '?');
     EXPECT_GT(lines.size(), 1u);
-    std::string joined;
-    for (const std::string& line : lines) {
-        EXPECT_TRUE(pictavia::IsUtf8(line)) << line;
-        joined += line;
-    }
-    EXPECT_EQ(joined, caption);
+    EXPECT_EQ(lines,
+              pictavia::PlaceCaption(marks.c_str(), View().Doc().Settings, WholePage()).Lines);
     EXPECT_GT(Count(Ink()), 1000u);
+    LeavePlay();
+}
+
+// The screen shows the compositor's frame of the same moment, as the video
+// has it: a Japanese caption on its picture, taken from the screen.
+TEST_F(PlayCaptionTest, ScreenShowsTheCompositorsFrame) {
+    AddCaptioned({"夜の港と船の灯りが岸壁に並ぶ風景、遠くの山の上に月が昇る"});
+    EXPECT_GT(PlayedLines(1).size(), 1u);
+    RECT r{};
+    GetWindowRect(PlayWindow(), &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    winui::BitmapHandle bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    winui::DcHandle memory = winui::CreateMemoryDc(nullptr);
+    const HGDIOBJ old = SelectObject(memory.Get(), bitmap.Get());
+    HDC dc = GetDC(nullptr);
+    BitBlt(memory.Get(), 0, 0, width, height, dc, r.left, r.top, SRCCOPY);
+    ReleaseDC(nullptr, dc);
+    GdiFlush();
+    const pictavia::ShowFrame moment = View().Player()->Frame();
+    pictavia::SlideCompositor compositor(pictavia::ContentOf(View().Doc()),
+                                         pictavia::PictureSize{width, height});
+    const pictavia::RgbFrame& frame = compositor.Compose(moment);
+    ASSERT_EQ(frame.Width, width);
+    ASSERT_EQ(frame.Height, height);
+    const auto* screen = static_cast<const uint32_t*>(bits);
+    int64_t total = 0, differing = 0;
+    for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+        const uint8_t* rgb = frame.Pixels.data() + i * 3;
+        const int d[3] = {std::abs(int((screen[i] >> 16) & 0xFF) - rgb[0]),
+                          std::abs(int((screen[i] >> 8) & 0xFF) - rgb[1]),
+                          std::abs(int(screen[i] & 0xFF) - rgb[2])};
+        total += d[0] + d[1] + d[2];
+        differing += std::max({d[0], d[1], d[2]}) > 8 ? 1 : 0;
+    }
+    SelectObject(memory.Get(), old);
+    const double pixels = double(width) * height;
+    EXPECT_LT(double(total) / (3 * pixels), 0.5) << "mean difference per channel";
+    EXPECT_LT(double(differing), pixels / 1000) << "pixels that differ by more than 8";
     LeavePlay();
 }
 

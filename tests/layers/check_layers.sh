@@ -4,7 +4,9 @@
 # outside bildkit only bildkit's public headers are included. setupkit shares
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
 #   lumaro <- bildkit <- document <- pdfexport <- cli
-#   lumaro <- winui <- display <- editor (display and editor also use the core)
+#   lumaro <- bildkit <- document <- compositor (the show's frames)
+#   lumaro <- winui <- display <- editor (display and editor also use the core;
+#   Play draws its frames with the compositor)
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 
@@ -14,11 +16,18 @@ declare -A allowed=(
   [document]="document bildkit lumaro"
   [pdfexport]="pdfexport document bildkit lumaro"
   [cli]="cli pdfexport document bildkit lumaro"
+  [compositor]="compositor document bildkit lumaro"
   [winui]="winui lumaro"
-  [display]="display winui document bildkit lumaro"
-  [editor]="editor display winui pdfexport document bildkit lumaro"
+  [display]="display winui compositor document bildkit lumaro"
+  [editor]="editor display winui compositor pdfexport document bildkit lumaro"
 )
 modules=" ${!allowed[*]} "
+# Single files allowed one more module, each for a stated reason.
+declare -A file_allows=(
+  # The frames lay out captions with the PDF export's caption fonts until
+  # their finding and layout have a module of their own; only this file.
+  [compositor/captionfonts.cpp]="pdfexport"
+)
 bildkit_public=" bildkit.h dibaccess.h "
 
 # check FILE MODULE: MODULE is the folder the file belongs to ("" for setupkit).
@@ -31,7 +40,7 @@ check() {
     header=${target#*/}
     target=${target%%/*}
     [[ $modules == *" $target "* ]] || continue
-    if [[ " ${allowed[$module]:-} " != *" $target "* ]]; then
+    if [[ " ${allowed[$module]:-} ${file_allows[${file#"$root"/pictavia/}]:-} " != *" $target "* ]]; then
       echo "${file#"$root"/}: $line  ($module may not include $target)"
       status=1
     elif [[ $target == bildkit && $module != bildkit && $bildkit_public != *" $header "* ]]; then

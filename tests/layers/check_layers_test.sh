@@ -25,6 +25,10 @@ cases=(
   "pictavia/display/a.cpp|pdfexport/export.h|fail"
   "pictavia/editor/a.cpp|pdfexport/export.h|ok"
   "pictavia/editor/a.cpp|cli/cli.h|fail"
+  "pictavia/compositor/a.cpp|document/slidelayout.h|ok"
+  "pictavia/compositor/a.cpp|pdfexport/export.h|fail"
+  "pictavia/compositor/captionfonts.cpp|pdfexport/captionfont.h|ok"
+  "pictavia/pdfexport/a.cpp|compositor/rgbframe.h|fail"
   "setupkit/a.cpp|winui/handles.h|fail"
   "setupkit/a.cpp|registry.h|ok"
 )
@@ -33,7 +37,7 @@ failures=0
 for c in "${cases[@]}"; do
   IFS='|' read -r file header expected <<<"$c"
   rm -rf "$scratch/tree"
-  for m in lumaro bildkit document pdfexport cli winui display editor; do
+  for m in lumaro bildkit document pdfexport compositor cli winui display editor; do
     mkdir -p "$scratch/tree/pictavia/$m"
   done
   mkdir -p "$scratch/tree/setupkit" "$scratch/tree/$(dirname "$file")"
