@@ -4,6 +4,7 @@
 # outside bildkit only bildkit's public headers are included. setupkit shares
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
 #   lumaro <- bildkit <- document <- pdfexport <- cli
+#   lumaro <- bildkit <- document <- videoexport <- cli
 #   lumaro <- winui <- display <- editor (display and editor also use the core)
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -13,10 +14,11 @@ declare -A allowed=(
   [bildkit]="bildkit lumaro"
   [document]="document bildkit lumaro"
   [pdfexport]="pdfexport document bildkit lumaro"
-  [cli]="cli pdfexport document bildkit lumaro"
+  [videoexport]="videoexport document bildkit lumaro"
+  [cli]="cli videoexport pdfexport document bildkit lumaro"
   [winui]="winui lumaro"
   [display]="display winui document bildkit lumaro"
-  [editor]="editor display winui pdfexport document bildkit lumaro"
+  [editor]="editor display winui videoexport pdfexport document bildkit lumaro"
 )
 modules=" ${!allowed[*]} "
 bildkit_public=" bildkit.h dibaccess.h "
