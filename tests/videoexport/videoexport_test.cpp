@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch.h"
 #include "videoexport/musicmix.h"
 #include "videoexport/musictrack.h"
 #include "videoexport/rgbtoyuv.h"
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 using namespace videoexport;
 
 namespace {
-
-fs::path ScratchFolder(const std::string& name) {
-    const fs::path folder = fs::path(PICTAVIA_TEST_TMP) / "videoexport" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
@@ -176,7 +170,7 @@ TEST(MixMusicForShow, GivesSilenceForAnEmptyTrack) {
 }
 
 TEST(ReadMusic, ReadsAWavFileAs48kHzStereo) {
-    const fs::path file = ScratchFolder("wav") / "tune.wav";
+    const fs::path file = ScratchFolder("videoexport", "wav") / "tune.wav";
     WriteBytes(file, Wav(8000, 8000));  // one second
     const MusicReadResult read = ReadMusicFile(file.string(), 60);
     ASSERT_EQ(read.Error, MusicError::None);
@@ -207,7 +201,7 @@ TEST(ReadMusic, RefusesHostileFilesWithTheirReason) {
         // A header and no samples at all.
         {"no_samples.wav", Wav(0, 0), MusicError::Damaged},
     };
-    const fs::path folder = ScratchFolder("hostile");
+    const fs::path folder = ScratchFolder("videoexport", "hostile");
     for (const Case& c : cases) {
         WriteBytes(folder / c.name, c.bytes);
         const MusicReadResult read = ReadMusicFile((folder / c.name).string(), 60);
@@ -231,7 +225,7 @@ TEST(DescribeMusicError, NamesTheFileAndTheReason) {
 }
 
 TEST(VideoWriter, RefusesSizesBeyondTheLimits) {
-    const fs::path file = ScratchFolder("sizes") / "show.mp4";
+    const fs::path file = ScratchFolder("videoexport", "sizes") / "show.mp4";
     for (VideoSize size : {VideoSize{321, 240}, VideoSize{320, 241}, VideoSize{1922, 1080},
                            VideoSize{1920, 1082}, VideoSize{1082, 1920}, VideoSize{0, 0}}) {
         VideoWriter writer;
@@ -242,7 +236,7 @@ TEST(VideoWriter, RefusesSizesBeyondTheLimits) {
 }
 
 TEST(VideoWriter, LeavesNothingWhenTheShowIsNotComplete) {
-    const fs::path folder = ScratchFolder("unfinished");
+    const fs::path folder = ScratchFolder("videoexport", "unfinished");
     const fs::path file = folder / "show.mp4";
     const std::vector<uint8_t> grey(64 * 48 * 3, 128);
     {
@@ -266,7 +260,7 @@ TEST(VideoWriter, LeavesNothingWhenTheShowIsNotComplete) {
 }
 
 TEST(VideoWriter, PutsTheFileInPlaceOnlyWhenFinished) {
-    const fs::path folder = ScratchFolder("finished");
+    const fs::path folder = ScratchFolder("videoexport", "finished");
     const fs::path file = folder / "show.mp4";
     const std::vector<uint8_t> grey(64 * 48 * 3, 128);
     VideoWriter writer;

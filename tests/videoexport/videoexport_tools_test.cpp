@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../pdfexport/shell.h"
+#include "scratch.h"
 #include "videoexport/musictrack.h"
 #include "videoexport/videowriter.h"
 
@@ -20,13 +21,6 @@ namespace fs = std::filesystem;
 using namespace videoexport;
 
 namespace {
-
-fs::path ScratchFolder(const std::string& name) {
-    const fs::path folder = fs::path(PICTAVIA_TEST_TMP) / "videoexport_tools" / name;
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    return folder;
-}
 
 // A synthetic show: stills of a colour each, held, and fades between them
 // (every fade frame a picture of its own).
@@ -155,7 +149,7 @@ const std::vector<ShowPart> kShow = {
 }  // namespace
 
 TEST(VideoWriterTools, WritesH264ThatFfprobeReadsAsPromised) {
-    const fs::path file = ScratchFolder("silent") / "show.mp4";
+    const fs::path file = ScratchFolder("videoexport_tools", "silent") / "show.mp4";
     WriteShow(file, kShow, nullptr);
     const auto video = Probe(file, "v:0",
                              "codec_name,profile,level,pix_fmt,width,height,r_frame_rate,"
@@ -182,7 +176,7 @@ TEST(VideoWriterTools, WritesH264ThatFfprobeReadsAsPromised) {
 }
 
 TEST(VideoWriterTools, DecodesToTheColoursGiven) {
-    const fs::path folder = ScratchFolder("colours");
+    const fs::path folder = ScratchFolder("videoexport_tools", "colours");
     const fs::path file = folder / "show.mp4";
     WriteShow(file, kShow, nullptr);
     // Frame 20 is the first still, 100 the second, 149 the last.
@@ -201,7 +195,7 @@ TEST(VideoWriterTools, DecodesToTheColoursGiven) {
 }
 
 TEST(VideoWriterTools, HeldStillsCostNextToNothing) {
-    const fs::path folder = ScratchFolder("stills");
+    const fs::path folder = ScratchFolder("videoexport_tools", "stills");
     WriteShow(folder / "show.mp4", kShow, nullptr);
     const shell::Output sizes =
         shell::Run("ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 " +
@@ -225,7 +219,7 @@ TEST(VideoWriterTools, HeldStillsCostNextToNothing) {
 }
 
 TEST(VideoWriterTools, MusicInEveryFormatLastsAsLongAsTheVideo) {
-    const fs::path folder = ScratchFolder("formats");
+    const fs::path folder = ScratchFolder("videoexport_tools", "formats");
     const std::string tone = "sine=frequency=440:duration=3";
     struct Case {
         const char* name;
@@ -258,7 +252,7 @@ TEST(VideoWriterTools, MusicInEveryFormatLastsAsLongAsTheVideo) {
 }
 
 TEST(VideoWriterTools, AShortTuneRepeatsAndTheEndFadesOut) {
-    const fs::path folder = ScratchFolder("repeat");
+    const fs::path folder = ScratchFolder("videoexport_tools", "repeat");
     // One second: half a second of tone, half a second of silence.
     const fs::path tune =
         MakeTune(folder, "tune.flac", "sine=frequency=440:duration=0.5", "-af apad=whole_dur=1");
@@ -278,7 +272,7 @@ TEST(VideoWriterTools, AShortTuneRepeatsAndTheEndFadesOut) {
 }
 
 TEST(VideoWriterTools, RefusesABrokenOffMp3) {
-    const fs::path folder = ScratchFolder("truncated");
+    const fs::path folder = ScratchFolder("videoexport_tools", "truncated");
     const fs::path whole = MakeTune(folder, "whole.mp3", "sine=frequency=440:duration=6", "");
     const fs::path cut = folder / "cut.mp3";
     shell::Make("head -c " + std::to_string(fs::file_size(whole) / 2) + " " + shell::Quoted(whole) +
