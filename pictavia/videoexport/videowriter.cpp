@@ -68,7 +68,7 @@ class VideoWriter::Impl {
     ~Impl() { Discard(); }
 
     VideoError Open(const std::string& path, VideoSize size, int64_t showFrames,
-                    const MusicTrack* music);
+                    const MusicTrack* music, StillFrames stills);
     VideoError AddFrame(const RgbView& picture, int64_t repeat);
     VideoError Finish();
     int64_t FramesAdded() const { return framesAdded_; }
@@ -78,7 +78,7 @@ class VideoWriter::Impl {
     VideoError SetUpMuxer(VideoSize size, const MusicTrack* music);
     VideoError AddAudio(const MusicTrack& music);
     VideoError StartFile();
-    VideoError EncodeFrame(const AVFrame* frame);
+    VideoError EncodeFrame(AVFrame* frame, int64_t duration);
     VideoError WriteAudioUntil(int64_t videoFrame);
     VideoError Write(AVPacket& packet, const AVCodecContext& encoder, const AVStream& stream);
     VideoError CloseFile();
@@ -104,16 +104,19 @@ class VideoWriter::Impl {
     PacketPtr packet_;
     int64_t showFrames_ = 0;
     int64_t framesAdded_ = 0;
+    int64_t lastKeyFrame_ = 0;
+    StillFrames stills_ = StillFrames::Held;
     VideoSize size_;
     bool failed_ = false;
 };
 
 VideoError VideoWriter::Impl::Open(const std::string& path, VideoSize size, int64_t showFrames,
-                                   const MusicTrack* music) {
+                                   const MusicTrack* music, StillFrames stills) {
     if (!FitsFrameLimits(size)) {
         return VideoError::BadSize;
     }
     size_ = size;
+    stills_ = stills;
     showFrames_ = showFrames;
     picture_.reset(av_frame_alloc());
     packet_.reset(av_packet_alloc());
@@ -229,18 +232,28 @@ VideoError VideoWriter::Impl::AddFrame(const RgbView& picture, int64_t repeat) {
     RgbToI420(picture, size_.Width, size_.Height,
               {picture_->data[0], picture_->data[1], picture_->data[2], picture_->linesize[0],
                picture_->linesize[1], picture_->linesize[2]});
-    for (int64_t i = 0; i < repeat; ++i) {
-        picture_->pts = framesAdded_++;
-        if (const VideoError encoded = EncodeFrame(picture_.get()); encoded != VideoError::None) {
+    const bool held = stills_ == StillFrames::Held;
+    for (int64_t i = 0; i < (held ? 1 : repeat); ++i) {
+        const VideoError encoded = EncodeFrame(picture_.get(), held ? repeat : 1);
+        if (encoded != VideoError::None) {
             return Fail(encoded);
         }
     }
     return VideoError::None;
 }
 
-// Sends a frame (null: the end) and writes the packets that come out, with
-// the music up to their time before them.
-VideoError VideoWriter::Impl::EncodeFrame(const AVFrame* frame) {
+// Sends a frame lasting duration frames (null: the end) and writes the
+// packets that come out, with the music up to their time before them. A key
+// frame comes at least every few seconds of the show, however long its
+// frames last, so that players can seek.
+VideoError VideoWriter::Impl::EncodeFrame(AVFrame* frame, int64_t duration) {
+    if (frame != nullptr) {
+        frame->pts = framesAdded_;
+        const bool due = framesAdded_ - lastKeyFrame_ >= video_->gop_size;
+        frame->pict_type = due ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        lastKeyFrame_ = due ? framesAdded_ : lastKeyFrame_;
+        framesAdded_ += duration;
+    }
     if (avcodec_send_frame(video_.get(), frame) < 0) {
         return VideoError::Encoder;
     }
@@ -252,7 +265,8 @@ VideoError VideoWriter::Impl::EncodeFrame(const AVFrame* frame) {
         if (got < 0) {
             return VideoError::Encoder;
         }
-        packet_->duration = 1;
+        // openh264 gives each frame's packet at once: it ends where the next begins.
+        packet_->duration = framesAdded_ - packet_->pts;
         const VideoError audio = WriteAudioUntil(packet_->pts + 1);
         const VideoError video =
             audio != VideoError::None ? audio : Write(*packet_, *video_, *videoStream_);
@@ -292,7 +306,7 @@ VideoError VideoWriter::Impl::Finish() {
     if (framesAdded_ != showFrames_) {
         return Fail(VideoError::WrongLength);
     }
-    if (const VideoError flushed = EncodeFrame(nullptr); flushed != VideoError::None) {
+    if (const VideoError flushed = EncodeFrame(nullptr, 0); flushed != VideoError::None) {
         return Fail(flushed);
     }
     if (const VideoError audio = WriteAudioUntil(INT64_MAX / kMusicSampleRate);
@@ -333,8 +347,8 @@ VideoWriter::VideoWriter() : impl_(std::make_unique<Impl>()) {}
 VideoWriter::~VideoWriter() = default;
 
 VideoError VideoWriter::Open(const std::string& path, VideoSize size, int64_t showFrames,
-                             const MusicTrack* music) {
-    return impl_->Open(path, size, showFrames, music);
+                             const MusicTrack* music, StillFrames stills) {
+    return impl_->Open(path, size, showFrames, music, stills);
 }
 
 VideoError VideoWriter::AddFrame(const RgbView& picture, int64_t repeat) {

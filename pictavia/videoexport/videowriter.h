@@ -38,6 +38,16 @@ enum class VideoError {
 
 std::string DescribeVideoError(VideoError error, const std::string& path);
 
+// How a picture shown for several frames in a row is stored.
+enum class StillFrames {
+    // One frame that lasts as long as the picture stays: one encoder pass for
+    // the whole stop, whatever its length.
+    Held,
+    // A frame every 1/30 s whose blocks the encoder skips: a few bytes each,
+    // but the encoder still compares every block of every frame.
+    Repeated,
+};
+
 class VideoWriter {
   public:
     VideoWriter();
@@ -48,9 +58,8 @@ class VideoWriter {
     // showFrames: the show's length in frames, so that the music is cut and
     // faded to it; music may be null (no audio stream then).
     VideoError Open(const std::string& path, VideoSize size, int64_t showFrames,
-                    const MusicTrack* music);
-    // The picture shown for repeat frames in a row: converted once; the
-    // repeats are encoded as frames whose blocks all stay as they were.
+                    const MusicTrack* music, StillFrames stills = StillFrames::Held);
+    // The picture shown for repeat frames (of 1/30 s) in a row, converted once.
     VideoError AddFrame(const RgbView& picture, int64_t repeat = 1);
     // Ends the streams, writes the index at the front and puts the file in place.
     VideoError Finish();

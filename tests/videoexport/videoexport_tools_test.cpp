@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -51,9 +52,10 @@ int64_t ShowFrames(const std::vector<ShowPart>& show) {
     return frames;
 }
 
-void WriteShow(const fs::path& file, const std::vector<ShowPart>& show, const MusicTrack* music) {
+void WriteShow(const fs::path& file, const std::vector<ShowPart>& show, const MusicTrack* music,
+               StillFrames stills = StillFrames::Held) {
     VideoWriter writer;
-    ASSERT_EQ(writer.Open(file.string(), {kWidth, kHeight}, ShowFrames(show), music),
+    ASSERT_EQ(writer.Open(file.string(), {kWidth, kHeight}, ShowFrames(show), music, stills),
               VideoError::None);
     ShowPart previous{0, 0, 0, 0, false};
     for (const ShowPart& part : show) {
@@ -162,11 +164,10 @@ TEST(VideoWriterTools, WritesH264ThatFfprobeReadsAsPromised) {
     EXPECT_EQ(video.at("width"), "320");
     EXPECT_EQ(video.at("height"), "240");
     EXPECT_EQ(video.at("r_frame_rate"), "30/1");
-    EXPECT_EQ(video.at("avg_frame_rate"), "30/1");
     EXPECT_EQ(video.at("color_space"), "bt709");
     EXPECT_EQ(video.at("color_transfer"), "bt709");
     EXPECT_EQ(video.at("color_primaries"), "bt709");
-    EXPECT_EQ(video.at("nb_frames"), "150");
+    EXPECT_EQ(video.at("nb_frames"), "33") << "3 stills held, 30 fade frames";
     EXPECT_NEAR(std::stod(video.at("duration")), 5.0, 1.0 / 30);
     EXPECT_TRUE(Probe(file, "a", "codec_name").empty()) << "no music, no sound";
 
@@ -183,7 +184,7 @@ TEST(VideoWriterTools, DecodesToTheColoursGiven) {
     for (const auto& [frame, colour] : std::vector<std::pair<int, shell::Rgb>>{
              {20, {200, 30, 30}}, {100, {30, 30, 200}}, {149, {30, 200, 30}}}) {
         const shell::Output out = shell::Run("ffmpeg -nostdin -v error -i " + shell::Quoted(file) +
-                                             " -vf 'select=eq(n\\," + std::to_string(frame) +
+                                             " -vf 'fps=30,select=eq(n\\," + std::to_string(frame) +
                                              ")' -frames:v 1 -f image2pipe -vcodec ppm -");
         const shell::Image image = shell::ParsePpm(out.text);
         ASSERT_EQ(image.width, kWidth) << frame;
@@ -194,26 +195,49 @@ TEST(VideoWriterTools, DecodesToTheColoursGiven) {
     }
 }
 
-TEST(VideoWriterTools, HeldStillsCostNextToNothing) {
-    const fs::path folder = ScratchFolder("videoexport_tools", "stills");
-    WriteShow(folder / "show.mp4", kShow, nullptr);
-    const shell::Output sizes =
-        shell::Run("ffprobe -v error -select_streams v:0 -show_entries packet=size -of csv=p=0 " +
-                   shell::Quoted(folder / "show.mp4"));
-    std::vector<int> packet;
-    for (size_t start = 0; start < sizes.text.size();) {
-        const size_t end = sizes.text.find('\n', start);
-        packet.push_back(std::stoi(sizes.text.substr(start, end - start)));
-        start = end == std::string::npos ? sizes.text.size() : end + 1;
+// Each packet's size and duration (in frames of 1/30 s), as ffprobe reads them
+// (it prints the duration first).
+std::vector<std::pair<int, int>> Packets(const fs::path& file) {
+    const shell::Output out = shell::Run(
+        "ffprobe -v error -select_streams v:0 -show_entries packet=size,duration_time "
+        "-of csv=p=0 " +
+        shell::Quoted(file));
+    std::vector<std::pair<int, int>> packets;
+    for (size_t start = 0; start < out.text.size();) {
+        const size_t end = out.text.find('\n', start);
+        const std::string line = out.text.substr(start, end - start);
+        const size_t comma = line.find(',');
+        packets.emplace_back(std::stoi(line.substr(comma + 1)),
+                             int(std::lround(std::stod(line.substr(0, comma)) * 30)));
+        start = end == std::string::npos ? out.text.size() : end + 1;
     }
-    ASSERT_EQ(packet.size(), 150u);
+    return packets;
+}
+
+TEST(VideoWriterTools, AHeldStillIsOneFrameLastingItsStop) {
+    const fs::path file = ScratchFolder("videoexport_tools", "held") / "show.mp4";
+    WriteShow(file, kShow, nullptr, StillFrames::Held);
+    const auto packets = Packets(file);
+    ASSERT_EQ(packets.size(), 33u);
+    EXPECT_EQ(packets[0].second, 45);   // the first still
+    EXPECT_EQ(packets[1].second, 1);    // the fade's frames
+    EXPECT_EQ(packets[16].second, 45);  // the second still
+    EXPECT_EQ(packets[32].second, 30);  // the last
+}
+
+TEST(VideoWriterTools, RepeatedStillsAreSkippedBlocks) {
+    const fs::path file = ScratchFolder("videoexport_tools", "repeated") / "show.mp4";
+    WriteShow(file, kShow, nullptr, StillFrames::Repeated);
+    const auto packets = Packets(file);
+    ASSERT_EQ(packets.size(), 150u);
     // The repeats of the first still (frames 1..44) and of the last (121..149):
     // blocks skipped whole, a few bytes a frame; the encoder may spend one or
     // two frames on sharpening the still.
     int larger = 0;
     for (size_t i = 1; i < 150; i += (i == 44 ? 77 : 1)) {
-        EXPECT_LT(packet[i], 1000) << "frame " << i;
-        larger += packet[i] >= 40 ? 1 : 0;
+        EXPECT_LT(packets[i].first, 1000) << "frame " << i;
+        EXPECT_EQ(packets[i].second, 1) << "frame " << i;
+        larger += packets[i].first >= 40 ? 1 : 0;
     }
     EXPECT_LE(larger, 4);
 }
