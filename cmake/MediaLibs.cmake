@@ -55,12 +55,21 @@ else()
 endif()
 pictavia_media_lib(Media::avutil avutil avutil-*.dll ${media_system_libs})
 pictavia_media_lib(Media::swresample swresample swresample-*.dll Media::avutil)
-pictavia_media_lib(Media::avcodec avcodec avcodec-*.dll Media::swresample Media::avutil Media::openh264)
+if(WIN32)
+  # avcodec's DLL loads openh264's itself; programs never link openh264's
+  # import library, which also exports the mingw runtime it carries.
+  pictavia_media_lib(Media::avcodec avcodec avcodec-*.dll Media::swresample Media::avutil)
+else()
+  pictavia_media_lib(Media::avcodec avcodec avcodec-*.dll Media::swresample Media::avutil
+                     Media::openh264)
+endif()
 pictavia_media_lib(Media::avformat avformat avformat-*.dll Media::avcodec Media::avutil)
 
 if(WIN32)
-  # The DLLs beside the programs and tests that load them.
+  # The DLLs beside the programs and tests that load them; avutil's also
+  # needs mingw-w64's thread library (Debian's mingw-w64-x86-64-dev).
   file(GLOB media_dlls ${media_prefix}/bin/*.dll)
+  list(APPEND media_dlls /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
   file(COPY ${media_dlls} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   set(PICTAVIA_MEDIA_DLLS ${media_dlls} CACHE INTERNAL "")
 endif()
