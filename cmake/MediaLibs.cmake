@@ -72,4 +72,11 @@ if(WIN32)
   list(APPEND media_dlls /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll)
   file(COPY ${media_dlls} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   set(PICTAVIA_MEDIA_DLLS ${media_dlls} CACHE INTERNAL "")
+  # Their licences as the package names them (FILE=NAME).
+  set(PICTAVIA_MEDIA_LICENCES
+      ${media_prefix}/share/licenses/ffmpeg/COPYING.LGPLv2.1=FFmpeg-LGPL-2.1.txt
+      ${media_prefix}/share/licenses/ffmpeg/LICENSE.md=FFmpeg-LICENSE.txt
+      ${media_prefix}/share/licenses/openh264/LICENSE=openh264-LICENSE.txt
+      /usr/share/doc/mingw-w64-x86-64-dev/copyright=winpthread-copyright.txt
+      CACHE INTERNAL "")
 endif()
