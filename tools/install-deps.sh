@@ -19,11 +19,15 @@ packages=(
   libfreetype-dev fonts-liberation2
   # fetching and cross-building the codecs' Debian source packages for Windows
   dpkg-dev nasm bzip2 xz-utils
+  # building openh264 and FFmpeg from their Debian source packages (both builds)
+  make
   # running Windows programs
   wine wine64 xvfb xauth fonts-wine
   # independent checkers and picture writers
   imagemagick netpbm libtiff-tools libjpeg-turbo-progs qpdf poppler-utils
   libxml2-utils liblnk-utils img2pdf libimage-exiftool-perl python3 python3-pikepdf unzip file
+  # the videos checked with ffprobe and ffmpeg, which also make the music fixtures
+  ffmpeg
   # the web-page slideshow is played in a real browser; the PDF's pages are
   # played in the browsers' PDF viewers and in PDF viewers that honour /Dur
   chromium firefox-esr evince mupdf xdotool

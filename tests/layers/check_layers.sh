@@ -5,6 +5,7 @@
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
 #   lumaro <- bildkit <- document <- pdfexport <- cli
 #   lumaro <- bildkit <- document <- compositor (the show's frames)
+#   lumaro <- bildkit <- document <- videoexport <- cli
 #   lumaro <- winui <- display <- editor (display and editor also use the core;
 #   Play draws its frames with the compositor)
 set -uo pipefail
@@ -15,11 +16,12 @@ declare -A allowed=(
   [bildkit]="bildkit lumaro"
   [document]="document bildkit lumaro"
   [pdfexport]="pdfexport document bildkit lumaro"
-  [cli]="cli pdfexport document bildkit lumaro"
   [compositor]="compositor document bildkit lumaro"
+  [videoexport]="videoexport document bildkit lumaro"
+  [cli]="cli videoexport pdfexport document bildkit lumaro"
   [winui]="winui lumaro"
   [display]="display winui compositor document bildkit lumaro"
-  [editor]="editor display winui compositor pdfexport document bildkit lumaro"
+  [editor]="editor display winui compositor videoexport pdfexport document bildkit lumaro"
 )
 modules=" ${!allowed[*]} "
 # Single files allowed one more module, each for a stated reason.

@@ -352,7 +352,9 @@ check_installed_package() {  # installation folder (host path), Windows path of 
   local inst=$1
   for f in pictavia.exe Bildkit.dll Demo/sunset.jpg Demo/stripes.tif Demo/Demo.pdf \
            fonts/DejaVuSans.ttf fonts/DroidSansFallbackFull.ttf fonts/NanumGothic.ttf \
-           fonts/DejaVuSans-copyright.txt; do
+           fonts/DejaVuSans-copyright.txt avcodec-59.dll avformat-59.dll avutil-57.dll \
+           swresample-4.dll libopenh264.dll libwinpthread-1.dll licenses/FFmpeg-LGPL-2.1.txt \
+           licenses/openh264-LICENSE.txt; do
     cmp -s "$src/$f" "$inst/$f" || fail "$f not installed byte for byte"
   done
   [ -f "$inst/Uninstall.dat" ] || fail "no install record"
