@@ -3,8 +3,9 @@
 # layer table: a module includes only itself and the modules below it, and
 # outside bildkit only bildkit's public headers are included. setupkit shares
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
-#   lumaro <- bildkit <- document <- pdfexport <- cli
+#   lumaro <- bildkit <- document <- pdfexport <- editorcore <- cli
 #   lumaro <- winui <- display <- editor (display and editor also use the core)
+#   editorcore is the editor's logic without a window, below editor and cli
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 
@@ -13,10 +14,11 @@ declare -A allowed=(
   [bildkit]="bildkit lumaro"
   [document]="document bildkit lumaro"
   [pdfexport]="pdfexport document bildkit lumaro"
-  [cli]="cli pdfexport document bildkit lumaro"
+  [editorcore]="editorcore pdfexport document bildkit lumaro"
+  [cli]="cli editorcore pdfexport document bildkit lumaro"
   [winui]="winui lumaro"
   [display]="display winui document bildkit lumaro"
-  [editor]="editor display winui pdfexport document bildkit lumaro"
+  [editor]="editor editorcore display winui pdfexport document bildkit lumaro"
 )
 modules=" ${!allowed[*]} "
 bildkit_public=" bildkit.h dibaccess.h "
