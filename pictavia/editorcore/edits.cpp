@@ -17,15 +17,20 @@ std::vector<int32_t> ValidIndexes(std::vector<int32_t> indexes, int32_t count) {
 
 std::vector<int32_t> MovedOrder(int32_t count, const std::vector<int32_t>& indexes,
                                 int32_t before) {
+    // A repeated index moves once, where it first stands.
     std::vector<bool> moving(size_t(count), false);
+    std::vector<int32_t> moved;
     for (int32_t i : indexes) {
-        moving[size_t(i)] = true;
+        if (!moving[size_t(i)]) {
+            moving[size_t(i)] = true;
+            moved.push_back(i);
+        }
     }
     std::vector<int32_t> order;
     order.reserve(size_t(count));
     for (int32_t i = 0; i <= count; ++i) {
         if (i == before) {
-            order.insert(order.end(), indexes.begin(), indexes.end());
+            order.insert(order.end(), moved.begin(), moved.end());
         }
         if (i < count && !moving[size_t(i)]) {
             order.push_back(i);
@@ -47,6 +52,9 @@ bool KeepsOrder(const std::vector<int32_t>& order) {
 
 void Reorder(TSlideshow& doc, const std::vector<int32_t>& order) {
     std::span<TPictureEntry> records = EntryRecords(doc);
+    if (order.size() != records.size()) {
+        return;  // not the list this order was made for
+    }
     const std::vector<TPictureEntry> before(records.begin(), records.end());
     for (size_t i = 0; i < order.size(); ++i) {
         records[i] = before[size_t(order[i])];
@@ -55,6 +63,9 @@ void Reorder(TSlideshow& doc, const std::vector<int32_t>& order) {
 
 void UndoReorder(TSlideshow& doc, const std::vector<int32_t>& order) {
     std::span<TPictureEntry> records = EntryRecords(doc);
+    if (order.size() != records.size()) {
+        return;
+    }
     const std::vector<TPictureEntry> after(records.begin(), records.end());
     for (size_t i = 0; i < order.size(); ++i) {
         records[size_t(order[i])] = after[i];

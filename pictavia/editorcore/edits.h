@@ -14,7 +14,7 @@ namespace pictavia {
 // The indexes that name entries of a list of count, ascending and without repeats.
 std::vector<int32_t> ValidIndexes(std::vector<int32_t> indexes, int32_t count);
 
-// The new order after the entries (in the order given) move together to stand
+// The new order after the entries (in range; in the order given) move together to stand
 // before the entry now at index `before` (count: the end): entry i of the
 // result is entry order[i] of the list before.
 std::vector<int32_t> MovedOrder(int32_t count, const std::vector<int32_t>& indexes, int32_t before);
@@ -23,7 +23,7 @@ std::vector<int32_t> SwappedOrder(int32_t count, int32_t a, int32_t b);
 // Whether the order leaves every entry where it was.
 bool KeepsOrder(const std::vector<int32_t>& order);
 
-// The entries take the order (one of the list's length), or go back from it.
+// The entries take the order, or go back from it; an order of another length does nothing.
 void Reorder(TSlideshow& doc, const std::vector<int32_t>& order);
 void UndoReorder(TSlideshow& doc, const std::vector<int32_t>& order);
 

@@ -22,9 +22,10 @@ TEST(Edits, MovingPicturesTogetherBeforeAPlace) {
         int32_t Before;
         const char* Result;
     } cases[] = {
-        {{4}, 0, "eabcd"},       {{0}, 5, "bcdea"},    {{0}, 1, "abcde"},    {{2}, 2, "abcde"},
-        {{2}, 3, "abcde"},       {{1, 3}, 0, "bdace"}, {{3, 1}, 0, "dbace"}, {{0, 4}, 2, "baecd"},
-        {{1, 2, 3}, 5, "aebcd"}, {{0, 1}, 1, "abcde"}, {{}, 0, "abcde"},
+        {{4}, 0, "eabcd"},    {{0}, 5, "bcdea"},    {{0}, 1, "abcde"},
+        {{2}, 2, "abcde"},    {{2}, 3, "abcde"},    {{1, 3}, 0, "bdace"},
+        {{3, 1}, 0, "dbace"}, {{0, 4}, 2, "baecd"}, {{1, 2, 3}, 5, "aebcd"},
+        {{0, 1}, 1, "abcde"}, {{}, 0, "abcde"},     {{3, 1, 3}, 0, "dbace"},
     };
     for (const auto& c : cases) {
         TSlideshow doc;
@@ -36,6 +37,11 @@ TEST(Edits, MovingPicturesTogetherBeforeAPlace) {
         pictavia::UndoReorder(doc, order);
         EXPECT_EQ(Order(doc), "abcde") << "back from " << c.Result;
     }
+    TSlideshow doc;
+    AddPictures(doc, "abc");
+    pictavia::Reorder(doc, {2, 1, 0, 3});
+    pictavia::UndoReorder(doc, {1, 0});
+    EXPECT_EQ(Order(doc), "abc") << "an order made for another list";
 }
 
 // pictavia-cli's "move": picture from becomes picture to (0-based here).
