@@ -10,6 +10,7 @@
 #include "cli/projectlock.h"
 #include "document/projectfile.h"
 #include "document/projecttext.h"
+#include "editorcore/edits.h"
 #include "pdfexport/export.h"
 
 namespace cli {
@@ -286,7 +287,7 @@ int CommandCaption(const std::vector<std::string>& args, Environment& env) {
         if (!InRange(env, project, doc, n)) {
             return kExitError;
         }
-        doc.SetCaption(n, text.c_str());
+        pictavia::PutCaption(doc, n - 1, text);
         return kExitOk;
     });
 }
@@ -318,7 +319,8 @@ int CommandRotate(const std::vector<std::string>& args, Environment& env) {
         if (!InRange(env, project, doc, n)) {
             return kExitError;
         }
-        doc.SetTurn(n, change(doc.Entry(n - 1)->Turn));
+        const int32_t turn = doc.Entry(n - 1)->Turn;
+        pictavia::TurnPicture(doc, n - 1, change(turn) - turn);
         return kExitOk;
     });
 }

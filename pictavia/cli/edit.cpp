@@ -8,6 +8,7 @@
 #include "cli/platform.h"
 #include "document/defaulttext.h"
 #include "document/projectfile.h"
+#include "editorcore/edits.h"
 
 namespace cli {
 
@@ -107,16 +108,6 @@ void AppendPictures(pictavia::TSlideshow& doc, const std::vector<std::string>& f
     }
 }
 
-// 0-based; the entries in between close up behind it.
-void MoveEntry(pictavia::TSlideshow& doc, int32_t from, int32_t to) {
-    for (; from < to; ++from) {
-        doc.SwapPictures(from, from + 1);
-    }
-    for (; from > to; --from) {
-        doc.SwapPictures(from, from - 1);
-    }
-}
-
 }  // namespace
 
 int CommandNew(const std::vector<std::string>& args, Environment& env) {
@@ -158,9 +149,7 @@ int CommandAdd(const std::vector<std::string>& args, Environment& env) {
         }
         AppendPictures(doc, fullPaths, parsed.Has("--filename-captions"));
         if (position != 0) {
-            for (int32_t k = 0; k < int32_t(fullPaths.size()); ++k) {
-                MoveEntry(doc, before + k, position - 1 + k);
-            }
+            pictavia::MoveAppended(doc, before, position - 1);
         }
         return kExitOk;
     });
@@ -169,21 +158,17 @@ int CommandAdd(const std::vector<std::string>& args, Environment& env) {
 int CommandRemove(const std::vector<std::string>& args, Environment& env) {
     const ParsedArgs parsed = ParseArgs(args, false, {});
     RequireCount(parsed, 2, SIZE_MAX, "remove needs a project file and picture numbers");
-    std::vector<int32_t> numbers;
+    std::vector<int32_t> indexes;
     for (size_t i = 1; i < parsed.positional.size(); ++i) {
-        numbers.push_back(ParsePictureNumber("picture number", parsed.positional[i]));
+        indexes.push_back(ParsePictureNumber("picture number", parsed.positional[i]) - 1);
     }
-    // From the last, so that the numbers given keep meaning the pictures they named.
-    std::sort(numbers.begin(), numbers.end(), std::greater<>());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     const std::string& project = parsed.positional[0];
     return ChangeProject(project, env, [&](pictavia::TSlideshow& doc) {
-        if (!InRange(env, project, doc, numbers.front())) {
+        // All at once, so that the numbers given keep meaning the pictures they named.
+        if (!InRange(env, project, doc, *std::max_element(indexes.begin(), indexes.end()) + 1)) {
             return kExitError;
         }
-        for (const int32_t n : numbers) {
-            doc.DeletePicture(n);
-        }
+        pictavia::RemovePictures(doc, indexes);
         return kExitOk;
     });
 }
@@ -198,7 +183,7 @@ int CommandMove(const std::vector<std::string>& args, Environment& env) {
         if (!InRange(env, project, doc, std::max(from, to))) {
             return kExitError;
         }
-        MoveEntry(doc, from - 1, to - 1);
+        pictavia::MovePicture(doc, from - 1, to - 1);
         return kExitOk;
     });
 }

@@ -13,7 +13,8 @@
 
 #include "document/slideshow.h"
 #include "editor/exportsize.h"
-#include "editor/history.h"
+#include "editorcore/commands.h"
+#include "editorcore/history.h"
 #include "editor/thumbgrid.h"
 #include "winui/colorcombo.h"
 #include "winui/controls.h"
@@ -86,10 +87,6 @@ enum ControlId : int {
     IdRotateRightCmd,
 };
 
-// The picture sizes offered on the "Create PDF file" page (longer side in
-// pixels; 0: full size), in the order of the list.
-inline constexpr int32_t kMaxSizeChoices[] = {0, 3840, 2560, 1920, 1280, 1024};
-
 enum PageIndex : int { kPicturesPage = 0, kFindPage = 1, kSettingsPage = 2, kPdfPage = 3 };
 
 inline constexpr const char* kMainCaption = "Lumaro Pictavia 1.0";
@@ -156,15 +153,12 @@ class TMainForm : public winui::TWindowObject {
     void ShowWrittenFile(const TExportJob& job);
     void ShowExportWarnings(const TExportJob& job);
     bool Exporting() const { return Export != nullptr; }
-    bool NotExporting() const { return Export == nullptr; }
-    bool PictureChosen() const;
-    bool CanUndo() const { return NotExporting() && History.CanUndo(); }
-    bool CanRedo() const { return NotExporting() && History.CanRedo(); }
+    // The editor's state as the commands' rules read it, and what they make of it.
+    TEditorState EditorState() const;
+    bool Available(TCommand command) const;
     // F5 and "Play from here": the show full screen from picture 1 or the selected one.
     void PlayClick();
     void PlayFromHereClick();
-    bool CanPlay() const { return Doc.Count() > 0 && Player == nullptr; }
-    bool CanPlayFromHere() const { return CanPlay() && Doc.HasSelection(); }
 
     // ---- picture management
     void NewFotoBtnClick();
@@ -322,8 +316,6 @@ class TMainForm : public winui::TWindowObject {
     void LoadExportChoicesToControls();
     void UpdateSelectionTexts();
     void RouteWheel(const MSG& msg);
-    void EnableDocumentCommands(bool enabled);
-    bool IsDocumentCommand(int id) const;
     bool ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
     bool DialogKey(MSG& msg);
 

@@ -1,6 +1,6 @@
-// The main window's commands in one table: what runs, when it is enabled, its
-// key and its text in the grid's context menu. Buttons, keys and the menu all
-// go through it, so that they cannot disagree.
+// The main window's commands in one table: what runs, which rule enables it,
+// its key and its text in the grid's context menu. Buttons, keys, the menu and
+// the controls held during an export all ask the same rules.
 
 #include <windows.h>
 
@@ -14,44 +14,50 @@ namespace pictavia {
 struct TMainForm::CommandInfo {
     int Id;
     void (TMainForm::*Run)();
-    bool (TMainForm::*Enabled)() const;  // null: always
-    WORD Key;                            // with Ctrl, a function key alone; 0: none
-    bool GridKey;                        // the key only while the grid has the keyboard
-    const char* MenuText;                // in the grid's context menu; null: not there
+    TCommand Rule;         // when it is enabled
+    WORD Key;              // with Ctrl, a function key alone; 0: none
+    bool GridKey;          // the key only while the grid has the keyboard
+    const char* MenuText;  // in the grid's context menu; null: not there
 };
 
 const std::vector<TMainForm::CommandInfo>& TMainForm::Commands() {
     using F = TMainForm;
+    using C = TCommand;
     static const std::vector<CommandInfo> commands = {
-        {IdNewBtn, &F::NewBtnClick, &F::NotExporting, 'N', false, nullptr},
-        {IdOpenBtn, &F::OpenBtnClick, &F::NotExporting, 'O', false, nullptr},
-        {IdSaveCmd, &F::SaveBtnClick, nullptr, 'S', false, nullptr},
-        {IdSaveAsBtn, &F::SaveAsBtnClick, nullptr, 0, false, nullptr},
-        {IdWwwBtn, &F::wwwBtnClick, nullptr, 0, false, nullptr},
-        {IdUndoCmd, &F::UndoClick, &F::CanUndo, 'Z', false, nullptr},
-        {IdRedoCmd, &F::RedoClick, &F::CanRedo, 'Y', false, nullptr},
-        {IdViewCmd, &F::PaintBox1DblClick, &F::PictureChosen, 0, false, "View"},
-        {IdPlayCmd, &F::PlayClick, &F::CanPlay, VK_F5, false, nullptr},
-        {IdPlayFromHereCmd, &F::PlayFromHereClick, &F::CanPlayFromHere, 0, false, "Play from here"},
-        {IdEditCaptionCmd, &F::EditCaptionClick, &F::PictureChosen, 0, false, "Edit caption"},
-        {IdRotateLeftCmd, &F::RotateLeftClick, &F::PictureChosen, 'L', false, "Rotate left"},
-        {IdRotateRightCmd, &F::RotateRightClick, &F::PictureChosen, 'R', false, "Rotate right"},
-        {IdMoveFirstCmd, &F::MoveFirstClick, &F::PictureChosen, VK_HOME, true, "Move to first"},
-        {IdMoveLastCmd, &F::MoveLastClick, &F::PictureChosen, VK_END, true, "Move to last"},
-        {IdSelectAllCmd, &F::SelectAllClick, nullptr, 'A', true, nullptr},
-        {IdDelFotoBtn, &F::DelFotoBtnClick, &F::NotExporting, 0, false, "Delete"},
-        {IdNewFotoBtn, &F::NewFotoBtnClick, &F::NotExporting, 0, false, nullptr},
-        {IdNachVornBtn, &F::NachVornBtnClick, &F::NotExporting, 0, false, nullptr},
-        {IdNachHintenBtn, &F::NachHintenBtnClick, &F::NotExporting, 0, false, nullptr},
-        {IdSearchBtn, &F::SearchBtnClick, nullptr, 0, false, nullptr},
-        {IdSavePDFBtn, &F::SavePDFBtnClick, &F::NotExporting, 0, false, nullptr},
-        {IdCancelExportBtn, &F::CancelExportBtnClick, nullptr, 0, false, nullptr},
+        {IdNewBtn, &F::NewBtnClick, C::New, 'N', false, nullptr},
+        {IdOpenBtn, &F::OpenBtnClick, C::Open, 'O', false, nullptr},
+        {IdSaveCmd, &F::SaveBtnClick, C::Save, 'S', false, nullptr},
+        {IdSaveAsBtn, &F::SaveAsBtnClick, C::SaveAs, 0, false, nullptr},
+        {IdWwwBtn, &F::wwwBtnClick, C::Web, 0, false, nullptr},
+        {IdUndoCmd, &F::UndoClick, C::Undo, 'Z', false, nullptr},
+        {IdRedoCmd, &F::RedoClick, C::Redo, 'Y', false, nullptr},
+        {IdViewCmd, &F::PaintBox1DblClick, C::View, 0, false, "View"},
+        {IdPlayCmd, &F::PlayClick, C::Play, VK_F5, false, nullptr},
+        {IdPlayFromHereCmd, &F::PlayFromHereClick, C::PlayFromHere, 0, false, "Play from here"},
+        {IdEditCaptionCmd, &F::EditCaptionClick, C::EditCaption, 0, false, "Edit caption"},
+        {IdRotateLeftCmd, &F::RotateLeftClick, C::RotateLeft, 'L', false, "Rotate left"},
+        {IdRotateRightCmd, &F::RotateRightClick, C::RotateRight, 'R', false, "Rotate right"},
+        {IdMoveFirstCmd, &F::MoveFirstClick, C::MoveFirst, VK_HOME, true, "Move to first"},
+        {IdMoveLastCmd, &F::MoveLastClick, C::MoveLast, VK_END, true, "Move to last"},
+        {IdSelectAllCmd, &F::SelectAllClick, C::SelectAll, 'A', true, nullptr},
+        {IdDelFotoBtn, &F::DelFotoBtnClick, C::Delete, 0, false, "Delete"},
+        {IdNewFotoBtn, &F::NewFotoBtnClick, C::AddPictures, 0, false, nullptr},
+        {IdNachVornBtn, &F::NachVornBtnClick, C::MoveForward, 0, false, nullptr},
+        {IdNachHintenBtn, &F::NachHintenBtnClick, C::MoveBack, 0, false, nullptr},
+        {IdSearchBtn, &F::SearchBtnClick, C::Search, 0, false, nullptr},
+        {IdSavePDFBtn, &F::SavePDFBtnClick, C::Export, 0, false, nullptr},
+        {IdCancelExportBtn, &F::CancelExportBtnClick, C::CancelExport, 0, false, nullptr},
     };
     return commands;
 }
 
-bool TMainForm::PictureChosen() const {
-    return NotExporting() && Doc.HasSelection();
+TEditorState TMainForm::EditorState() const {
+    return TEditorState{Doc.Count(),       Doc.HasSelection(), Exporting(),
+                        Player != nullptr, History.CanUndo(),  History.CanRedo()};
+}
+
+bool TMainForm::Available(TCommand command) const {
+    return CommandAvailable(command, EditorState());
 }
 
 const TMainForm::CommandInfo* TMainForm::FindCommand(int id) const {
@@ -70,7 +76,7 @@ bool TMainForm::RunCommand(int id) {
     if (command == nullptr) {
         return false;
     }
-    if (command->Enabled == nullptr || (this->*command->Enabled)()) {
+    if (Available(command->Rule)) {
         (this->*command->Run)();
         UpdateTitle();
     }
@@ -81,6 +87,28 @@ namespace {
 
 bool IsFunctionKey(WPARAM key) {
     return key >= VK_F1 && key <= VK_F24;
+}
+
+void EnableChildren(HWND parent, bool enabled) {
+    EnumChildWindows(
+        parent,
+        [](HWND control, LPARAM on) -> BOOL {
+            EnableWindow(control, BOOL(on));
+            return TRUE;
+        },
+        LPARAM(enabled));
+}
+
+// "Cancel" stands in the export button's place while it runs; the keyboard
+// goes to it when it comes and back to the export button when it goes.
+void ShowCancelButton(HWND cancel, HWND exportButton, bool shown, bool hadFocus) {
+    const bool wasShown = (GetWindowLongA(cancel, GWL_STYLE) & WS_VISIBLE) != 0;
+    ShowWindow(cancel, shown ? SW_SHOW : SW_HIDE);
+    if (shown && !wasShown) {
+        SetFocus(cancel);
+    } else if (!shown && hadFocus) {
+        SetFocus(exportButton);
+    }
 }
 
 }  // namespace
@@ -99,14 +127,25 @@ bool TMainForm::CommandKey(const MSG& msg) {
     return false;
 }
 
-// The buttons of the commands follow their rules.
+// The buttons of the commands follow their rules, and so do the controls a
+// running export was given: the export's choices, the settings and the caption.
 void TMainForm::UpdateCommands() {
+    const TEditorState state = EditorState();
+    const bool cancelHadFocus = GetFocus() == CancelExportBtn;  // lost when it is disabled
     for (const CommandInfo& command : Commands()) {
-        HWND button = FindControl(command.Id);
-        if (button != nullptr && command.Enabled != nullptr) {
-            EnableWindow(button, (this->*command.Enabled)());
+        if (HWND button = FindControl(command.Id); button != nullptr) {
+            EnableWindow(button, CommandAvailable(command.Rule, state));
         }
     }
+    const bool choices = CommandAvailable(TCommand::ChangeExportChoices, state);
+    for (HWND choice : {ShowPDFCheck, VollScreenCheck, PagesCheck, MaxSizeCombo, KeepPhotosCheck}) {
+        EnableWindow(choice, choices);
+    }
+    EnableChildren(PageControl1.Page(kSettingsPage),
+                   CommandAvailable(TCommand::ChangeSettings, state));
+    SendMessageA(Memo1, EM_SETREADONLY, WPARAM(!CommandAvailable(TCommand::TypeCaption, state)), 0);
+    ShowCancelButton(CancelExportBtn, SavePDFBtn, CommandAvailable(TCommand::CancelExport, state),
+                     cancelHadFocus);
 }
 
 HWND TMainForm::FindControl(int id) const {
@@ -132,8 +171,7 @@ void TMainForm::ShowContextMenu(POINT screen) {
     std::vector<winui::TMenuItem> items;
     for (const CommandInfo& command : Commands()) {
         if (command.MenuText != nullptr) {
-            const bool enabled = command.Enabled == nullptr || (this->*command.Enabled)();
-            items.push_back({UINT(command.Id), command.MenuText, enabled});
+            items.push_back({UINT(command.Id), command.MenuText, Available(command.Rule)});
         }
     }
     const UINT chosen = winui::RunPopupMenu(Wnd, screen, items);

@@ -84,7 +84,7 @@ void TMainForm::FilesDropped(HDROP drop) {
     DragQueryPoint(drop, &at);
     const std::vector<std::wstring> files = DroppedFiles(drop);
     DragFinish(drop);
-    if (Exporting()) {
+    if (!Available(TCommand::DropFiles)) {
         return;
     }
     const int32_t onGrid =

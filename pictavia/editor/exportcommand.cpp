@@ -97,7 +97,7 @@ std::string NotShownText(const TExportJob& job, winui::ShellOpenResult result) {
 // The export runs on its own thread over a copy of the document; meanwhile the
 // commands that change the document are disabled and "Cancel" (or Esc) stops it.
 void TMainForm::SavePDFBtnClick() {
-    if (Exporting()) {
+    if (!Available(TCommand::Export)) {
         return;
     }
     const std::optional<ExportKind> kind = AskExportName();
@@ -121,7 +121,7 @@ void TMainForm::SavePDFBtnClick() {
         [this] { Mailbox.Post([this] { ExportFinished(); }); }};
     Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc), PdfFileName,
                                           *kind, options);
-    EnableDocumentCommands(false);
+    UpdateCommands();
 }
 
 // SaveDialog2 until a name is settled; its type decides the format and the
@@ -199,7 +199,7 @@ void TMainForm::ExportFinished() {
     }
     Export->Wait();
     const std::unique_ptr<TExportJob> job = std::move(Export);
-    EnableDocumentCommands(true);
+    UpdateCommands();
     StatusBar1.SetPanelText(0, ExportEndText(*job));
     if (CloseAfterExport) {
         DestroyWindow(Wnd);  // the user already agreed to quit
@@ -238,31 +238,6 @@ void TMainForm::ShowExportWarnings(const TExportJob& job) {
     }
     text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
     winui::ShowMessageBox(Wnd, text.c_str(), "Save PDF file", MB_OK | MB_ICONWARNING);
-}
-
-// The commands follow their rules; the export's own choices and the settings
-// (which the running export was given) wait with them.
-void TMainForm::EnableDocumentCommands(bool enabled) {
-    UpdateCommands();
-    for (HWND choice : {ShowPDFCheck, VollScreenCheck, PagesCheck, MaxSizeCombo, KeepPhotosCheck}) {
-        EnableWindow(choice, enabled);
-    }
-    EnumChildWindows(
-        PageControl1.Page(kSettingsPage),
-        [](HWND control, LPARAM on) -> BOOL {
-            EnableWindow(control, BOOL(on));
-            return TRUE;
-        },
-        LPARAM(enabled));
-    SendMessageA(Memo1, EM_SETREADONLY, WPARAM(!enabled), 0);
-    // The keyboard stays with the button that replaces the disabled one.
-    const bool cancelHadFocus = GetFocus() == CancelExportBtn;
-    ShowWindow(CancelExportBtn, enabled ? SW_HIDE : SW_SHOW);
-    if (!enabled) {
-        SetFocus(CancelExportBtn);
-    } else if (cancelHadFocus) {
-        SetFocus(SavePDFBtn);
-    }
 }
 
 }  // namespace pictavia

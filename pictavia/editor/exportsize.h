@@ -1,40 +1,30 @@
 #pragma once
 // How large the exported file will be, as the "Picture size:" choices and the
 // question before a big export tell it: worked out from the pictures' headers,
-// never by decoding them.
+// never by decoding them, read off the window's thread.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "editorcore/exportsize.h"
 #include "pdfexport/estimate.h"
 
 namespace pictavia {
 
 class TSlideshow;
 
-// Past this a file is too big for most e-mail.
-inline constexpr int64_t kMailBytes = 20'000'000;
-
-// "about 54 MB", "about 0.4 MB", "under 0.1 MB": one unit for every choice, so
-// that they compare at a glance, and no more precision than an estimate has.
-std::string AboutSize(int64_t bytes);
-
-// "Full size", "At most 1920 pixels": a picture size as the choices name it.
-std::string PictureSizeName(int32_t maxSide);
-
 // The headers of a show's pictures, read on a thread of their own so that the
 // window never waits for a thousand files: asked for when the show's files are
 // not those read last (or when asked to read them again), taken on the
 // window's thread when they are told to be ready. A reading for an older list
 // of files is stopped and its headers dropped.
-class TExportSizes {
+class TExportSizes final : public TSizeEstimate {
   public:
     // ready runs on the reading thread when headers are ready to be taken; it
     // must not wait for the window.
@@ -54,7 +44,7 @@ class TExportSizes {
     // same files keeps showing them until it is done).
     bool Current() const { return !Files.empty() && Files == Requested; }
     bool Reading() const { return !TakenLatest; }
-    int64_t Bytes(const pdfexport::EstimateChoice& choice) const {
+    int64_t Bytes(const pdfexport::EstimateChoice& choice) const override {
         return pdfexport::EstimateExportBytes(Headers, choice);
     }
 
@@ -73,21 +63,6 @@ class TExportSizes {
     std::mutex Lock;  // guards what follows: the reading's result
     uint64_t ReadGeneration = 0;
     std::vector<pdfexport::PictureHeader> ReadHeaders;
-};
-
-// Asked once: after "No" the export at that picture size is not asked about
-// again until another project is made or opened; "Yes" changes the choice to
-// the mail size, which is never asked about.
-class TBigFileQuestion {
-  public:
-    // The question for an export of chosen, or nothing when it is not to be asked.
-    std::optional<std::string> Text(const TExportSizes& sizes,
-                                    const pdfexport::EstimateChoice& chosen) const;
-    void Declined(int32_t maxSide) { DeclinedSide = maxSide; }
-    void Forget() { DeclinedSide.reset(); }
-
-  private:
-    std::optional<int32_t> DeclinedSide;
 };
 
 }  // namespace pictavia

@@ -116,7 +116,7 @@ void TMainForm::AddPictureFiles(const std::vector<std::wstring>& files, int32_t 
 }
 
 void TMainForm::DelFotoBtnClick() {
-    if (!Doc.HasSelection() || Exporting()) {
+    if (!Doc.HasSelection() || !Available(TCommand::Delete)) {
         return;
     }
     History.Delete(Grid.Chosen());
@@ -242,7 +242,7 @@ void TMainForm::ConnectGrid() {
         GridReorder(std::move(pictures), before);
     };
     Grid.OnContextMenu = [this](POINT screen) { ShowContextMenu(screen); };
-    Grid.CanReorder = [this] { return NotExporting(); };
+    Grid.CanReorder = [this] { return Available(TCommand::DragPictures); };
 }
 
 void TMainForm::PaintBox1Paint() {
@@ -283,7 +283,7 @@ void TMainForm::RepaintGrid() {
 }
 
 void TMainForm::GridReorder(std::vector<int32_t> pictures, int32_t before) {
-    if (NotExporting()) {
+    if (Available(TCommand::DragPictures)) {
         ShowChanged(History.Move(std::move(pictures), before));
     }
 }

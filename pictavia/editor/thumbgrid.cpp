@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -424,23 +425,10 @@ bool TThumbGrid::Press(int x, int y, bool keep) {
     if (index < 0) {
         return false;
     }
-    int32_t selected = index;
-    bool kept = false;
-    if (GetKeyState(VK_SHIFT) < 0) {
-        if (Anchor < 0 || Anchor >= Doc.Count()) {
-            Anchor = Doc.HasSelection() ? Doc.SelectedPic - 1 : index;
-        }
-        ChooseRange(Anchor, index);
-    } else if (GetKeyState(VK_CONTROL) < 0) {
-        selected = ToggleChosen(index);
-    } else if (keep && !Marked.empty() && IsChosen(index)) {
-        kept = true;
-    } else {
-        Marked.clear();
-        Anchor = index;
-    }
-    Selected(selected);
-    return kept;
+    const TSelection::TPressed pressed =
+        Selection.Press(index, GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_CONTROL) < 0, keep);
+    Selected(pressed.Selected);
+    return pressed.Kept;
 }
 
 // The selected picture becomes index (0-based): the owner hears of it, the grid follows.
@@ -453,136 +441,62 @@ void TThumbGrid::Selected(int32_t index) {
     Repaint();
 }
 
-bool TThumbGrid::IsChosen(int32_t index) const {
-    return Marked.empty() ? index + 1 == Doc.SelectedPic : Marked.count(index) != 0;
-}
-
-std::vector<int32_t> TThumbGrid::Chosen() const {
-    std::vector<int32_t> chosen;
-    for (int32_t index : Marked) {
-        if (index < Doc.Count()) {
-            chosen.push_back(index);
-        }
-    }
-    if (chosen.empty() && Doc.HasSelection()) {
-        chosen.push_back(Doc.SelectedPic - 1);
-    }
-    return chosen;
-}
-
-void TThumbGrid::ChooseSelectedOnly() {
-    Marked.clear();
-    Anchor = Doc.SelectedPic - 1;
-}
-
-void TThumbGrid::Choose(const std::vector<int32_t>& pictures) {
-    Marked.clear();
-    for (int32_t index : pictures) {
-        if (index >= 0 && index < Doc.Count()) {
-            Marked.insert(index);
-            if (Marked.size() == 1) {
-                Doc.SelectedPic = index + 1;
-            }
-        }
-    }
-    if (Marked.size() == 1) {
-        Marked.clear();
-    }
-    Anchor = Doc.SelectedPic - 1;
-}
-
 void TThumbGrid::ChooseAll() {
-    if (Doc.Count() == 0) {
-        return;
-    }
-    ChooseRange(0, Doc.Count() - 1);
-    if (!Doc.HasSelection()) {
+    if (Selection.ChooseAll()) {
         Selected(0);
     }
     Repaint();
 }
 
-void TThumbGrid::ChooseRange(int32_t from, int32_t to) {
-    Marked.clear();
-    for (int32_t index = std::min(from, to); index <= std::max(from, to); ++index) {
-        Marked.insert(index);
-    }
-    if (Marked.size() == 1) {
-        Marked.clear();
-    }
-}
+namespace {
 
-int32_t TThumbGrid::ToggleChosen(int32_t index) {
-    if (Marked.empty() && Doc.HasSelection()) {
-        Marked.insert(Doc.SelectedPic - 1);
-    }
-    Anchor = index;
-    if (Marked.insert(index).second || Marked.size() == 1) {
-        return index;  // newly chosen, or the only one: it stays
-    }
-    Marked.erase(index);
-    // The keyboard goes to the next chosen picture, or the last one.
-    const auto next = Marked.lower_bound(index);
-    const int32_t selected = next != Marked.end() ? *next : *Marked.rbegin();
-    if (Marked.size() == 1) {
-        Marked.clear();
-    }
-    return selected;
-}
-
-void TThumbGrid::KeyDown(WPARAM key) {
-    const int32_t columns = Columns();
-    const int32_t selected = Doc.SelectedPic;
-    const int32_t pageRows = grid::PageRows(ScrollBox.ClientHeight(), CellLengths);
-    int32_t target = selected;
+std::optional<TGridKey> GridKeyOf(WPARAM key) {
     switch (key) {
         case VK_HOME:
-            target = Doc.Count() >= 1 ? 1 : selected;
-            break;
+            return TGridKey::Home;
         case VK_END:
-            target = Doc.Count() >= 1 ? Doc.Count() : selected;
-            break;
+            return TGridKey::End;
         case VK_PRIOR:
-            target = grid::PageUpTarget(selected, columns, pageRows);
-            break;
+            return TGridKey::PageUp;
         case VK_NEXT:
-            target = grid::PageDownTarget(selected, columns, pageRows, Doc.Count());
-            break;
-        case VK_DELETE:
-            if (OnDeleteKey) {
-                OnDeleteKey();
-            }
-            return;
+            return TGridKey::PageDown;
         case VK_UP:
-            target = selected - columns >= 1 ? selected - columns : selected;
-            break;
+            return TGridKey::Up;
         case VK_DOWN:
-            target = int64_t(selected) + columns <= Doc.Count() ? selected + columns : selected;
-            break;
+            return TGridKey::Down;
         case VK_LEFT:
-            target = selected >= 2 ? selected - 1 : selected;
-            break;
+            return TGridKey::Left;
         case VK_RIGHT:
-            target = int64_t(selected) + 1 <= Doc.Count() ? selected + 1 : selected;
-            break;
-        case VK_RETURN:
-            if (Doc.HasSelection() && OnOpen) {
-                OnOpen();
-            }
-            return;
+            return TGridKey::Right;
         default:
-            return;
+            return std::nullopt;
     }
-    // Shift extends the chosen pictures from the anchor; a plain key chooses one.
-    if (GetKeyState(VK_SHIFT) < 0 && target >= 1) {
-        if (Anchor < 0 || Anchor >= Doc.Count()) {
-            Anchor = selected - 1;
+}
+
+}  // namespace
+
+void TThumbGrid::KeyDown(WPARAM key) {
+    if (key == VK_DELETE) {
+        if (OnDeleteKey) {
+            OnDeleteKey();
         }
-        ChooseRange(Anchor, target - 1);
-    } else {
-        Marked.clear();
-        Anchor = target - 1;
+        return;
     }
+    if (key == VK_RETURN) {
+        if (Doc.HasSelection() && OnOpen) {
+            OnOpen();
+        }
+        return;
+    }
+    const std::optional<TGridKey> move = GridKeyOf(key);
+    if (!move) {
+        return;
+    }
+    const int32_t selected = Doc.SelectedPic;
+    const int32_t target = KeyTarget(*move, selected, Doc.Count(), Columns(),
+                                     grid::PageRows(ScrollBox.ClientHeight(), CellLengths));
+    // Shift extends the chosen pictures from the anchor; a plain key chooses one.
+    Selection.KeyMoved(selected, target, GetKeyState(VK_SHIFT) < 0);
     if (target != selected) {
         Doc.SelectedPic = target;
         if (OnSelectionChanged) {

@@ -15,6 +15,7 @@
 #include "bildkit/bildkit.h"
 #include "document/gridgeometry.h"
 #include "document/slideshow.h"
+#include "editorcore/selection.h"
 #include "winui/celltip.h"
 #include "winui/mailbox.h"
 #include "winui/scrollbox.h"
@@ -61,16 +62,13 @@ class TThumbGrid {
     // Files that gave no thumbnail are tried again (the pictures were replaced).
     void ForgetUnreadable();
 
-    // ---- the chosen pictures: the selected picture (SelectedPic, where the
-    // keyboard is) and any chosen with it. Delete and moves act on all of them.
-    // Ascending, 0-based; the selected picture alone when no others are chosen.
-    std::vector<int32_t> Chosen() const;
-    bool IsChosen(int32_t index) const;
+    // ---- the chosen pictures (TSelection): the selected picture and any chosen with it.
+    std::vector<int32_t> Chosen() const { return Selection.Chosen(); }
+    bool IsChosen(int32_t index) const { return Selection.IsChosen(index); }
+    // Every picture chosen, and shown so.
     void ChooseAll();
-    // These pictures (0-based) chosen; the first of them becomes the selected one.
-    void Choose(const std::vector<int32_t>& pictures);
-    // The selected picture alone (the document changed under the grid).
-    void ChooseSelectedOnly();
+    void Choose(const std::vector<int32_t>& pictures) { Selection.Choose(pictures); }
+    void ChooseSelectedOnly() { Selection.ChooseSelectedOnly(); }
 
     // Before which picture (0-based) something dropped at the point (client
     // coordinates of window `from`) goes; -1 when the point is not over the grid.
@@ -105,9 +103,6 @@ class TThumbGrid {
     // A press at the paint-box point; keep: a press on a chosen picture keeps the
     // others chosen (for a drag or the context menu). True when it did.
     bool Press(int x, int y, bool keep);
-    void ChooseRange(int32_t from, int32_t to);
-    // The picture chosen or unchosen; returns the picture to be the selected one.
-    int32_t ToggleChosen(int32_t index);
     void Selected(int32_t index);
     void UpdatePaintBoxSize();
     // The selected picture's frame is wholly in view.
@@ -144,8 +139,7 @@ class TThumbGrid {
     winui::TPartTip CellTip;
     std::unique_ptr<TThumbnailMaker> Maker;
     std::set<std::string> UnreadablePictures;  // files that gave no thumbnail: a black cell
-    std::set<int32_t> Marked;  // two or more chosen pictures; empty: the selected one alone
-    int32_t Anchor = -1;       // where Shift+click and Shift+arrows extend from
+    TSelection Selection{Doc};
     bool ChooseOneOnRelease =
         false;  // a plain press kept the others: a click without a drag drops them
     // A picture pressed (-1: none), becoming a drag once the pointer moves.

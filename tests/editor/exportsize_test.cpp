@@ -44,20 +44,6 @@ std::vector<int> PictureWidths(const std::string& pdf) {
     return widths;
 }
 
-TEST(AboutSize, OneUnitAndNoMorePrecisionThanAnEstimateHas) {
-    const struct {
-        int64_t Bytes;
-        const char* Words;
-    } cases[] = {
-        {0, "under 0.1 MB"},       {49'999, "under 0.1 MB"},    {50'000, "about 0.1 MB"},
-        {420'000, "about 0.4 MB"}, {949'999, "about 0.9 MB"},   {950'000, "about 1 MB"},
-        {7'800'000, "about 8 MB"}, {53'800'000, "about 54 MB"}, {1'234'567'890, "about 1235 MB"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(pictavia::AboutSize(c.Bytes), c.Words) << c.Bytes;
-    }
-}
-
 class ExportSizeTest : public EditorTest {
   protected:
     void SetUp() override {

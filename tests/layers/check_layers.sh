@@ -3,11 +3,12 @@
 # layer table: a module includes only itself and the modules below it, and
 # outside bildkit only bildkit's public headers are included. setupkit shares
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
-#   lumaro <- bildkit <- document <- pdfexport <- cli
+#   lumaro <- bildkit <- document <- pdfexport <- editorcore <- cli
 #   lumaro <- bildkit <- document <- compositor (the show's frames)
 #   lumaro <- bildkit <- document <- videoexport <- cli
 #   lumaro <- winui <- display <- editor (display and editor also use the core;
 #   Play draws its frames with the compositor)
+#   editorcore is the editor's logic without a window, below editor and cli
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
 
@@ -18,10 +19,11 @@ declare -A allowed=(
   [pdfexport]="pdfexport document bildkit lumaro"
   [compositor]="compositor document bildkit lumaro"
   [videoexport]="videoexport document bildkit lumaro"
-  [cli]="cli videoexport pdfexport document bildkit lumaro"
+  [editorcore]="editorcore pdfexport document bildkit lumaro"
+  [cli]="cli editorcore videoexport pdfexport document bildkit lumaro"
   [winui]="winui lumaro"
   [display]="display winui compositor document bildkit lumaro"
-  [editor]="editor display winui compositor videoexport pdfexport document bildkit lumaro"
+  [editor]="editor editorcore display winui compositor videoexport pdfexport document bildkit lumaro"
 )
 modules=" ${!allowed[*]} "
 # Single files allowed one more module, each for a stated reason.

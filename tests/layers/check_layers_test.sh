@@ -29,6 +29,19 @@ cases=(
   "pictavia/compositor/a.cpp|pdfexport/export.h|fail"
   "pictavia/compositor/captionfonts.cpp|pdfexport/captionfont.h|ok"
   "pictavia/pdfexport/a.cpp|compositor/rgbframe.h|fail"
+  "pictavia/editorcore/a.cpp|pdfexport/estimate.h|ok"
+  "pictavia/editorcore/a.cpp|document/slideshow.h|ok"
+  "pictavia/editorcore/a.cpp|winui/window.h|fail"
+  "pictavia/editorcore/a.cpp|display/modal.h|fail"
+  "pictavia/editorcore/a.cpp|editor/MainUnit.h|fail"
+  "pictavia/editorcore/a.cpp|cli/cli.h|fail"
+  "pictavia/editorcore/a.cpp|bildkit/picture.h|fail"
+  "pictavia/pdfexport/a.cpp|editorcore/edits.h|fail"
+  "pictavia/document/a.cpp|editorcore/history.h|fail"
+  "pictavia/cli/a.cpp|editorcore/edits.h|ok"
+  "pictavia/editor/a.cpp|editorcore/selection.h|ok"
+  "pictavia/display/a.cpp|editorcore/commands.h|fail"
+  "setupkit/a.cpp|editorcore/history.h|fail"
   "setupkit/a.cpp|winui/handles.h|fail"
   "setupkit/a.cpp|registry.h|ok"
 )
@@ -37,7 +50,7 @@ failures=0
 for c in "${cases[@]}"; do
   IFS='|' read -r file header expected <<<"$c"
   rm -rf "$scratch/tree"
-  for m in lumaro bildkit document pdfexport compositor cli winui display editor; do
+  for m in lumaro bildkit document pdfexport compositor videoexport editorcore cli winui display editor; do
     mkdir -p "$scratch/tree/pictavia/$m"
   done
   mkdir -p "$scratch/tree/setupkit" "$scratch/tree/$(dirname "$file")"

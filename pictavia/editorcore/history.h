@@ -5,12 +5,13 @@
 // The history is bounded; the oldest steps go first.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "document/slideshow.h"
+#include "editorcore/entries.h"
 
 namespace pictavia {
 
@@ -19,15 +20,6 @@ namespace pictavia {
 struct TChanged {
     std::vector<int32_t> Pictures;
     bool Settings = false;
-};
-
-class TEditStep {
-  public:
-    virtual ~TEditStep() = default;
-    virtual TChanged Undo(TSlideshow& doc) = 0;
-    virtual TChanged Redo(TSlideshow& doc) = 0;
-    // Typing goes on in the same field: the next change joins this step.
-    virtual bool Absorb(const TEditStep&) { return false; }
 };
 
 class TEditHistory {
@@ -67,20 +59,61 @@ class TEditHistory {
     bool Modified() const;
 
   private:
-    void Push(std::unique_ptr<TEditStep> step);
+    // Pictures out of the list or in it: added ones are held while undone,
+    // deleted ones while done.
+    struct TRemoval {
+        std::vector<int32_t> Indexes;  // ascending, in the whole list
+        std::vector<TRemovedEntry> Held;
+        TChanged Remove(TSlideshow& doc);
+        TChanged Restore(TSlideshow& doc);
+    };
+    struct TAddStep {
+        TRemoval Added;
+    };
+    struct TDeleteStep {
+        TRemoval Deleted;
+    };
+    // A new order: entry i of the result is entry Order[i] of the list before.
+    struct TOrderStep {
+        std::vector<int32_t> Order;
+        std::vector<int32_t> Moved;  // by index before the move
+        TChanged Where(bool done) const;
+    };
+    struct TTurnStep {
+        std::vector<int32_t> Indexes;
+        int32_t QuarterTurns;
+    };
+    // Typing goes on in the same field: the next change of it joins this step.
+    struct TCaptionStep {
+        int32_t Index;
+        std::optional<std::string> Before, After;
+    };
+    struct TSettingsStep {
+        TShowSettings Before, After;
+        int Field;
+    };
+    using TStep =
+        std::variant<TAddStep, TDeleteStep, TOrderStep, TTurnStep, TCaptionStep, TSettingsStep>;
+    // A step and the state it leads to: each state of the document has a number
+    // never given again, so a saved state that can no longer be reached is
+    // never met again.
+    struct TRecord {
+        TStep Step;
+        uint64_t State;
+    };
+
+    TChanged Push(TStep step);
+    bool Absorbed(const TStep& step);
+    TChanged Apply(TStep& step, bool redo);
+    uint64_t Now() const { return Done > 0 ? Steps[Done - 1].State : BaseState; }
 
     TSlideshow& Doc;
     size_t Limit;
-    std::vector<std::unique_ptr<TEditStep>> Steps;
-    size_t Done = 0;  // steps [0, Done) are done, the rest undone
-    // The step the saved document ends with (null: none); lost when it is dropped.
-    const TEditStep* SavedAt = nullptr;
-    bool SavedLost = false;  // the saved state can no longer be reached
-    uint64_t Revision = 0;   // bumped when a step absorbs another
-    uint64_t SavedRevision = 0;
+    std::vector<TRecord> Steps;
+    size_t Done = 0;          // steps [0, Done) are done, the rest undone
+    uint64_t LastState = 0;   // the last number given
+    uint64_t BaseState = 0;   // the state before the first step kept
+    uint64_t SavedState = 0;  // the state last saved, opened or made new
 };
-
-// The captions' text compared as the project file keeps them: null as empty.
-bool SameCaption(const char* a, const char* b);
 
 }  // namespace pictavia
