@@ -29,6 +29,10 @@ inline constexpr int32_t kExtendedFormVersion = 1;
 // (bit 0: keep photos as they are): written only for a show that uses one,
 // so a show without them stays readable by every reader of the extended form.
 inline constexpr int32_t kSettingsFormVersion = 2;
+// The second version followed by the show's music file as a UTF-8 string:
+// written only for a show with music, so every other project is written in
+// the form it had before music could be kept.
+inline constexpr int32_t kMusicFormVersion = 3;
 // The largest project file that is written or read: far beyond any real
 // project (paths and captions of many thousand pictures).
 inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;
