@@ -203,7 +203,8 @@ expected = {
     "settings": {"fade": 1000, "stop": 3000, "transition": "cross-fade",
                  "background": "FFFFFF", "text-color": "123456", "border-color": "000000",
                  "text-x": 2, "text-y": 95, "font-size": 40, "full-screen": False,
-                 "show-pdf": False, "keep-photos": False},
+                 "show-pdf": False, "keep-photos": False, "music": None,
+                 "music-problem": None},
 }
 # The size estimate is checked against real exports elsewhere; here its form.
 estimate = info.pop("estimate", None)
