@@ -61,9 +61,6 @@ bool FitsTodaysForm(const TSlideshow& doc) {
 // Text that is not UTF-8 comes back as other text from today's form and makes
 // the extended form unreadable.
 bool KeepsEveryText(const TSlideshow& doc) {
-    if (!ProjectKeepsName(doc.Settings.MusicFile)) {
-        return false;
-    }
     for (const TPictureEntry& entry : doc.Pictures()) {
         if (!IsUtf8(TextOf(entry.FileName)) || !IsUtf8(TextOf(entry.Caption))) {
             return false;
@@ -342,6 +339,10 @@ bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sin
     // A file the reader would refuse or read as another project is never written.
     if (!KeepsEveryText(doc)) {
         sink.ShowError(kUnkeepableTextText);
+        return false;
+    }
+    if (!ProjectKeepsName(doc.Settings.MusicFile)) {
+        sink.ShowError(kUnkeepableMusicText);
         return false;
     }
     const std::string bytes = ProjectFileBytes(doc);

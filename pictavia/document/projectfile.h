@@ -57,6 +57,10 @@ inline constexpr const char* kNotAFileText =
 inline constexpr const char* kUnkeepableTextText =
     "Can not save the file... A picture's name or caption is not UTF-8 text, which a Pictavia "
     "file can not keep. The previous version of the file was left unchanged.";
+// The same for the music file's name.
+inline constexpr const char* kUnkeepableMusicText =
+    "Can not save the file... The music file's name is not UTF-8 text, which a Pictavia file "
+    "can not keep. The previous version of the file was left unchanged.";
 // The document would make a file larger than kMaxProjectFileBytes.
 inline constexpr const char* kTooLargeText =
     "Can not save the file... The project would be larger than 256 MB, more than a Pictavia "

@@ -767,7 +767,7 @@ TEST(ProjectFile, MusicNameThatIsNotUtf8IsNotSaved) {
     doc.Settings.MusicFile = "/music/\xE9t\xE9.mp3";
     RecordingSink sink;
     EXPECT_FALSE(pictavia::WriteProjectFile(doc, path, sink));
-    EXPECT_EQ(sink.messages, std::vector<std::string>{pictavia::kUnkeepableTextText});
+    EXPECT_EQ(sink.messages, std::vector<std::string>{pictavia::kUnkeepableMusicText});
     EXPECT_EQ(testfiles::ReadBytes(path), "old");
 }
 
