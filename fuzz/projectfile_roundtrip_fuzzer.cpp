@@ -1,7 +1,7 @@
 // A project built in memory from arbitrary names, captions, turns and
 // settings, saved and read back: a save that succeeds must give back every
-// name, caption and turn exactly and the same bytes when saved again; a
-// document it cannot keep must be refused without touching the file.
+// name, caption and turn and every setting, the music's path among them, exactly and the same bytes
+// when saved again; a document it cannot keep must be refused without touching the file.
 
 #include <cstdint>
 #include <cstdio>
@@ -89,9 +89,17 @@ void BuildDocument(Bytes& in, pictavia::TSlideshow& doc) {
     s.Bleeding = (flags & 1) != 0;
     s.FullScreen = (flags & 2) != 0;
     s.ShowPdfAfterCreation = (flags & 4) != 0;
+    s.KeepPhotos = (flags & 8) != 0;
+    // Only after the flags, so inputs made before music are read as before.
+    if ((flags & 16) != 0) {
+        s.MusicFile = in.Text();
+    }
 }
 
 bool KeepsEveryText(const pictavia::TSlideshow& doc) {
+    if (!pictavia::ProjectKeepsName(doc.Settings.MusicFile)) {
+        return false;
+    }
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
         const char* caption = entry.Caption != nullptr ? entry.Caption : "";
         if (!pictavia::ProjectKeepsName(entry.FileName) || !pictavia::IsUtf8(caption)) {

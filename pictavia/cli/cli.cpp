@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/music.h"
 #include "cli/platform.h"
 #include "cli/projectlock.h"
 #include "document/projectfile.h"
@@ -326,10 +327,13 @@ int CommandRotate(const std::vector<std::string>& args, Environment& env) {
 }
 
 int CommandSet(const std::vector<std::string>& args, Environment& env) {
-    const ParsedArgs parsed = ParseArgs(args, true, {});
+    ParsedArgs parsed = ParseArgs(args, true, {});
     RequireCount(parsed, 1, 1, "set needs exactly one project file");
     if (!parsed.changes.Any()) {
         throw UsageError("set needs at least one settings option");
+    }
+    if (!TakeMusicFile(parsed.changes, env)) {
+        return kExitError;
     }
     return ChangeProject(parsed.positional[0], env, [&](pictavia::TSlideshow& doc) {
         parsed.changes.ApplyTo(doc.Settings);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "cli/commands.h"
+#include "cli/music.h"
 #include "cli/pictures.h"
 #include "cli/platform.h"
 #include "document/defaulttext.h"
@@ -111,12 +112,12 @@ void AppendPictures(pictavia::TSlideshow& doc, const std::vector<std::string>& f
 }  // namespace
 
 int CommandNew(const std::vector<std::string>& args, Environment& env) {
-    const ParsedArgs parsed = ParseArgs(args, true, kPictureFlags, {"--from-list"});
+    ParsedArgs parsed = ParseArgs(args, true, kPictureFlags, {"--from-list"});
     RequireCount(parsed, 1, SIZE_MAX, "new needs a project file");
     RefuseNonProjectName(parsed.positional[0]);
     std::vector<std::string> fullPaths;
     // Without pictures: the empty project.
-    if (!PicturesToAdd(parsed, env, nullptr, fullPaths)) {
+    if (!PicturesToAdd(parsed, env, nullptr, fullPaths) || !TakeMusicFile(parsed.changes, env)) {
         return kExitError;
     }
     pictavia::TSlideshow doc;

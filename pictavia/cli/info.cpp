@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/commands.h"
+#include "cli/music.h"
 #include "cli/pictures.h"
 #include "cli/platform.h"
 #include "document/projecttext.h"
@@ -90,6 +91,20 @@ void PrintJsonPicture(std::ostream& out, int32_t index, const pictavia::TPicture
         << ", \"problem\": " << JsonTextOrNull(facts.problem) << "}";
 }
 
+// Why the show's music cannot be played; empty when it can or there is none.
+std::string MusicProblem(const std::string& music) {
+    return music.empty() ? std::string() : CheckMusicFile(music).value_or(std::string());
+}
+
+// The music's path, and what is wrong with its file.
+std::string MusicLine(const std::string& music) {
+    if (music.empty()) {
+        return "none";
+    }
+    const std::string problem = MusicProblem(music);
+    return '"' + Escaped(music) + '"' + (problem.empty() ? "" : " (" + problem + ")");
+}
+
 void PrintJsonSettings(std::ostream& out, const pictavia::TShowSettings& s) {
     const auto flag = [](bool b) { return b ? "true" : "false"; };
     const auto color = [](uint32_t c) { return JsonString(pdfexport::ColorText(c)); };
@@ -105,7 +120,9 @@ void PrintJsonSettings(std::ostream& out, const pictavia::TShowSettings& s) {
         << "    \"font-size\": " << s.FontSize << ",\n"
         << "    \"full-screen\": " << flag(s.FullScreen) << ",\n"
         << "    \"show-pdf\": " << flag(s.ShowPdfAfterCreation) << ",\n"
-        << "    \"keep-photos\": " << flag(s.KeepPhotos) << "\n"
+        << "    \"keep-photos\": " << flag(s.KeepPhotos) << ",\n"
+        << "    \"music\": " << JsonTextOrNull(s.MusicFile) << ",\n"
+        << "    \"music-problem\": " << JsonTextOrNull(MusicProblem(s.MusicFile)) << "\n"
         << "  }";
 }
 
@@ -144,7 +161,8 @@ void PrintSettings(std::ostream& out, const pictavia::TShowSettings& s) {
         << "  Font size:               " << s.FontSize << '\n'
         << "  Full screen:             " << yesNo(s.FullScreen) << '\n'
         << "  Show PDF after creation: " << yesNo(s.ShowPdfAfterCreation) << '\n'
-        << "  Keep photos as they are: " << yesNo(s.KeepPhotos) << '\n';
+        << "  Keep photos as they are: " << yesNo(s.KeepPhotos) << '\n'
+        << "  Music:                   " << MusicLine(s.MusicFile) << '\n';
 }
 
 // Only a picture turned by hand gets the line.

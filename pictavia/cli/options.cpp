@@ -14,7 +14,7 @@ constexpr int64_t kIntMax = std::numeric_limits<int32_t>::max();
 bool TakesValue(const std::string& name) {
     static const char* const kValued[] = {"--fade",       "--stop",         "--background",
                                           "--text-color", "--border-color", "--text-x",
-                                          "--text-y",     "--font-size"};
+                                          "--text-y",     "--font-size",    "--music"};
     return std::any_of(std::begin(kValued), std::end(kValued),
                        [&](const char* v) { return name == v; });
 }
@@ -34,6 +34,11 @@ void SetValued(SettingsChanges& c, const std::string& name, const std::string& v
         c.textX = ParseInteger(name, value, kIntMin, kIntMax);
     } else if (name == "--text-y") {
         c.textY = ParseInteger(name, value, kIntMin, kIntMax);
+    } else if (name == "--music") {
+        if (value.empty()) {
+            throw UsageError("--music needs a sound file (--no-music removes the music)");
+        }
+        c.music = value;
     } else {
         c.fontSize = ParseInteger(name, value, 1, kIntMax);  // SVG has no size below 1
     }
@@ -49,6 +54,8 @@ bool SetSwitch(SettingsChanges& c, const std::string& name) {
         c.showPdf = name == "--show-pdf";
     } else if (name == "--keep-photos" || name == "--no-keep-photos") {
         c.keepPhotos = name == "--keep-photos";
+    } else if (name == "--no-music") {
+        c.music = std::string();
     } else {
         return false;
     }
@@ -128,7 +135,7 @@ uint32_t ParseColor(const std::string& option, const std::string& text) {
 
 bool SettingsChanges::Any() const {
     return fade || stop || textX || textY || fontSize || background || textColor || borderColor ||
-           bleeding || fullScreen || showPdf || keepPhotos;
+           bleeding || fullScreen || showPdf || keepPhotos || music;
 }
 
 void SettingsChanges::ApplyTo(pictavia::TShowSettings& s) const {
@@ -144,6 +151,7 @@ void SettingsChanges::ApplyTo(pictavia::TShowSettings& s) const {
     s.FullScreen = fullScreen.value_or(s.FullScreen);
     s.ShowPdfAfterCreation = showPdf.value_or(s.ShowPdfAfterCreation);
     s.KeepPhotos = keepPhotos.value_or(s.KeepPhotos);
+    s.MusicFile = music.value_or(s.MusicFile);
 }
 
 bool ParsedArgs::Has(const std::string& flag) const {
@@ -196,7 +204,10 @@ const char* SettingsHelp() {
            "  --no-show-pdf          the editor does not open it\n"
            "  --keep-photos          JPEG photos that need no turn or scaling go into the\n"
            "                         file as they are, not re-compressed\n"
-           "  --no-keep-photos       every picture is re-compressed (default)\n";
+           "  --no-keep-photos       every picture is re-compressed (default)\n"
+           "  --music FILE           the show's music: an MP3, AAC/M4A, FLAC, Ogg Vorbis or\n"
+           "                         Opus, or WAV file\n"
+           "  --no-music             the show has no music (default)\n";
 }
 
 }  // namespace cli

@@ -28,6 +28,7 @@ struct SettingsChanges {
     std::optional<int32_t> fade, stop, textX, textY, fontSize;
     std::optional<uint32_t> background, textColor, borderColor;
     std::optional<bool> bleeding, fullScreen, showPdf, keepPhotos;
+    std::optional<std::string> music;  // the music file as given; empty: no music
 
     bool Any() const;
     void ApplyTo(pictavia::TShowSettings& settings) const;

@@ -46,7 +46,7 @@ bool TodaysTexts(const TPictureEntry& entry, std::string& name, std::string& cap
 // Today's form can hold the document: no picture turned, every text fits,
 // no setting beyond today's.
 bool FitsTodaysForm(const TSlideshow& doc) {
-    if (doc.Settings.KeepPhotos) {
+    if (doc.Settings.KeepPhotos || !doc.Settings.MusicFile.empty()) {
         return false;
     }
     std::string name, caption;
@@ -225,6 +225,25 @@ bool ReadFurtherSettings(BoundedReader& in, TShowSettings& s) {
     return true;
 }
 
+// The music file's path, which must be a name the project could have written.
+bool ReadMusic(BoundedReader& in, TShowSettings& s) {
+    return in.String(s.MusicFile) && ProjectKeepsName(s.MusicFile);
+}
+
+// The version of the extended form that holds the settings beyond today's.
+int32_t ExtendedVersionFor(const TShowSettings& s) {
+    if (!s.MusicFile.empty()) {
+        return kMusicFormVersion;
+    }
+    return s.KeepPhotos ? kSettingsFormVersion : kExtendedFormVersion;
+}
+
+// The settings after today's, as far as the extended form's version holds them.
+bool ReadSettingsOfVersion(BoundedReader& in, int32_t version, TShowSettings& s) {
+    return ReadSettings(in, s) && (version < kSettingsFormVersion || ReadFurtherSettings(in, s)) &&
+           (version < kMusicFormVersion || ReadMusic(in, s));
+}
+
 // The whole file, read in pieces so no length is taken on trust. False when
 // reading fails or the file is larger than any project file can sensibly be.
 bool ReadWholeFile(std::FILE* file, std::string& bytes) {
@@ -252,24 +271,23 @@ const char* ReadProject(std::FILE* file, TSlideshow& doc) {
         return kInvalidFileText;
     }
     const char* failure = nullptr;
-    bool furtherSettings = false;
+    // Today's form reads as the extended form's first version.
+    int32_t version = kExtendedFormVersion;
     if (identifier == kProjectIdentifier) {
         failure = ReadPictures(in, doc) ? nullptr : kDamagedFileText;
     } else {
-        int32_t version = 0;
         if (!in.Int32(version)) {
             return kDamagedFileText;
         }
-        if (version != kExtendedFormVersion && version != kSettingsFormVersion) {
-            return version > kSettingsFormVersion ? kNewerFileText : kInvalidFileText;
+        if (version < kExtendedFormVersion || version > kMusicFormVersion) {
+            return version > kMusicFormVersion ? kNewerFileText : kInvalidFileText;
         }
-        furtherSettings = version == kSettingsFormVersion;
         failure = ReadExtendedPictures(in, doc);
     }
     TShowSettings settings = doc.Settings;
     settings.KeepPhotos = false;
-    if (failure == nullptr &&
-        (!ReadSettings(in, settings) || (furtherSettings && !ReadFurtherSettings(in, settings)))) {
+    settings.MusicFile.clear();
+    if (failure == nullptr && !ReadSettingsOfVersion(in, version, settings)) {
         failure = kDamagedFileText;
     }
     if (failure != nullptr) {
@@ -290,9 +308,9 @@ std::string ProjectFileBytes(TSlideshow& doc) {
     const bool extended = !FitsTodaysForm(doc);
     std::string bytes;
     PutInt32(bytes, extended ? kExtendedProjectIdentifier : kProjectIdentifier);
-    const bool further = doc.Settings.KeepPhotos;
+    const int32_t version = ExtendedVersionFor(doc.Settings);
     if (extended) {
-        PutInt32(bytes, further ? kSettingsFormVersion : kExtendedFormVersion);
+        PutInt32(bytes, version);
     }
     PutInt32(bytes, doc.Count());
     std::string name, caption;
@@ -308,8 +326,11 @@ std::string ProjectFileBytes(TSlideshow& doc) {
         }
     }
     PutSettings(bytes, doc.Settings);
-    if (further) {
+    if (version >= kSettingsFormVersion) {
         bytes += char(doc.Settings.KeepPhotos ? kKeepPhotosBit : 0);
+    }
+    if (version >= kMusicFormVersion) {
+        PutString(bytes, doc.Settings.MusicFile);
     }
     return bytes;
 }
@@ -318,6 +339,10 @@ bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sin
     // A file the reader would refuse or read as another project is never written.
     if (!KeepsEveryText(doc)) {
         sink.ShowError(kUnkeepableTextText);
+        return false;
+    }
+    if (!ProjectKeepsName(doc.Settings.MusicFile)) {
+        sink.ShowError(kUnkeepableMusicText);
         return false;
     }
     const std::string bytes = ProjectFileBytes(doc);

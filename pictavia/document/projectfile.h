@@ -29,6 +29,10 @@ inline constexpr int32_t kExtendedFormVersion = 1;
 // (bit 0: keep photos as they are): written only for a show that uses one,
 // so a show without them stays readable by every reader of the extended form.
 inline constexpr int32_t kSettingsFormVersion = 2;
+// The second version followed by the show's music file as a UTF-8 string:
+// written only for a show with music, so every other project is written in
+// the form it had before music could be kept.
+inline constexpr int32_t kMusicFormVersion = 3;
 // The largest project file that is written or read: far beyond any real
 // project (paths and captions of many thousand pictures).
 inline constexpr size_t kMaxProjectFileBytes = size_t{256} << 20;
@@ -53,6 +57,10 @@ inline constexpr const char* kNotAFileText =
 inline constexpr const char* kUnkeepableTextText =
     "Can not save the file... A picture's name or caption is not UTF-8 text, which a Pictavia "
     "file can not keep. The previous version of the file was left unchanged.";
+// The same for the music file's name.
+inline constexpr const char* kUnkeepableMusicText =
+    "Can not save the file... The music file's name is not UTF-8 text, which a Pictavia file "
+    "can not keep. The previous version of the file was left unchanged.";
 // The document would make a file larger than kMaxProjectFileBytes.
 inline constexpr const char* kTooLargeText =
     "Can not save the file... The project would be larger than 256 MB, more than a Pictavia "

@@ -20,6 +20,7 @@ TShowSettings DefaultShowSettings() {
     s.ShowPdfAfterCreation = true;
     s.FileNameAsDefaultText = false;
     s.KeepPhotos = false;
+    s.MusicFile.clear();
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "bildkit/bildkit.h"
 #include "lumaro/dynaarray.h"
@@ -33,6 +34,10 @@ struct TShowSettings {
     // Camera photos that need no change go into the export as they are, not
     // re-compressed; stored in the extended form only.
     bool KeepPhotos;
+    // The show's music: the sound file's path as the project keeps picture
+    // paths (UTF-8), empty for a show without music; stored in the extended
+    // form only.
+    std::string MusicFile;
 
     bool operator==(const TShowSettings&) const = default;
 };

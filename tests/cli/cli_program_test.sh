@@ -203,7 +203,8 @@ expected = {
     "settings": {"fade": 1000, "stop": 3000, "transition": "cross-fade",
                  "background": "FFFFFF", "text-color": "123456", "border-color": "000000",
                  "text-x": 2, "text-y": 95, "font-size": 40, "full-screen": False,
-                 "show-pdf": False, "keep-photos": False},
+                 "show-pdf": False, "keep-photos": False, "music": None,
+                 "music-problem": None},
 }
 # The size estimate is checked against real exports elsewhere; here its form.
 estimate = info.pop("estimate", None)
@@ -217,6 +218,18 @@ check "set --keep-photos" 0 "$cli" set data.pdi --keep-photos
 "$cli" info data.pdi --json | python3 -c 'import json,sys; sys.exit(json.load(sys.stdin)["settings"]["keep-photos"] is not True)' \
   && pass || fail "keep-photos is stored and shown"
 check "set --no-keep-photos" 0 "$cli" set data.pdi --no-keep-photos
+# Music given by a relative name is kept by its full path, as pictures are;
+# a missing one is refused and the project keeps its bytes.
+printf 'RIFF' >song.wav
+check "set --music" 0 "$cli" set data.pdi --music ./song.wav
+"$cli" info data.pdi --json | python3 -c 'import json,os,sys; sys.exit(json.load(sys.stdin)["settings"]["music"] != os.path.join(os.getcwd(), "song.wav"))' \
+  && pass || fail "the music is kept by its full path"
+cp data.pdi before.pdi
+check "set --music of a missing file" 1 "$cli" set data.pdi --music gone.mp3
+[ "$(lines_of_err)" = 1 ] && grep -q 'gone.mp3: no such file' err.txt && cmp -s data.pdi before.pdi \
+  && pass || fail "a missing music file is refused, the project unchanged"
+check "set --no-music" 0 "$cli" set data.pdi --no-music
+rm -f song.wav before.pdi
 rm notes.txt
 "$cli" info data.pdi --json >out.txt
 python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["pictures"][1]; sys.exit(p["present"] or p["problem"] != "no such file")' out.txt \

@@ -138,6 +138,10 @@ TEST_F(Cli, WrongUsageExitsTwoWithOneLine) {
         {"export", project, "out.pdf", "--max-size=big"},
         {"export", project, "out.pdf", "--max-size"},
         {"export", project, "out.pdf", "--no-pages=1"},
+        {"new", project, "--music"},
+        {"new", project, "--music=", a},
+        {"new", project, "--no-music=x", a},
+        {"export", project, "out.pdf", "--music", a},
     };
     for (const auto& args : cases) {
         std::string joined;
@@ -405,6 +409,73 @@ TEST_F(Cli, InfoShowsPicturesCaptionsAndSettings) {
              "Background colour:       FFFFFF", "Text position y:         95 %",
              "Full screen:             no"}) {
         EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+    }
+}
+
+// The show's music: each step's stored path and what info says of it, in
+// words and in JSON.
+TEST_F(Cli, SetMusicStoresItsPathAndInfoShowsIt) {
+    const std::string song = (folder / "song.mp3").string();
+    testfiles::WriteBytes(song, "ID3 not really a song");
+    const std::string json = "\"music\": \"" + Escaped(song) + "\"";
+    struct Step {
+        std::vector<std::string> args;
+        std::string stored, shown, shownAsJson;
+    };
+    const std::vector<Step> steps = {
+        {{"new", project, a}, "", "Music:                   none", "\"music\": null"},
+        {{"set", project, "--music", song},
+         song,
+         "Music:                   \"" + Escaped(song) + "\"",
+         json},
+        {{"set", project, "--no-music"}, "", "Music:                   none", "\"music\": null"},
+        {{"set", project, "--music=" + song, "--fade", "500"},
+         song,
+         "\"" + Escaped(song) + "\"",
+         json},
+        {{"new", project, "--music", song, b}, song, "\"" + Escaped(song) + "\"", json},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.args[0] + " " + step.args[2]);
+        ASSERT_EQ(RunCli(step.args).code, 0);
+        TSlideshow doc;
+        Load(doc, project);
+        EXPECT_EQ(doc.Settings.MusicFile, step.stored);
+        const Result info = RunCli({"info", project});
+        EXPECT_NE(info.out.find(step.shown), std::string::npos) << info.out;
+        const Result asJson = RunCli({"info", project, "--json"});
+        EXPECT_NE(asJson.out.find(step.shownAsJson), std::string::npos) << asJson.out;
+        EXPECT_NE(asJson.out.find("\"music-problem\": null"), std::string::npos) << asJson.out;
+    }
+    // A music file gone since it was chosen: info names the problem.
+    fs::remove(song);
+    EXPECT_NE(RunCli({"info", project}).out.find("\"" + Escaped(song) + "\" (no such file)"),
+              std::string::npos);
+    EXPECT_NE(RunCli({"info", project, "--json"}).out.find("\"music-problem\": \"no such file\""),
+              std::string::npos);
+}
+
+// A music file that cannot be the show's is refused with its reason, one line,
+// and the project keeps its bytes; new writes no project.
+TEST_F(Cli, MusicThatCannotBePlayedIsRefusedAndNothingChanges) {
+    ASSERT_EQ(RunCli({"new", project, a, "--keep-photos"}).code, 0);
+    const std::string before = testfiles::ReadBytes(project);
+    const std::string missing = (folder / "gone.mp3").string();
+    const std::string other = (folder / "other.pdi").string();
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"set", project, "--music", missing}, "no such file"},
+        {{"set", project, "--fade", "10", "--music", missing}, "no such file"},
+        {{"set", project, "--music", folder.string()}, "is a folder"},
+        {{"new", other, a, "--music", missing}, "no such file"},
+    };
+    for (const auto& [args, reason] : cases) {
+        SCOPED_TRACE(args[0] + " " + args.back());
+        const Result r = RunCli(args);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(Lines(r.err), 1u) << r.err;
+        EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+        EXPECT_EQ(testfiles::ReadBytes(project), before);
+        EXPECT_FALSE(fs::exists(other));
     }
 }
 

@@ -219,8 +219,22 @@ std::vector<DamagedCase> DamagedCases() {
          pictavia::kDamagedFileText},
         {"settings cut short", Header(0) + tail.substr(0, 34), pictavia::kDamagedFileText},
         {"extended: no version", std::string("\xAD\xCD\x55\x38", 4), pictavia::kDamagedFileText},
-        {"extended: a later version", ExtendedHeader(1, 3) + ExtendedPicture("a", "", 0) + tail,
+        {"extended: a later version", ExtendedHeader(1, 4) + ExtendedPicture("a", "", 0) + tail,
          pictavia::kNewerFileText},
+        {"extended with music: the music missing",
+         ExtendedHeader(1, 3) + ExtendedPicture("a", "", 0) + tail + '\0',
+         pictavia::kDamagedFileText},
+        {"extended with music: its length past the end",
+         ExtendedHeader(1, 3) + ExtendedPicture("a", "", 0) + tail + '\0' + Int32Bytes(9) + "a.mp3",
+         pictavia::kDamagedFileText},
+        {"extended with music: its name not UTF-8",
+         ExtendedHeader(1, 3) + ExtendedPicture("a", "", 0) + tail + '\0' + Int32Bytes(5) +
+             "\xE9.mp3",
+         pictavia::kDamagedFileText},
+        {"extended with music: its name holds a NUL",
+         ExtendedHeader(1, 3) + ExtendedPicture("a", "", 0) + tail + '\0' + Int32Bytes(5) +
+             std::string("a\0mp3", 5),
+         pictavia::kDamagedFileText},
         {"extended with further settings: their byte missing",
          ExtendedHeader(1, 2) + ExtendedPicture("a", "", 0) + tail, pictavia::kDamagedFileText},
         {"extended with further settings: a setting this reader does not know",
@@ -688,6 +702,73 @@ TEST(ProjectFile, KeepPhotosIsStoredInTheExtendedFormsSecondVersion) {
         path, ExtendedHeader(1) + ExtendedPicture("a.jpg", "", 1) + kDefaultSettingsBytes);
     ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
     EXPECT_FALSE(loaded.Settings.KeepPhotos);
+}
+
+// The show's music has no room in today's form nor in the extended form's
+// first two versions: version 3 carries its path after the further settings'
+// byte. Without music every project keeps the form and bytes it had before.
+TEST(ProjectFile, MusicIsStoredInTheExtendedFormsThirdVersion) {
+    const std::string music = "/music/\xC3\xA9t\xC3\xA9.mp3";
+    struct Case {
+        const char* what;
+        bool keepPhotos;
+        char turn;
+        std::string withoutMusic;  // the bytes of the same show with no music
+        std::string withMusic;
+    };
+    const std::vector<Case> cases = {
+        {"today's form", false, 0, Header(1) + Picture("a.jpg", "x") + kDefaultSettingsBytes,
+         ExtendedHeader(1, 3) + ExtendedPicture("a.jpg", "x", 0) + kDefaultSettingsBytes + '\0' +
+             Int32Bytes(int32_t(music.size())) + music},
+        {"turned", false, 1,
+         ExtendedHeader(1) + ExtendedPicture("a.jpg", "x", 1) + kDefaultSettingsBytes,
+         ExtendedHeader(1, 3) + ExtendedPicture("a.jpg", "x", 1) + kDefaultSettingsBytes + '\0' +
+             Int32Bytes(int32_t(music.size())) + music},
+        {"photos kept", true, 0,
+         ExtendedHeader(1, 2) + ExtendedPicture("a.jpg", "x", 0) + kDefaultSettingsBytes + '\1',
+         ExtendedHeader(1, 3) + ExtendedPicture("a.jpg", "x", 0) + kDefaultSettingsBytes + '\1' +
+             Int32Bytes(int32_t(music.size())) + music},
+    };
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "music.pdi").string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSlideshow doc;
+        doc.AppendEntry("a.jpg", "x");
+        doc.SetTurn(1, c.turn);
+        doc.Settings.KeepPhotos = c.keepPhotos;
+        EXPECT_EQ(pictavia::ProjectFileBytes(doc), c.withoutMusic);
+        doc.Settings.MusicFile = music;
+        EXPECT_EQ(pictavia::ProjectFileBytes(doc), c.withMusic);
+
+        RecordingSink sink;
+        ASSERT_TRUE(pictavia::WriteProjectFile(doc, path, sink));
+        TSlideshow loaded;
+        ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
+        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_EQ(loaded.Settings.MusicFile, music);
+        EXPECT_EQ(loaded.Settings.KeepPhotos, c.keepPhotos);
+        EXPECT_EQ(pictavia::ProjectFileBytes(loaded), c.withMusic);
+
+        // An older file read into a show with music leaves the show without it.
+        testfiles::WriteBytes(path, c.withoutMusic);
+        ASSERT_TRUE(pictavia::OpenFileNow(loaded, path, sink));
+        EXPECT_TRUE(loaded.Settings.MusicFile.empty());
+        EXPECT_EQ(pictavia::ProjectFileBytes(loaded), c.withoutMusic);
+    }
+}
+
+// A music path the file could not give back as it is is never written.
+TEST(ProjectFile, MusicNameThatIsNotUtf8IsNotSaved) {
+    const auto folder = testfiles::ScratchFolder();
+    const std::string path = (folder / "music.pdi").string();
+    testfiles::WriteBytes(path, "old");
+    TSlideshow doc;
+    doc.Settings.MusicFile = "/music/\xE9t\xE9.mp3";
+    RecordingSink sink;
+    EXPECT_FALSE(pictavia::WriteProjectFile(doc, path, sink));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{pictavia::kUnkeepableMusicText});
+    EXPECT_EQ(testfiles::ReadBytes(path), "old");
 }
 
 // Turned back upright, the project is today's form again, byte for byte.
