@@ -4,8 +4,32 @@
 #include "cli/platform.h"
 #include "document/projectfile.h"
 #include "lumaro/cfile.h"
+#include "videoexport/musictrack.h"
 
 namespace cli {
+
+namespace {
+
+// The first minute decoded tells a sound from anything else and finds most
+// damage at once; the rest is read when a video is made.
+constexpr double kMusicCheckSeconds = 60;
+
+std::optional<std::string> CheckMusicSound(const std::string& path) {
+    switch (videoexport::ReadMusicFile(path, kMusicCheckSeconds).Error) {
+        case videoexport::MusicError::None:
+            return std::nullopt;
+        case videoexport::MusicError::NotFound:
+            return "cannot be read";
+        case videoexport::MusicError::NotASound:
+            return "is not a sound file that can be read (MP3, AAC/M4A, FLAC, Ogg Vorbis or Opus, "
+                   "WAV)";
+        case videoexport::MusicError::Damaged:
+            return "is damaged: its sound cannot be read whole";
+    }
+    return "cannot be read";
+}
+
+}  // namespace
 
 std::optional<std::string> CheckMusicFile(const std::string& path) {
     switch (KindOfPath(path)) {
@@ -22,7 +46,7 @@ std::optional<std::string> CheckMusicFile(const std::string& path) {
     if (lumaro::OpenFile(path.c_str(), "rb") == nullptr) {
         return "cannot be read";
     }
-    return std::nullopt;
+    return CheckMusicSound(path);
 }
 
 bool TakeMusicFile(SettingsChanges& changes, Environment& env) {

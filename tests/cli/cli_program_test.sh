@@ -220,7 +220,9 @@ check "set --keep-photos" 0 "$cli" set data.pdi --keep-photos
 check "set --no-keep-photos" 0 "$cli" set data.pdi --no-keep-photos
 # Music given by a relative name is kept by its full path, as pictures are;
 # a missing one is refused and the project keeps its bytes.
-printf 'RIFF' >song.wav
+python3 -c 'import wave; w = wave.open("song.wav", "wb"); w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000); w.writeframes(bytes(1600)); w.close()'
+printf 'RIFF' >fake.wav
+check "set --music of a file that is no sound" 1 "$cli" set data.pdi --music fake.wav
 check "set --music" 0 "$cli" set data.pdi --music ./song.wav
 "$cli" info data.pdi --json | python3 -c 'import json,os,sys; sys.exit(json.load(sys.stdin)["settings"]["music"] != os.path.join(os.getcwd(), "song.wav"))' \
   && pass || fail "the music is kept by its full path"
@@ -229,7 +231,7 @@ check "set --music of a missing file" 1 "$cli" set data.pdi --music gone.mp3
 [ "$(lines_of_err)" = 1 ] && grep -q 'gone.mp3: no such file' err.txt && cmp -s data.pdi before.pdi \
   && pass || fail "a missing music file is refused, the project unchanged"
 check "set --no-music" 0 "$cli" set data.pdi --no-music
-rm -f song.wav before.pdi
+rm -f song.wav fake.wav before.pdi
 rm notes.txt
 "$cli" info data.pdi --json >out.txt
 python3 -c 'import json,sys; p=json.load(open(sys.argv[1]))["pictures"][1]; sys.exit(p["present"] or p["problem"] != "no such file")' out.txt \

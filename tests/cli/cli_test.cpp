@@ -412,11 +412,38 @@ TEST_F(Cli, InfoShowsPicturesCaptionsAndSettings) {
     }
 }
 
+// A tenth of a second of silence as a WAV file: 8 kHz, mono, 16 bit.
+static void WriteShortWav(const std::string& path) {
+    const uint32_t dataBytes = 1600;
+    std::string bytes = "RIFF";
+    const auto put32 = [&bytes](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes += char((v >> (8 * i)) & 0xFF);
+    };
+    const auto put16 = [&bytes](uint16_t v) {
+        bytes += char(v & 0xFF);
+        bytes += char(v >> 8);
+    };
+    put32(36 + dataBytes);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);  // PCM
+    put16(1);
+    put32(8000);
+    put32(16000);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(dataBytes);
+    bytes.append(dataBytes, '\0');
+    testfiles::WriteBytes(path, bytes);
+}
+
 // The show's music: each step's stored path and what info says of it, in
 // words and in JSON.
 TEST_F(Cli, SetMusicStoresItsPathAndInfoShowsIt) {
-    const std::string song = (folder / "song.mp3").string();
-    testfiles::WriteBytes(song, "ID3 not really a song");
+    const std::string song = (folder / "song.wav").string();
+    WriteShortWav(song);
     const std::string json = "\"music\": \"" + Escaped(song) + "\"";
     struct Step {
         std::vector<std::string> args;
@@ -462,7 +489,11 @@ TEST_F(Cli, MusicThatCannotBePlayedIsRefusedAndNothingChanges) {
     const std::string before = testfiles::ReadBytes(project);
     const std::string missing = (folder / "gone.mp3").string();
     const std::string other = (folder / "other.pdi").string();
+    const std::string fake = (folder / "fake.mp3").string();
+    testfiles::WriteBytes(fake, "ID3 not really a song");
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"set", project, "--music", fake}, "is not a sound file"},
+        {{"set", project, "--music", a}, "is not a sound file"},
         {{"set", project, "--music", missing}, "no such file"},
         {{"set", project, "--fade", "10", "--music", missing}, "no such file"},
         {{"set", project, "--music", folder.string()}, "is a folder"},
