@@ -1,4 +1,4 @@
-# The fonts the pages draw captions beyond WinAnsi with (pdfexport/captionfont.h),
+# The fonts the pages draw captions beyond WinAnsi with (captiontext/fontfolders.h),
 # copied from Debian's font packages into the "fonts" folder beside the
 # programs, with each package's copyright and licence text. The release
 # package takes this folder as it is.

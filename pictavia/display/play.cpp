@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "bildkit/bildkit.h"
+#include "captiontext/fontfolders.h"
 #include "display/playcaption.h"
 #include "winui/handles.h"
 #include "winui/windowproc.h"
@@ -141,7 +142,7 @@ TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> end
       Ended(std::move(ended)),
       Clock(PlanShowSteps(int32_t(Show.Files.size()), Show.Settings, Show.First),
             Show.Settings.FadeDuration / 1000.0),
-      Captions(Show.PlaceInCaptionFonts) {
+      Captions(captiontext::CaptionFontFolders()) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoA(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor);

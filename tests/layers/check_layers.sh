@@ -3,7 +3,7 @@
 # layer table: a module includes only itself and the modules below it, and
 # outside bildkit only bildkit's public headers are included. setupkit shares
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
-#   lumaro <- bildkit <- document <- pdfexport <- cli
+#   lumaro <- bildkit <- document <- captiontext <- pdfexport <- cli
 #   lumaro <- winui <- display <- editor (display and editor also use the core)
 set -uo pipefail
 root=${1:-$(cd "$(dirname "$0")/../.." && pwd)}
@@ -12,11 +12,12 @@ declare -A allowed=(
   [lumaro]="lumaro"
   [bildkit]="bildkit lumaro"
   [document]="document bildkit lumaro"
-  [pdfexport]="pdfexport document bildkit lumaro"
-  [cli]="cli pdfexport document bildkit lumaro"
+  [captiontext]="captiontext document bildkit lumaro"
+  [pdfexport]="pdfexport captiontext document bildkit lumaro"
+  [cli]="cli pdfexport captiontext document bildkit lumaro"
   [winui]="winui lumaro"
-  [display]="display winui document bildkit lumaro"
-  [editor]="editor display winui pdfexport document bildkit lumaro"
+  [display]="display winui captiontext document bildkit lumaro"
+  [editor]="editor display winui pdfexport captiontext document bildkit lumaro"
 )
 modules=" ${!allowed[*]} "
 bildkit_public=" bildkit.h dibaccess.h "
