@@ -1,4 +1,4 @@
-# The fonts the pages draw captions beyond WinAnsi with (pdfexport/captionfont.h),
+# The fonts the pages draw captions beyond WinAnsi with (captiontext/fontfolders.h),
 # and Liberation Sans, which draws the frames' WinAnsi captions in Helvetica's
 # widths (compositor/captionfonts.h), copied from Debian's font packages into
 # the "fonts" folder beside the programs, with each package's copyright and licence text. The release

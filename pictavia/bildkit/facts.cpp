@@ -15,6 +15,7 @@
 #include "bildkit/dib.h"
 #include "bildkit/formats.h"
 #include "bildkit/orientation.h"
+#include "lumaro/bytereader.h"
 #include "lumaro/cfile.h"
 
 namespace bildkit {
@@ -24,19 +25,6 @@ constexpr size_t kWindow = size_t{4} << 10;
 // The first read takes a camera's usual headers (Exif, tables, frame) at once.
 constexpr size_t kFirstWindow = size_t{32} << 10;
 constexpr int64_t kTailBytes = 4096;
-
-uint32_t Le16(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-uint32_t Be16(const uint8_t* p) {
-    return uint32_t(p[0]) << 8 | p[1];
-}
-uint32_t Le32(const uint8_t* p) {
-    return Le16(p) | Le16(p + 2) << 16;
-}
-uint32_t Be32(const uint8_t* p) {
-    return Be16(p) << 16 | Be16(p + 2);
-}
 
 // The file read in windows of at least kWindow bytes; nothing past the
 // budget is ever asked of the system.
@@ -137,8 +125,8 @@ bool IsFrameMarker(uint8_t m) {
 void ReadFrame(std::span<const uint8_t> s, JpegHead& head, Stored& stored) {
     head.frame = true;
     head.precision = s[0];
-    stored.height = Be16(s.data() + 1);
-    stored.width = Be16(s.data() + 3);
+    stored.height = lumaro::U16beAt(s, 1);
+    stored.width = lumaro::U16beAt(s, 3);
     head.components = s[5];
     if (head.components == 3 && s.size() >= 6 + 9) {
         head.rgbIds = s[6] == 'R' && s[9] == 'G' && s[12] == 'B';
@@ -160,7 +148,7 @@ void ReadTables(std::span<const uint8_t> s, JpegHead& head) {
         }
         int64_t sum = 0;
         for (size_t i = 0; i < 64; ++i) {
-            sum += wide ? Be16(&s[at + 1 + 2 * i]) : s[at + 1 + i];
+            sum += wide ? lumaro::U16beAt(s, at + 1 + 2 * i) : s[at + 1 + i];
         }
         if (id == 0) {
             head.luminanceSum = sum;
@@ -206,7 +194,7 @@ bool WalkJpeg(BoundedFile& file, JpegHead& head, Stored& stored) {
             head.scan = marker == 0xDA && head.frame;
             return head.frame;
         }
-        const uint32_t length = Be16(m.data() + 2);
+        const uint32_t length = lumaro::U16beAt(m, 2);
         if (length < 2) {
             // The decoder takes a length below its own two bytes as an empty
             // segment where it only skips or keeps one; frames and tables it refuses.
@@ -268,8 +256,8 @@ bool PngFacts(std::span<const uint8_t> h, Stored& stored) {
     }
     static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
     const uint8_t colourType = h[25];
-    stored.width = Be32(h.data() + 16);
-    stored.height = Be32(h.data() + 20);
+    stored.width = lumaro::U32beAt(h, 16);
+    stored.height = lumaro::U32beAt(h, 20);
     stored.bits = colourType < 7 ? h[24] * kChannels[colourType] : 0;
     return stored.bits > 0;
 }
@@ -292,8 +280,8 @@ bool GifFacts(BoundedFile& file, Stored& stored) {
             if (d.empty()) {
                 return false;
             }
-            stored.width = Le16(d.data() + 5);
-            stored.height = Le16(d.data() + 7);
+            stored.width = lumaro::U16leAt(d, 5);
+            stored.height = lumaro::U16leAt(d, 7);
             stored.bits = (d[9] & 0x80) != 0 ? (d[9] & 7) + 1 : tableBits;
             return stored.bits > 0;
         }
@@ -314,11 +302,11 @@ bool InfoHeaderFacts(BoundedFile& file, int64_t at, Stored& stored, uint32_t& co
     if (h.empty()) {
         return false;
     }
-    const uint32_t size = Le32(h.data());
+    const uint32_t size = lumaro::U32leAt(h, 0);
     if (size == 12) {
-        stored.width = Le16(h.data() + 4);
-        stored.height = Le16(h.data() + 6);
-        stored.bits = int(Le16(h.data() + 10));
+        stored.width = lumaro::U16leAt(h, 4);
+        stored.height = lumaro::U16leAt(h, 6);
+        stored.bits = int(lumaro::U16leAt(h, 10));
         compression = 0;
         return true;
     }
@@ -326,11 +314,11 @@ bool InfoHeaderFacts(BoundedFile& file, int64_t at, Stored& stored, uint32_t& co
     if (size < 16 || size > 4096 || i.empty()) {
         return false;
     }
-    const auto height = int32_t(Le32(i.data() + 8));  // negative: rows top down
-    stored.width = int32_t(Le32(i.data() + 4));
+    const auto height = int32_t(lumaro::U32leAt(i, 8));  // negative: rows top down
+    stored.width = int32_t(lumaro::U32leAt(i, 4));
     stored.height = height == INT32_MIN ? 0 : std::abs(height);
-    stored.bits = int(Le16(i.data() + 14));
-    compression = size >= 20 ? Le32(i.data() + 16) : 0;
+    stored.bits = int(lumaro::U16leAt(i, 14));
+    compression = size >= 20 ? lumaro::U32leAt(i, 16) : 0;
     return true;
 }
 
@@ -343,8 +331,8 @@ bool BmpFacts(BoundedFile& file, Stored& stored, PictureFacts& facts) {
     const std::span<const uint8_t> size = file.At(14, 4);
     const bool raw =
         (compression == 0 || compression == 3) && (stored.bits == 24 || stored.bits == 32);
-    if (raw && !size.empty() && Le32(size.data()) >= 40) {
-        facts.RawRowsOffset = Le32(h.data() + 10);
+    if (raw && !size.empty() && lumaro::U32leAt(size, 0) >= 40) {
+        facts.RawRowsOffset = lumaro::U32leAt(h, 10);
     }
     return true;
 }
@@ -356,23 +344,28 @@ bool BmpFacts(BoundedFile& file, Stored& stored, PictureFacts& facts) {
 bool TiffFacts(BoundedFile& file, std::span<const uint8_t> h, Stored& stored) {
     const bool le = h[0] == 'I';
     const bool big = (le ? h[2] : h[3]) == 43;
-    const auto u16 = [le](const uint8_t* p) { return le ? Le16(p) : Be16(p); };
-    const auto u32 = [le](const uint8_t* p) { return le ? Le32(p) : Be32(p); };
-    const auto u64 = [&](const uint8_t* p) {
-        return le ? uint64_t(u32(p)) | uint64_t(u32(p + 4)) << 32
-                  : uint64_t(u32(p)) << 32 | u32(p + 4);
+    using Bytes = std::span<const uint8_t>;
+    const auto u16 = [le](Bytes b, size_t at) -> uint32_t {
+        return le ? lumaro::U16leAt(b, at) : lumaro::U16beAt(b, at);
+    };
+    const auto u32 = [le](Bytes b, size_t at) {
+        return le ? lumaro::U32leAt(b, at) : lumaro::U32beAt(b, at);
+    };
+    const auto u64 = [&](Bytes b, size_t at) {
+        return le ? uint64_t(u32(b, at)) | uint64_t(u32(b, at + 4)) << 32
+                  : uint64_t(u32(b, at)) << 32 | u32(b, at + 4);
     };
     const std::span<const uint8_t> first = file.At(big ? 8 : 4, big ? 8 : 4);
     if (first.empty()) {
         return false;
     }
-    const uint64_t ifd = big ? u64(first.data()) : u32(first.data());
+    const uint64_t ifd = big ? u64(first, 0) : u32(first, 0);
     const std::span<const uint8_t> count =
         file.At(int64_t(std::min<uint64_t>(ifd, INT64_MAX)), big ? 8 : 2);
     if (count.empty()) {
         return false;
     }
-    const uint64_t entries = std::min<uint64_t>(big ? u64(count.data()) : u16(count.data()), 4096);
+    const uint64_t entries = std::min<uint64_t>(big ? u64(count, 0) : u16(count, 0), 4096);
     const size_t entryBytes = big ? 20 : 12;
     int64_t samples = 1;
     // The decoder ignores every repeat of a tag: the first entry is the one read.
@@ -383,7 +376,7 @@ bool TiffFacts(BoundedFile& file, std::span<const uint8_t> h, Stored& stored) {
         if (e.empty()) {
             return false;
         }
-        const uint32_t tag = u16(e.data());
+        const uint32_t tag = u16(e, 0);
         const uint32_t bit = tag == 256   ? 1
                              : tag == 257 ? 2
                              : tag == 258 ? 4
@@ -394,36 +387,37 @@ bool TiffFacts(BoundedFile& file, std::span<const uint8_t> h, Stored& stored) {
             continue;
         }
         seen |= bit;
-        const uint32_t type = u16(e.data() + 2);
-        const uint8_t* value = e.data() + (big ? 12 : 8);
-        const int64_t v = type == 3 ? u16(value) : u32(value);
-        const uint64_t values = big ? u64(e.data() + 4) : u32(e.data() + 4);
+        const uint32_t type = u16(e, 2);
+        const size_t value = big ? 12 : 8;  // where the value or its offset stands
+        const int64_t v = type == 3 ? u16(e, value) : u32(e, value);
+        const uint64_t values = big ? u64(e, 4) : u32(e, 4);
         // As the decoder reads a single number: one value of an integer type, in
         // the type's own width, not negative; -1 for anything else.
         int64_t whole = -1;
         if (values == 1) {
             switch (type) {
                 case 1:
-                    whole = value[0];
+                    whole = e[value];
                     break;
                 case 6:
-                    whole = int8_t(value[0]);
+                    whole = int8_t(e[value]);
                     break;
                 case 3:
-                    whole = u16(value);
+                    whole = u16(e, value);
                     break;
                 case 8:
-                    whole = int16_t(u16(value));
+                    whole = int16_t(u16(e, value));
                     break;
                 case 4:
-                    whole = u32(value);
+                    whole = u32(e, value);
                     break;
                 case 9:
-                    whole = int32_t(u32(value));
+                    whole = int32_t(u32(e, value));
                     break;
                 case 16:
                 case 17:
-                    whole = big && u64(value) <= uint64_t(INT64_MAX) ? int64_t(u64(value)) : -1;
+                    whole =
+                        big && u64(e, value) <= uint64_t(INT64_MAX) ? int64_t(u64(e, value)) : -1;
                     break;
                 default:
                     break;
@@ -460,8 +454,9 @@ bool PcxFacts(std::span<const uint8_t> h, Stored& stored) {
     if (h.size() < 128) {
         return false;
     }
-    const int64_t xMin = Le16(&h[4]), yMin = Le16(&h[6]), xMax = Le16(&h[8]), yMax = Le16(&h[10]);
-    if (xMax < xMin || yMax < yMin || h[2] > 1 || Le16(&h[66]) == 0) {
+    const int64_t xMin = lumaro::U16leAt(h, 4), yMin = lumaro::U16leAt(h, 6),
+                  xMax = lumaro::U16leAt(h, 8), yMax = lumaro::U16leAt(h, 10);
+    if (xMax < xMin || yMax < yMin || h[2] > 1 || lumaro::U16leAt(h, 66) == 0) {
         return false;
     }
     stored.width = xMax - xMin + 1;
@@ -473,7 +468,7 @@ bool PcxFacts(std::span<const uint8_t> h, Stored& stored) {
 // The BMHD chunk among the FORM's chunks. As the decoder: the last one before
 // the BODY counts, and one the FORM's end cuts short is no header.
 bool IffFacts(BoundedFile& file, std::span<const uint8_t> h, Stored& stored) {
-    const int64_t end = std::min<int64_t>(file.Size(), int64_t(Be32(&h[4])) + 8);
+    const int64_t end = std::min<int64_t>(file.Size(), int64_t(lumaro::U32beAt(h, 4)) + 8);
     const bool chunky = std::memcmp(&h[8], "PBM ", 4) == 0;
     bool header = false;
     for (int64_t at = 12; at + 8 <= end;) {
@@ -481,7 +476,7 @@ bool IffFacts(BoundedFile& file, std::span<const uint8_t> h, Stored& stored) {
         if (c.empty()) {
             return header;  // the bound is spent: the header as far as it was read
         }
-        const uint32_t size = Be32(c.data() + 4);
+        const uint32_t size = lumaro::U32beAt(c, 4);
         if (std::memcmp(c.data(), "BODY", 4) == 0) {
             break;
         }
@@ -489,8 +484,8 @@ bool IffFacts(BoundedFile& file, std::span<const uint8_t> h, Stored& stored) {
             const std::span<const uint8_t> b = file.At(at + 8, 11);
             header = !b.empty() && size >= 11 && at + 8 + 11 <= end && b[10] <= 1;
             if (header) {
-                stored.width = Be16(b.data());
-                stored.height = Be16(b.data() + 2);
+                stored.width = lumaro::U16beAt(b, 0);
+                stored.height = lumaro::U16beAt(b, 2);
                 stored.bits = chunky ? 8 : b[8];
             }
         }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "bildkit/bildkit.h"
+#include "lumaro/bytereader.h"
 #include "lumaro/cfile.h"
+#include "lumaro/wholefile.h"
 #include "bildkit/codecs.h"
 #include "bildkit/formats.h"
 #include "bildkit/orientation.h"
@@ -22,32 +24,14 @@ bool IsInfoHeaderSize(uint32_t size) {
            size == 108 || size == 124;
 }
 
-uint32_t Le32(std::span<const uint8_t> b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
-           uint32_t(b[at + 3]) << 24;
-}
-
 bool StartsWith(std::span<const uint8_t> head, const char* magic) {
     const size_t n = std::strlen(magic);
     return head.size() >= n && std::memcmp(head.data(), magic, n) == 0;
 }
 
-// Reads the whole file, refusing files larger than any picture we accept.
-bool ReadWholeFile(FILE* f, std::vector<uint8_t>& bytes) {
-    if (std::fseek(f, 0, SEEK_END) != 0) {
-        return false;
-    }
-    const long size = std::ftell(f);
-    if (size < 0 || uint64_t(size) > kMaxFileBytes || std::fseek(f, 0, SEEK_SET) != 0) {
-        return false;
-    }
-    bytes.resize(size_t(size));
-    return size == 0 || std::fread(bytes.data(), 1, bytes.size(), f) == bytes.size();
-}
-
 PictureProblem ReadOwnFormat(FileKind kind, FILE* f, TDib& out) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(f, bytes)) {
+    if (!lumaro::ReadWholeFile(f, kMaxFileBytes, bytes)) {
         return PictureProblem::Damaged;  // too large for any picture, or cut off while reading
     }
     switch (kind) {
@@ -115,7 +99,7 @@ FileKind SniffKind(std::span<const uint8_t> head) {
         (head[3] == 1 || head[3] == 2 || head[3] == 4 || head[3] == 8)) {
         return FileKind::Pcx;
     }
-    if (head.size() >= 16 && IsInfoHeaderSize(Le32(head, 0))) {
+    if (head.size() >= 16 && IsInfoHeaderSize(lumaro::U32leAt(head, 0))) {
         return FileKind::PackedDib;
     }
     return FileKind::Unknown;

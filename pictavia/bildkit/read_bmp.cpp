@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "bildkit/bytereader.h"
+#include "lumaro/bytereader.h"
 #include "bildkit/formats.h"
 #include "bildkit/picture.h"
 
@@ -44,7 +44,7 @@ struct BmpInfo {
     Mask red, green, blue, alpha;
 };
 
-bool ReadInfoHeader(ByteReader& in, BmpInfo& info) {
+bool ReadInfoHeader(lumaro::ByteReader& in, BmpInfo& info) {
     const size_t start = in.Position();
     const uint32_t size = in.U32le();
     if (size == 12) {
@@ -117,7 +117,7 @@ bool ValidInfo(const BmpInfo& info) {
     }
 }
 
-bool ReadColours(ByteReader& in, const BmpInfo& info, Palette& palette) {
+bool ReadColours(lumaro::ByteReader& in, const BmpInfo& info, Palette& palette) {
     if (info.bits > 8) {
         return true;
     }
@@ -216,7 +216,7 @@ bool ReadMaskedRows(std::span<const uint8_t> data, const BmpInfo& info, PictureO
 // RLE4 and RLE8: runs and literal groups, with end-of-line, end-of-picture
 // and jump escapes. Pixels the stream never reaches stay index 0.
 bool ReadRunLengthRows(std::span<const uint8_t> data, const BmpInfo& info, PictureOwner& pic) {
-    ByteReader in(data);
+    lumaro::ByteReader in(data);
     const bool four = info.compression == kRle4;
     int64_t x = 0, y = 0;  // y counts stored rows from the bottom
     auto put = [&](uint32_t index) {
@@ -291,7 +291,7 @@ bool ReadPixels(std::span<const uint8_t> data, BmpInfo& info, const Palette& pal
 // after the colours when it is 0.
 PictureProblem ReadDib(std::span<const uint8_t> file, size_t infoStart, size_t pixelOffset,
                        TDib& out) {
-    ByteReader in(file);
+    lumaro::ByteReader in(file);
     BmpInfo info;
     Palette palette;
     if (!in.Seek(infoStart) || !ReadInfoHeader(in, info) || !ValidInfo(info) ||
@@ -309,7 +309,7 @@ PictureProblem ReadDib(std::span<const uint8_t> file, size_t infoStart, size_t p
 
 PictureProblem ReadBmp(std::span<const uint8_t> file, TDib& out) {
     std::memset(&out, 0, sizeof out);
-    ByteReader in(file);
+    lumaro::ByteReader in(file);
     if (in.U16le() != 0x4D42) {
         return PictureProblem::Damaged;
     }

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bildkit/bytereader.h"
+#include "lumaro/bytereader.h"
 #include "bildkit/formats.h"
 #include "bildkit/picture.h"
 
@@ -29,7 +29,7 @@ struct IffPicture {
 };
 
 bool ReadBitmapHeader(std::span<const uint8_t> chunk, IffPicture& pic) {
-    ByteReader in(chunk);
+    lumaro::ByteReader in(chunk);
     pic.width = in.U16be();
     pic.height = in.U16be();
     in.Skip(4);
@@ -52,7 +52,7 @@ void ReadColourMap(std::span<const uint8_t> chunk, IffPicture& pic) {
 }
 
 bool ReadChunks(std::span<const uint8_t> file, IffPicture& pic) {
-    ByteReader in(file);
+    lumaro::ByteReader in(file);
     in.Skip(4);
     const uint32_t formSize = in.U32be();
     const auto type = in.Take(4);
@@ -133,7 +133,7 @@ class RowSource {
         return in_.Ok();
     }
 
-    ByteReader in_;
+    lumaro::ByteReader in_;
     bool byteRun1_;
     bool repeat_ = false;
     uint8_t value_ = 0;

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bildkit/bytereader.h"
+#include "lumaro/bytereader.h"
 #include "bildkit/formats.h"
 #include "bildkit/picture.h"
 
@@ -27,7 +27,7 @@ struct PcxHeader {
 };
 
 bool ReadHeader(std::span<const uint8_t> file, PcxHeader& h) {
-    ByteReader in(file);
+    lumaro::ByteReader in(file);
     if (in.U8() != 0x0A) {
         return false;
     }
@@ -128,7 +128,7 @@ class LineSource {
     }
 
   private:
-    ByteReader in_;
+    lumaro::ByteReader in_;
     bool runLength_;
     uint8_t value_ = 0;
     size_t left_ = 0;

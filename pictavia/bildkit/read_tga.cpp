@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "bildkit/bytereader.h"
+#include "lumaro/bytereader.h"
 #include "bildkit/formats.h"
 #include "bildkit/picture.h"
 
@@ -47,7 +47,7 @@ bool Plausible(const TgaHeader& h) {
     return h.Grey() ? h.pixelBits == 8 || h.pixelBits == 16 : IsColourDepth(h.pixelBits);
 }
 
-bool ReadHeader(ByteReader& in, TgaHeader& h) {
+bool ReadHeader(lumaro::ByteReader& in, TgaHeader& h) {
     h.idLength = in.U8();
     h.mapType = in.U8();
     h.imageType = in.U8();
@@ -79,7 +79,7 @@ void DecodeColour(const uint8_t* p, int bits, bool useAlpha, uint8_t rgba[4]) {
     rgba[3] = bits == 32 && useAlpha ? p[3] : 255;
 }
 
-bool ReadColourMap(ByteReader& in, const TgaHeader& h, std::vector<uint8_t>& map) {
+bool ReadColourMap(lumaro::ByteReader& in, const TgaHeader& h, std::vector<uint8_t>& map) {
     const size_t entryBytes = (size_t(h.mapEntryBits) + 7) / 8;
     const auto raw = in.Take(size_t(h.mapLength) * entryBytes);
     if (!in.Ok()) {
@@ -96,7 +96,7 @@ bool ReadColourMap(ByteReader& in, const TgaHeader& h, std::vector<uint8_t>& map
 // Pixels in file order, plain or in run and raw packets that may cross rows.
 class PixelSource {
   public:
-    PixelSource(ByteReader& in, size_t bytes, bool runLength)
+    PixelSource(lumaro::ByteReader& in, size_t bytes, bool runLength)
         : in_(in), bytes_(bytes), runLength_(runLength) {}
 
     const uint8_t* Next() {
@@ -125,7 +125,7 @@ class PixelSource {
         return in_.Ok() ? p.data() : nullptr;
     }
 
-    ByteReader& in_;
+    lumaro::ByteReader& in_;
     size_t bytes_;
     bool runLength_;
     bool repeat_ = false;
@@ -182,7 +182,7 @@ void PutPixel(const TgaHeader& h, const Layout& layout, const std::vector<uint8_
 }  // namespace
 
 bool TgaHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& height, int& bits) {
-    ByteReader in(head);
+    lumaro::ByteReader in(head);
     TgaHeader h;
     if (!ReadHeader(in, h)) {
         return false;
@@ -195,7 +195,7 @@ bool TgaHeaderSize(std::span<const uint8_t> head, int64_t& width, int64_t& heigh
 
 PictureProblem ReadTga(std::span<const uint8_t> file, TDib& out) {
     std::memset(&out, 0, sizeof out);
-    ByteReader in(file);
+    lumaro::ByteReader in(file);
     TgaHeader h;
     std::vector<uint8_t> map;
     if (!ReadHeader(in, h) || !in.Skip(h.idLength) ||

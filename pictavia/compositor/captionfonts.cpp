@@ -1,10 +1,9 @@
-// The only file of the frames that uses the PDF export: its caption fonts'
-// finding and layout, so the frames break and shape captions exactly as the
-// pages do.
+// The caption fonts found and laid out by the same code as the pages', so the
+// frames break and shape captions exactly as the pages do.
 #include "compositor/captionfonts.h"
 
 #include "lumaro/system.h"
-#include "pdfexport/captionfont.h"
+#include "captiontext/fontfolders.h"
 
 namespace pictavia {
 
@@ -28,12 +27,13 @@ std::string FindWinAnsiFont(std::vector<std::string> folders) {
 }  // namespace
 
 FrameCaptionFonts::FrameCaptionFonts()
-    : Placer(pdfexport::MakeCaptionPlacer(pdfexport::CaptionFontFolders())),
-      WinAnsiFont(FindWinAnsiFont(pdfexport::CaptionFontFolders())) {}
+    : Fonts(std::make_shared<const captiontext::CaptionFonts>(captiontext::CaptionFontFolders())),
+      WinAnsiFont(FindWinAnsiFont(captiontext::CaptionFontFolders())) {}
 
-std::optional<PlacedCaption> FrameCaptionFonts::Place(std::string_view utf8, const TShowSettings& s,
-                                                      const SlideBox& box) const {
-    return Placer(utf8, s, box);
+std::optional<captiontext::PlacedCaption> FrameCaptionFonts::Place(std::string_view utf8,
+                                                                   const TShowSettings& s,
+                                                                   const SlideBox& box) const {
+    return Fonts->Place(utf8, s, box);
 }
 
 }  // namespace pictavia

@@ -178,11 +178,11 @@ CaptionPlace LayOut(const FrameCaptionFonts& fonts, const std::string& utf8, con
     std::string ansi;
     char32_t unstorable = 0;
     if (!Utf8ToWindows1252(utf8, ansi, unstorable)) {
-        if (std::optional<PlacedCaption> placed = fonts.Place(utf8, s, box)) {
-            for (const std::vector<CaptionRun>& runs : placed->Runs) {
+        if (std::optional<captiontext::PlacedCaption> placed = fonts.Place(utf8, s, box)) {
+            for (const std::vector<captiontext::CaptionRun>& runs : placed->Runs) {
                 double offset = 0;
                 std::vector<CaptionPainter::Run>& line = lines.emplace_back();
-                for (const CaptionRun& run : runs) {
+                for (const captiontext::CaptionRun& run : runs) {
                     line.push_back({run.Text, run.FontFile, offset, run.RightToLeft});
                     offset += run.Width;
                 }

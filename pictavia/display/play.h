@@ -25,9 +25,6 @@ struct PlayShow {
     std::vector<int32_t> Turns;         // the user's quarter turns; a picture without one: 0
     TShowSettings Settings{};
     int32_t First = 1;  // the picture to start at, from 1
-    // Lays out captions WinAnsi cannot show in the fonts the pages embed, so
-    // that Play breaks and draws them as the pages do (empty: in Arial).
-    CaptionPlacer PlaceInCaptionFonts;
 };
 PlayShow ShowToPlay(const TSlideshow& doc, int32_t first);
 

@@ -108,7 +108,8 @@ double MeasuredWidth(HDC dc, char32_t c, int size) {
 
 }  // namespace
 
-TPlayCaptions::TPlayCaptions(CaptionPlacer placeInFonts) : PlaceInFonts(std::move(placeInFonts)) {}
+TPlayCaptions::TPlayCaptions(std::vector<std::string> fontFolders)
+    : FontFolders(std::move(fontFolders)) {}
 
 TPlayCaptions::~TPlayCaptions() = default;
 
@@ -119,10 +120,10 @@ std::vector<std::string> TPlayCaptions::Draw(HDC dc, const std::string& utf8,
     std::vector<Line> lines;
     std::string ansi;
     char32_t unstorable = 0;
-    std::optional<PlacedCaption> placed;
+    std::optional<captiontext::PlacedCaption> placed;
     if (Utf8ToWindows1252(utf8, ansi, unstorable)) {
         lines = WinAnsiLines(ansi, s, box, place);
-    } else if (PlaceInFonts && (placed = PlaceInFonts(utf8, s, box))) {
+    } else if ((placed = PlaceInFonts(utf8, s, box))) {
         place = placed->Place;
         lines = LinesInFonts(*placed);
     } else {
@@ -136,6 +137,16 @@ std::vector<std::string> TPlayCaptions::Draw(HDC dc, const std::string& utf8,
         utf8Lines.push_back(std::move(line.Utf8));
     }
     return utf8Lines;
+}
+
+// Laid out as the pages lay it out in their fonts; none without the fonts.
+std::optional<captiontext::PlacedCaption> TPlayCaptions::PlaceInFonts(const std::string& utf8,
+                                                                      const TShowSettings& s,
+                                                                      const SlideBox& box) {
+    if (!Fonts) {
+        Fonts = std::make_unique<captiontext::CaptionFonts>(FontFolders);
+    }
+    return Fonts->Place(utf8, s, box);
 }
 
 // Laid out from the Windows-1252 bytes in Helvetica's widths, as the pages
@@ -155,13 +166,14 @@ std::vector<TPlayCaptions::Line> TPlayCaptions::WinAnsiLines(const std::string& 
 
 // Each run in its font, registered on first use, one after another by the
 // advances the pages give them.
-std::vector<TPlayCaptions::Line> TPlayCaptions::LinesInFonts(const PlacedCaption& placed) {
+std::vector<TPlayCaptions::Line> TPlayCaptions::LinesInFonts(
+    const captiontext::PlacedCaption& placed) {
     std::vector<Line> lines;
     for (size_t i = 0; i < placed.Place.Lines.size() && i < placed.Runs.size(); ++i) {
         Line& line = lines.emplace_back();
         line.Utf8 = placed.Place.Lines[i];
         double offset = 0;
-        for (const CaptionRun& run : placed.Runs[i]) {
+        for (const captiontext::CaptionRun& run : placed.Runs[i]) {
             std::unique_ptr<PrivateFontFile>& file = Loaded[run.FontFile];
             if (!file) {
                 file = std::make_unique<PrivateFontFile>(run.FontFile);

@@ -8,9 +8,11 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "captiontext/layout.h"
 #include "document/slidelayout.h"
 
 namespace pictavia {
@@ -29,8 +31,9 @@ struct PageOnScreen {
 
 class TPlayCaptions {
   public:
-    // placeInFonts: the pages' layout in their fonts (empty: none).
-    explicit TPlayCaptions(CaptionPlacer placeInFonts);
+    // fontFolders: where the pages' caption fonts are found; they are opened
+    // for the first caption that needs them.
+    explicit TPlayCaptions(std::vector<std::string> fontFolders);
     ~TPlayCaptions();
     TPlayCaptions(const TPlayCaptions&) = delete;
     TPlayCaptions& operator=(const TPlayCaptions&) = delete;
@@ -47,11 +50,15 @@ class TPlayCaptions {
   private:
     std::vector<Line> WinAnsiLines(const std::string& ansi, const TShowSettings& s,
                                    const SlideBox& box, CaptionPlace& place) const;
-    std::vector<Line> LinesInFonts(const PlacedCaption& placed);
+    std::optional<captiontext::PlacedCaption> PlaceInFonts(const std::string& utf8,
+                                                           const TShowSettings& s,
+                                                           const SlideBox& box);
+    std::vector<Line> LinesInFonts(const captiontext::PlacedCaption& placed);
     std::vector<Line> LinesInArial(HDC dc, const std::string& utf8, const TShowSettings& s,
                                    const SlideBox& box, CaptionPlace& place);
 
-    const CaptionPlacer PlaceInFonts;
+    const std::vector<std::string> FontFolders;
+    std::unique_ptr<captiontext::CaptionFonts> Fonts;                // once a caption needed them
     std::map<std::string, std::unique_ptr<PrivateFontFile>> Loaded;  // by file
     std::map<char32_t, double> ArialWidths;                          // in font sizes
 };

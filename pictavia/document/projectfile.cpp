@@ -3,12 +3,16 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "document/filecommit.h"
 #include "document/projecttext.h"
+#include "lumaro/bytereader.h"
 #include "lumaro/cfile.h"
 #include "lumaro/system.h"
 #include "lumaro/tempname.h"
+#include "lumaro/wholefile.h"
 
 namespace pictavia {
 
@@ -85,14 +89,13 @@ void PutSettings(std::string& bytes, const TShowSettings& s) {
 
 // Writes bytes to a new file and moves it over path. A link is saved through
 // to its target, and a file this user could not write is not replaced.
-// Returns the message of the failure, or null.
-const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
+ProjectProblem WriteAndReplace(const std::string& bytes, const std::string& path) {
     const std::string target = lumaro::FollowLinks(path);
     if (lumaro::IsDeviceOrPipe(target)) {
-        return kNotAFileText;
+        return ProjectProblem::NotAFile;
     }
     if (!lumaro::MayReplace(target)) {
-        return kCreateErrorText;
+        return ProjectProblem::CannotCreate;
     }
     lumaro::RemoveAbandonedSideFiles(target, kSavingTag);
     // A new file for this save alone, so a failed save cannot touch the old one;
@@ -101,7 +104,7 @@ const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
     lumaro::FilePtr file(
         lumaro::CreateSideFile(target, kSavingTag, side, lumaro::SideAccess::AsOriginal));
     if (file == nullptr) {
-        return kCreateErrorText;
+        return ProjectProblem::CannotCreate;
     }
     lumaro::HoldSideFile(file.get());
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
@@ -109,58 +112,30 @@ const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
     const bool closed = std::fclose(file.release()) == 0;
     if (!written || !closed || !ReplaceFileWith(side, target)) {
         lumaro::RemoveFile(side);
-        return kSaveFailedText;
+        return ProjectProblem::SaveFailed;
     }
-    return nullptr;
+    return ProjectProblem::None;
 }
 
-// Reads little-endian fields from the file's bytes, never past their end.
-class BoundedReader {
-  public:
-    explicit BoundedReader(const std::string& bytes) : bytes_(bytes) {}
-    int64_t Left() const { return int64_t(bytes_.size() - at_); }
-
-    bool Bytes(void* target, int64_t count) {
-        if (count < 0 || count > Left()) {
-            return false;
-        }
-        std::memcpy(target, bytes_.data() + at_, size_t(count));
-        at_ += size_t(count);
-        return true;
+// A length-prefixed string; the length must fit in what is left of the file.
+bool ReadString(lumaro::ByteReader& in, std::string& text) {
+    const int32_t length = in.I32le();
+    if (!in.Ok() || length < 0 || size_t(length) > in.Remaining()) {
+        return false;
     }
-    bool Int32(int32_t& value) {
-        uint8_t b[4];
-        if (!Bytes(b, 4)) {
-            return false;
-        }
-        value = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 |
-                        uint32_t(b[3]) << 24);
-        return true;
-    }
-    bool Byte(uint8_t& value) { return Bytes(&value, 1); }
-    // A length-prefixed string; the length must fit in what is left of the file.
-    bool String(std::string& text) {
-        int32_t length = 0;
-        if (!Int32(length) || length < 0 || length > Left()) {
-            return false;
-        }
-        text.assign(bytes_.data() + at_, size_t(length));
-        at_ += size_t(length);
-        return true;
-    }
-
-  private:
-    const std::string& bytes_;
-    size_t at_ = 0;
-};
+    const std::span<const uint8_t> bytes = in.Take(size_t(length));
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return true;
+}
 
 // The number of pictures, at most as many as the bytes left can hold.
-bool ReadCount(BoundedReader& in, int64_t minPictureBytes, int32_t& count) {
-    return in.Int32(count) &&
-           (count <= 0 || count <= (in.Left() - kSettingsBytes) / minPictureBytes);
+bool ReadCount(lumaro::ByteReader& in, int64_t minPictureBytes, int32_t& count) {
+    count = in.I32le();
+    return in.Ok() &&
+           (count <= 0 || count <= (int64_t(in.Remaining()) - kSettingsBytes) / minPictureBytes);
 }
 
-bool ReadPictures(BoundedReader& in, TSlideshow& doc) {
+bool ReadPictures(lumaro::ByteReader& in, TSlideshow& doc) {
     int32_t count = 0;
     if (!ReadCount(in, kMinPictureBytes, count)) {
         return false;
@@ -168,7 +143,7 @@ bool ReadPictures(BoundedReader& in, TSlideshow& doc) {
     for (int32_t i = 0; i < count; ++i) {
         std::string name;
         std::string caption;
-        if (!in.String(name) || !in.String(caption)) {
+        if (!ReadString(in, name) || !ReadString(in, caption)) {
             return false;
         }
         // Stored strings end at their first NUL, as the original texts did.
@@ -179,29 +154,38 @@ bool ReadPictures(BoundedReader& in, TSlideshow& doc) {
 }
 
 // The extended form's pictures: UTF-8 name and caption, then the turn.
-const char* ReadExtendedPictures(BoundedReader& in, TSlideshow& doc) {
+bool ReadExtendedPictures(lumaro::ByteReader& in, TSlideshow& doc) {
     int32_t count = 0;
     if (!ReadCount(in, kMinExtendedPictureBytes, count)) {
-        return kDamagedFileText;
+        return false;
     }
     for (int32_t i = 0; i < count; ++i) {
         std::string name, caption;
-        uint8_t turn = 0;
-        if (!in.String(name) || !in.String(caption) || !in.Byte(turn) || turn > 3 ||
-            !IsUtf8(name) || !IsUtf8(caption)) {
-            return kDamagedFileText;
+        if (!ReadString(in, name) || !ReadString(in, caption)) {
+            return false;
+        }
+        const uint8_t turn = in.U8();
+        if (!in.Ok() || turn > 3 || !IsUtf8(name) || !IsUtf8(caption)) {
+            return false;
         }
         doc.AppendEntry(name.c_str(), caption.c_str())->Turn = turn;
     }
-    return nullptr;
+    return true;
 }
 
-bool ReadSettings(BoundedReader& in, TShowSettings& s) {
-    uint8_t show = 0, bleeding = 0, fullScreen = 0;
-    int32_t fade = 0, stop = 0, background = 0, border = 0, text = 0;
-    if (!(in.Byte(show) && in.Int32(fade) && in.Int32(stop) && in.Int32(background) &&
-          in.Int32(border) && in.Int32(text) && in.Int32(s.TextPosX) && in.Int32(s.TextPosY) &&
-          in.Int32(s.FontSize) && in.Byte(bleeding) && in.Byte(fullScreen))) {
+bool ReadSettings(lumaro::ByteReader& in, TShowSettings& s) {
+    const uint8_t show = in.U8();
+    const int32_t fade = in.I32le();
+    const int32_t stop = in.I32le();
+    const int32_t background = in.I32le();
+    const int32_t border = in.I32le();
+    const int32_t text = in.I32le();
+    s.TextPosX = in.I32le();
+    s.TextPosY = in.I32le();
+    s.FontSize = in.I32le();
+    const uint8_t bleeding = in.U8();
+    const uint8_t fullScreen = in.U8();
+    if (!in.Ok()) {
         return false;
     }
     s.ShowPdfAfterCreation = show != 0;
@@ -216,9 +200,9 @@ bool ReadSettings(BoundedReader& in, TShowSettings& s) {
 }
 
 // The byte of settings beyond today's; bits it does not know make the file damaged.
-bool ReadFurtherSettings(BoundedReader& in, TShowSettings& s) {
-    uint8_t flags = 0;
-    if (!in.Byte(flags) || (flags & ~kKeepPhotosBit) != 0) {
+bool ReadFurtherSettings(lumaro::ByteReader& in, TShowSettings& s) {
+    const uint8_t flags = in.U8();
+    if (!in.Ok() || (flags & ~kKeepPhotosBit) != 0) {
         return false;
     }
     s.KeepPhotos = (flags & kKeepPhotosBit) != 0;
@@ -226,8 +210,14 @@ bool ReadFurtherSettings(BoundedReader& in, TShowSettings& s) {
 }
 
 // The music file's path, which must be a name the project could have written.
-bool ReadMusic(BoundedReader& in, TShowSettings& s) {
-    return in.String(s.MusicFile) && ProjectKeepsName(s.MusicFile);
+bool ReadMusic(lumaro::ByteReader& in, TShowSettings& s) {
+    return ReadString(in, s.MusicFile) && ProjectKeepsName(s.MusicFile);
+}
+
+// The settings after today's, as far as the extended form's version holds them.
+bool ReadSettingsOfVersion(lumaro::ByteReader& in, int32_t version, TShowSettings& s) {
+    return ReadSettings(in, s) && (version < kSettingsFormVersion || ReadFurtherSettings(in, s)) &&
+           (version < kMusicFormVersion || ReadMusic(in, s));
 }
 
 // The version of the extended form that holds the settings beyond today's.
@@ -238,64 +228,43 @@ int32_t ExtendedVersionFor(const TShowSettings& s) {
     return s.KeepPhotos ? kSettingsFormVersion : kExtendedFormVersion;
 }
 
-// The settings after today's, as far as the extended form's version holds them.
-bool ReadSettingsOfVersion(BoundedReader& in, int32_t version, TShowSettings& s) {
-    return ReadSettings(in, s) && (version < kSettingsFormVersion || ReadFurtherSettings(in, s)) &&
-           (version < kMusicFormVersion || ReadMusic(in, s));
-}
-
-// The whole file, read in pieces so no length is taken on trust. False when
-// reading fails or the file is larger than any project file can sensibly be.
-bool ReadWholeFile(std::FILE* file, std::string& bytes) {
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        if (bytes.size() + got > kMaxProjectFileBytes) {
-            return false;
-        }
-        bytes.append(chunk, got);
-    }
-    return std::ferror(file) == 0;
-}
-
 // Everything after the file was opened and the document emptied.
-const char* ReadProject(std::FILE* file, TSlideshow& doc) {
-    std::string bytes;
-    if (!ReadWholeFile(file, bytes)) {
-        return kDamagedFileText;
+ProjectProblem ReadProject(std::FILE* file, TSlideshow& doc) {
+    std::vector<uint8_t> bytes;
+    if (!lumaro::ReadWholeFile(file, kMaxProjectFileBytes, bytes)) {
+        return ProjectProblem::Damaged;
     }
-    BoundedReader in(bytes);
-    int32_t identifier = 0;
-    if (!in.Int32(identifier) ||
+    lumaro::ByteReader in(bytes);
+    const int32_t identifier = in.I32le();
+    if (!in.Ok() ||
         (identifier != kProjectIdentifier && identifier != kExtendedProjectIdentifier)) {
-        return kInvalidFileText;
+        return ProjectProblem::NotAProject;
     }
-    const char* failure = nullptr;
+    bool read = false;
     // Today's form reads as the extended form's first version.
     int32_t version = kExtendedFormVersion;
     if (identifier == kProjectIdentifier) {
-        failure = ReadPictures(in, doc) ? nullptr : kDamagedFileText;
+        read = ReadPictures(in, doc);
     } else {
-        if (!in.Int32(version)) {
-            return kDamagedFileText;
+        version = in.I32le();
+        if (!in.Ok()) {
+            return ProjectProblem::Damaged;
         }
         if (version < kExtendedFormVersion || version > kMusicFormVersion) {
-            return version > kMusicFormVersion ? kNewerFileText : kInvalidFileText;
+            return version > kMusicFormVersion ? ProjectProblem::Newer
+                                               : ProjectProblem::NotAProject;
         }
-        failure = ReadExtendedPictures(in, doc);
+        read = ReadExtendedPictures(in, doc);
     }
     TShowSettings settings = doc.Settings;
     settings.KeepPhotos = false;
     settings.MusicFile.clear();
-    if (failure == nullptr && !ReadSettingsOfVersion(in, version, settings)) {
-        failure = kDamagedFileText;
-    }
-    if (failure != nullptr) {
+    if (!read || !ReadSettingsOfVersion(in, version, settings)) {
         doc.FreeAllPics();
-        return failure;
+        return ProjectProblem::Damaged;
     }
     doc.Settings = settings;
-    return nullptr;
+    return ProjectProblem::None;
 }
 
 }  // namespace
@@ -335,11 +304,36 @@ std::string ProjectFileBytes(TSlideshow& doc) {
     return bytes;
 }
 
-bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sink) {
+const char* ProjectProblemText(ProjectProblem problem) {
+    switch (problem) {
+        case ProjectProblem::None:
+            return "";
+        case ProjectProblem::CannotCreate:
+            return kCreateErrorText;
+        case ProjectProblem::CannotOpen:
+            return kOpenErrorText;
+        case ProjectProblem::NotAProject:
+            return kInvalidFileText;
+        case ProjectProblem::Damaged:
+            return kDamagedFileText;
+        case ProjectProblem::Newer:
+            return kNewerFileText;
+        case ProjectProblem::SaveFailed:
+            return kSaveFailedText;
+        case ProjectProblem::NotAFile:
+            return kNotAFileText;
+        case ProjectProblem::UnkeepableText:
+            return kUnkeepableTextText;
+        case ProjectProblem::TooLarge:
+            return kTooLargeText;
+    }
+    return kDamagedFileText;
+}
+
+ProjectProblem WriteProjectFile(TSlideshow& doc, const std::string& path) {
     // A file the reader would refuse or read as another project is never written.
     if (!KeepsEveryText(doc)) {
-        sink.ShowError(kUnkeepableTextText);
-        return false;
+        return ProjectProblem::UnkeepableText;
     }
     if (!ProjectKeepsName(doc.Settings.MusicFile)) {
         sink.ShowError(kUnkeepableMusicText);
@@ -347,33 +341,42 @@ bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sin
     }
     const std::string bytes = ProjectFileBytes(doc);
     if (bytes.size() > kMaxProjectFileBytes) {
-        sink.ShowError(kTooLargeText);
-        return false;
+        return ProjectProblem::TooLarge;
     }
-    if (const char* failure = WriteAndReplace(bytes, path)) {
-        sink.ShowError(failure);
-        return false;
-    }
-    return true;
+    return WriteAndReplace(bytes, path);
 }
 
-bool OpenFileNow(TSlideshow& doc, const std::string& path, MessageSink& sink) {
+ProjectProblem OpenProjectFile(TSlideshow& doc, const std::string& path) {
     if (lumaro::IsDeviceOrPipe(path)) {
-        sink.ShowError(kNotAFileText);
-        return false;
+        return ProjectProblem::NotAFile;
     }
     // Reading only: a write-protected project opens as any other.
     lumaro::FilePtr file = lumaro::OpenFile(path.c_str(), "rb");
     if (!file) {
-        sink.ShowError(kOpenErrorText);
-        return false;
+        return ProjectProblem::CannotOpen;
     }
     doc.FreeAllPics();
-    if (const char* failure = ReadProject(file.get(), doc)) {
-        sink.ShowError(failure);
-        return false;
+    return ReadProject(file.get(), doc);
+}
+
+namespace {
+
+// The problem shown through sink; true when there was none.
+bool Shown(ProjectProblem problem, MessageSink& sink) {
+    if (problem != ProjectProblem::None) {
+        sink.ShowError(ProjectProblemText(problem));
     }
-    return true;
+    return problem == ProjectProblem::None;
+}
+
+}  // namespace
+
+bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sink) {
+    return Shown(WriteProjectFile(doc, path), sink);
+}
+
+bool OpenFileNow(TSlideshow& doc, const std::string& path, MessageSink& sink) {
+    return Shown(OpenProjectFile(doc, path), sink);
 }
 
 }  // namespace pictavia

@@ -66,6 +66,23 @@ inline constexpr const char* kTooLargeText =
     "Can not save the file... The project would be larger than 256 MB, more than a Pictavia "
     "file can hold. The previous version of the file was left unchanged.";
 
+// Why a project file could not be written or read; ProjectProblemText words
+// it as the messages above.
+enum class ProjectProblem {
+    None,
+    CannotCreate,
+    CannotOpen,
+    NotAProject,
+    Damaged,
+    Newer,
+    SaveFailed,
+    NotAFile,
+    UnkeepableText,
+    TooLarge,
+};
+// The message the user is shown; empty for None.
+const char* ProjectProblemText(ProjectProblem problem);
+
 // True when a picture of this name comes back from a save and a reading under
 // exactly this name: the name is UTF-8 text without NUL. Another name would be
 // read as another file's, or make the file unreadable.
@@ -78,12 +95,16 @@ std::string ProjectFileBytes(TSlideshow& doc);
 // Writes the document beside path and then replaces path in one step, so a
 // failure leaves any previous file untouched; the file keeps its owner, group
 // and mode (its ACL on Windows), and the leftovers of a save that was killed
-// are removed. True on success.
+// are removed.
+ProjectProblem WriteProjectFile(TSlideshow& doc, const std::string& path);
+// The same, showing the problem through sink; true on success.
 bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sink);
 
 // Reads path into doc. When the file cannot be opened, doc is untouched;
 // otherwise doc is emptied first, and a file that is not valid leaves it empty
-// (its settings as they were). True when the whole file was read.
+// (its settings as they were).
+ProjectProblem OpenProjectFile(TSlideshow& doc, const std::string& path);
+// The same, showing the problem through sink; true when the whole file was read.
 bool OpenFileNow(TSlideshow& doc, const std::string& path, MessageSink& sink);
 
 }  // namespace pictavia

@@ -54,23 +54,6 @@ struct CaptionPlace {
     // Of UTF-8 text: for each line, the caption's own line it was broken from.
     std::vector<size_t> Paragraphs;
 };
-// A caption laid out in the fonts the pages embed for text beyond WinAnsi:
-// each line's runs in drawing order, left to right, each in one font.
-struct CaptionRun {
-    std::string Text;          // UTF-8, in reading order
-    std::string FontFile;      // the font file's path
-    std::string Family;        // its family name, as the system's font list names it
-    double Width = 0;          // the shaped advance, in font sizes
-    bool RightToLeft = false;  // its letters run from the right (glyphs come shaped so)
-};
-struct PlacedCaption {
-    CaptionPlace Place;
-    std::vector<std::vector<CaptionRun>> Runs;  // one list per line of Place.Lines
-};
-// Lays out a UTF-8 caption on a box in those fonts; none when no font is found.
-using CaptionPlacer = std::function<std::optional<PlacedCaption>(
-    std::string_view utf8, const TShowSettings& s, const SlideBox& box)>;
-
 // The outline's width (half of it lies outside the letters).
 inline constexpr double kCaptionOutline = 1;
 // No lines for a null or empty caption.

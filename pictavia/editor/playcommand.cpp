@@ -6,7 +6,6 @@
 
 #include "display/play.h"
 #include "editor/MainUnit.h"
-#include "pdfexport/captionfont.h"
 
 namespace pictavia {
 
@@ -20,9 +19,7 @@ void TMainForm::PlayFromHereClick() {
 
 void TMainForm::StartPlay(int32_t first) {
     // The window may not be destroyed from inside its own handler: later, through the mailbox.
-    PlayShow show = ShowToPlay(Doc, first);
-    show.PlaceInCaptionFonts = pdfexport::MakeCaptionPlacer(pdfexport::CaptionFontFolders());
-    Player = std::make_unique<TPlayWindow>(std::move(show), Wnd,
+    Player = std::make_unique<TPlayWindow>(ShowToPlay(Doc, first), Wnd,
                                            [this] { Mailbox.Post([this] { Player.reset(); }); });
 }
 

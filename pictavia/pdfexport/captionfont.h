@@ -1,68 +1,21 @@
 #pragma once
 // Captions that WinAnsiEncoding cannot show, drawn on the pages with embedded
-// subsets of free fonts: DejaVu Sans (Latin, Greek, Cyrillic, Arabic, Hebrew
-// and more), Droid Sans Fallback (Chinese, Japanese), NanumGothic (Korean,
-// which Droid Sans Fallback lacks) and Symbola (emoji and other symbols, in
-// outlines). FriBidi orders the runs of mixed-direction lines; HarfBuzz reads
-// the fonts, shapes each run (so that Arabic joins and right-to-left scripts
-// run right to left) and makes the subsets; each becomes a Type0 font with
-// Identity-H, a CIDFontType2 with its widths, and a ToUnicode map so that
-// text extraction returns the caption.
+// subsets of the caption fonts (captiontext/fontfolders.h), laid out and
+// shaped as captiontext lays them out. HarfBuzz makes the subsets; each
+// becomes a Type0 font with Identity-H, a CIDFontType2 with its widths, and a
+// ToUnicode map so that text extraction returns the caption.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "captiontext/layout.h"
 #include "document/slidelayout.h"
 
 namespace pdfexport {
-
-// The font files, each tried in this order for a caption's characters. The
-// last one has symbols and emoji: it draws only what the others lack, never
-// a whole caption of letters the others have.
-inline constexpr const char* kCaptionFontFiles[] = {"DejaVuSans.ttf", "DroidSansFallbackFull.ttf",
-                                                    "NanumGothic.ttf", "Symbola_hint.ttf"};
-
-// Where the font files are looked for, in order: only the folder named by
-// the environment variable PICTAVIA_FONTS when it is set; else the "fonts"
-// folder beside the program (where the Windows build and the release package
-// put them), then Debian's folders of fonts-dejavu-core, fonts-droid-fallback,
-// fonts-nanum and fonts-symbola.
-std::vector<std::string> CaptionFontFolders();
-
-// The caption fonts found in folders (the first folder holding a file wins);
-// a file that is missing or not a font is left out.
-class CaptionFonts {
-  public:
-    explicit CaptionFonts(const std::vector<std::string>& folders);
-    ~CaptionFonts();
-    CaptionFonts(const CaptionFonts&) = delete;
-    CaptionFonts& operator=(const CaptionFonts&) = delete;
-
-    // True when at least one font file was found.
-    bool Any() const;
-
-    // The caption laid out on its box as CaptionDrawing::Add lays it out (the
-    // same lines, fonts and shaping), for drawing with the system's text
-    // calls. None when no font was found or the text is not UTF-8.
-    std::optional<pictavia::PlacedCaption> Place(std::string_view utf8,
-                                                 const pictavia::TShowSettings& s,
-                                                 const pictavia::SlideBox& box) const;
-
-    struct Face;
-
-  private:
-    friend class CaptionDrawing;
-    std::vector<std::unique_ptr<Face>> faces_;
-};
-
-// CaptionFonts::Place over the fonts found in folders, opened on the first
-// call (from any one thread at a time or several: they are only read).
-pictavia::CaptionPlacer MakeCaptionPlacer(std::vector<std::string> folders);
 
 // One PDF object the caption fonts need, numbered by the caller's allocator.
 struct FontObject {
@@ -77,7 +30,7 @@ struct FontObject {
 // known, so that each font's one subset holds exactly the glyphs shown.
 class CaptionDrawing {
   public:
-    explicit CaptionDrawing(const CaptionFonts& fonts);
+    explicit CaptionDrawing(const captiontext::CaptionFonts& fonts);
     ~CaptionDrawing();
     CaptionDrawing(const CaptionDrawing&) = delete;
     CaptionDrawing& operator=(const CaptionDrawing&) = delete;
@@ -124,7 +77,7 @@ class CaptionDrawing {
     // there was one.
     bool LeaveOutFailedFonts();
 
-    const CaptionFonts& fonts_;
+    const captiontext::CaptionFonts& fonts_;
     std::vector<std::unique_ptr<Caption>> captions_;
     std::vector<std::unique_ptr<Subset>> subsets_;  // one per font
 };

@@ -12,6 +12,7 @@
 #include "bildkit/bildkit.h"
 #include "document/slideshow.h"
 #include "lumaro/cfile.h"
+#include "lumaro/wholefile.h"
 #include "pdfexport/jpegprep.h"
 #include "pdfexport/resample.h"
 
@@ -128,10 +129,6 @@ void CountSteps(const std::vector<uint8_t>& row, size_t pixelBytes, Steps& steps
     }
 }
 
-bool ReadAt(std::FILE* file, int64_t offset, uint8_t* into, size_t size) {
-    return lumaro::SeekFile(file, offset, SEEK_SET) && std::fread(into, 1, size, file) == size;
-}
-
 // An uncompressed 24 or 32 bit BMP: its rows are the pixels as they are, so
 // a few of them tell how detailed the picture is.
 double SampleBmpRows(const std::string& path, const bildkit::PictureFacts& facts) {
@@ -146,7 +143,7 @@ double SampleBmpRows(const std::string& path, const bildkit::PictureFacts& facts
     Steps steps;
     for (int32_t i = 0; i < kSampledRows; ++i) {
         const int64_t y = (2 * int64_t(i) + 1) * facts.StoredHeight / (2 * kSampledRows);
-        if (!ReadAt(file.get(), facts.RawRowsOffset + y * stride, row.data(), row.size())) {
+        if (!lumaro::ReadFileAt(file.get(), facts.RawRowsOffset + y * stride, row)) {
             return 0;
         }
         CountSteps(row, size_t(pixelBytes), steps);

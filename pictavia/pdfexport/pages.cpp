@@ -7,6 +7,7 @@
 #include "document/projecttext.h"
 #include "document/slidelayout.h"
 #include "document/slideshow.h"
+#include "captiontext/fontfolders.h"
 #include "pdfexport/captionfont.h"
 #include "pdfexport/output.h"
 #include "pdfexport/pagescript.h"
@@ -105,7 +106,8 @@ class Captions {
                 continue;
             }
             if (!fonts_) {
-                fonts_ = std::make_unique<CaptionFonts>(CaptionFontFolders());
+                fonts_ =
+                    std::make_unique<captiontext::CaptionFonts>(captiontext::CaptionFontFolders());
                 drawing_ = std::make_unique<CaptionDrawing>(*fonts_);
             }
             if (drawing_->Add(int32_t(i + 1), utf8[i], s, BoxOf(images, i, size))) {
@@ -171,7 +173,7 @@ class Captions {
     const pictavia::TShowSettings& s_;
     const std::vector<std::string>& utf8_;
     std::vector<std::string> winAnsi_;
-    std::unique_ptr<CaptionFonts> fonts_;
+    std::unique_ptr<captiontext::CaptionFonts> fonts_;
     std::unique_ptr<CaptionDrawing> drawing_;
     std::vector<int32_t> added_;  // the pictures whose captions drawing_ holds
     CaptionFallback fallback_;

@@ -278,6 +278,44 @@ TEST(ProjectFile, DamagedFilesAreRejectedAndLeaveAnEmptyDocument) {
     }
 }
 
+// The reader says why as a problem, and the message shown is its wording.
+TEST(ProjectFile, OpeningSaysWhyAsAProblem) {
+    using pictavia::ProjectProblem;
+    const auto folder = testfiles::ScratchFolder();
+    const std::string tail = kDefaultSettingsBytes;
+    const struct {
+        const char* what;
+        bool exists;
+        std::string bytes;
+        ProjectProblem problem;
+    } cases[] = {
+        {"a project", true, Header(1) + Picture("a.jpg", "x") + tail, ProjectProblem::None},
+        {"no file", false, "", ProjectProblem::CannotOpen},
+        {"not a project", true, "GIF89a", ProjectProblem::NotAProject},
+        {"cut short", true, Header(1) + Picture("a.jpg", "x"), ProjectProblem::Damaged},
+        {"a later version", true, ExtendedHeader(0, 3) + tail, ProjectProblem::Newer},
+    };
+    for (const auto& c : cases) {
+        const fs::path path = folder / (std::string(c.what) + ".pdi");
+        if (c.exists) {
+            testfiles::WriteBytes(path, c.bytes);
+        }
+        TSlideshow doc;
+        EXPECT_EQ(pictavia::OpenProjectFile(doc, path.string()), c.problem) << c.what;
+        RecordingSink sink;
+        EXPECT_EQ(pictavia::OpenFileNow(doc, path.string(), sink),
+                  c.problem == ProjectProblem::None)
+            << c.what;
+        const std::vector<std::string> shown =
+            c.problem == ProjectProblem::None
+                ? std::vector<std::string>{}
+                : std::vector<std::string>{pictavia::ProjectProblemText(c.problem)};
+        EXPECT_EQ(sink.messages, shown) << c.what;
+    }
+    EXPECT_STREQ(pictavia::ProjectProblemText(ProjectProblem::Damaged), pictavia::kDamagedFileText);
+    EXPECT_STREQ(pictavia::ProjectProblemText(ProjectProblem::TooLarge), pictavia::kTooLargeText);
+}
+
 // Deterministic random damage to a valid file: every outcome is either a
 // complete document or an empty one with exactly one message (and, under the
 // sanitizers, no read outside the file).

@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "captiontext/fontfolders.h"
+#include "captiontext/layout.h"
 #include "compositor/slidecompositor.h"
 #include "display/play.h"
 #include "display/playcaption.h"
 #include "document/projecttext.h"
 #include "harness.h"
-#include "pdfexport/captionfont.h"
 #include "winui/handles.h"
 
 namespace edtest {
@@ -172,8 +173,8 @@ class PlayCaptionTest : public PlayTest {
     }
     // The lines the pages break the caption into, in the fonts they embed.
     std::vector<std::string> PagesLines(const std::string& caption) const {
-        const auto placed = pdfexport::MakeCaptionPlacer(pdfexport::CaptionFontFolders())(
-            caption, View().Doc().Settings, WholePage());
+        const auto placed = captiontext::CaptionFonts(captiontext::CaptionFontFolders())
+                                .Place(caption, View().Doc().Settings, WholePage());
         return placed ? placed->Place.Lines : std::vector<std::string>{"<no caption font>"};
     }
     // Plays from picture n; the lines drawn once its slide is on the screen.
@@ -471,8 +472,8 @@ TEST_F(PlayTest, TurnedPicturePlaysTurnedOnThePagesShape) {
 TEST_F(PlayCaptionTest, NumbersInRightToLeftCaptionsStandAsOnThePages) {
     const std::string hebrew = "שלום 2024";
     AddCaptioned({hebrew, "2024 Ω"});
-    const auto placed = pdfexport::MakeCaptionPlacer(pdfexport::CaptionFontFolders())(
-        hebrew, View().Doc().Settings, WholePage());
+    const auto placed = captiontext::CaptionFonts(captiontext::CaptionFontFolders())
+                            .Place(hebrew, View().Doc().Settings, WholePage());
     ASSERT_TRUE(placed.has_value());
     ASSERT_EQ(placed->Runs.size(), 1u);
     ASSERT_EQ(placed->Runs[0].size(), 2u);

@@ -3,8 +3,8 @@
 # layer table: a module includes only itself and the modules below it, and
 # outside bildkit only bildkit's public headers are included. setupkit shares
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
-#   lumaro <- bildkit <- document <- pdfexport <- editorcore <- cli
-#   lumaro <- bildkit <- document <- compositor (the show's frames)
+#   lumaro <- bildkit <- document <- captiontext <- pdfexport <- editorcore <- cli
+#   lumaro <- bildkit <- document <- captiontext <- compositor (the show's frames)
 #   lumaro <- bildkit <- document <- videoexport <- cli
 #   lumaro <- winui <- display <- editor (display and editor also use the core;
 #   Play draws its frames with the compositor)
@@ -16,22 +16,19 @@ declare -A allowed=(
   [lumaro]="lumaro"
   [bildkit]="bildkit lumaro"
   [document]="document bildkit lumaro"
-  [pdfexport]="pdfexport document bildkit lumaro"
-  [compositor]="compositor document bildkit lumaro"
-  [videoexport]="videoexport document bildkit lumaro"
-  [editorcore]="editorcore pdfexport document bildkit lumaro"
-  [cli]="cli editorcore videoexport pdfexport document bildkit lumaro"
+  [captiontext]="captiontext document bildkit lumaro"
+  [pdfexport]="pdfexport captiontext document bildkit lumaro"
+  [compositor]="compositor captiontext document bildkit lumaro"
+  [videoexport]="videoexport compositor captiontext document bildkit lumaro"
+  [editorcore]="editorcore pdfexport captiontext document bildkit lumaro"
+  [cli]="cli editorcore videoexport compositor pdfexport captiontext document bildkit lumaro"
   [winui]="winui lumaro"
-  [display]="display winui compositor document bildkit lumaro"
-  [editor]="editor editorcore display winui compositor videoexport pdfexport document bildkit lumaro"
+  [display]="display winui compositor captiontext document bildkit lumaro"
+  [editor]="editor editorcore display winui compositor videoexport pdfexport captiontext document bildkit lumaro"
 )
 modules=" ${!allowed[*]} "
 # Single files allowed one more module, each for a stated reason.
-declare -A file_allows=(
-  # The frames lay out captions with the PDF export's caption fonts until
-  # their finding and layout have a module of their own; only this file.
-  [compositor/captionfonts.cpp]="pdfexport"
-)
+declare -A file_allows=()
 bildkit_public=" bildkit.h dibaccess.h "
 
 # check FILE MODULE: MODULE is the folder the file belongs to ("" for setupkit).

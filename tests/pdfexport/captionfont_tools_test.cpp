@@ -12,7 +12,7 @@
 
 #include "../document/testfiles.h"
 #include "document/slideshow.h"
-#include "pdfexport/captionfont.h"
+#include "captiontext/fontfolders.h"
 #include "pdfexport/export.h"
 #include "quiethost.h"
 #include "shell.h"
@@ -339,7 +339,7 @@ fs::path FontsWithUnsubsettableDejaVu(const fs::path& folder) {
     const fs::path fonts = folder / "unsubsettable";
     fs::create_directories(fonts);
     std::string dejaVu, droid;
-    for (const std::string& found : pdfexport::CaptionFontFolders()) {
+    for (const std::string& found : captiontext::CaptionFontFolders()) {
         const auto pick = [&](std::string& path, const char* name) {
             if (path.empty() && fs::exists(fs::path(found) / name)) {
                 path = (fs::path(found) / name).string();

@@ -10,7 +10,8 @@
 
 #include "../document/testfiles.h"
 #include "document/slideshow.h"
-#include "pdfexport/captionfont.h"
+#include "captiontext/fontfolders.h"
+#include "captiontext/layout.h"
 #include "shell.h"
 #include "utf8pages.h"
 
@@ -56,9 +57,9 @@ class CaptionPlaceTools : public ::testing::Test {
     fs::path folder;
 };
 
-std::optional<pictavia::PlacedCaption> Place(const std::string& caption) {
-    return pdfexport::MakeCaptionPlacer(pdfexport::CaptionFontFolders())(caption, Settings(),
-                                                                         kWholePage);
+std::optional<captiontext::PlacedCaption> Place(const std::string& caption) {
+    return captiontext::CaptionFonts(captiontext::CaptionFontFolders())
+        .Place(caption, Settings(), kWholePage);
 }
 
 struct WrapCase {
@@ -85,14 +86,14 @@ const WrapCase kWrapped[] = {
 TEST_F(CaptionPlaceTools, LinesAreThePagesLinesInThePagesFonts) {
     for (const WrapCase& c : kWrapped) {
         SCOPED_TRACE(c.script);
-        const std::optional<pictavia::PlacedCaption> placed = Place(c.caption);
+        const std::optional<captiontext::PlacedCaption> placed = Place(c.caption);
         ASSERT_TRUE(placed.has_value());
         EXPECT_GT(placed->Place.Lines.size(), 1u);
         EXPECT_EQ(placed->Place.Lines, PageLines(c.caption, std::string(c.script) + ".pdf"));
         ASSERT_EQ(placed->Runs.size(), placed->Place.Lines.size());
         for (size_t i = 0; i < placed->Runs.size(); ++i) {
             std::string text;
-            for (const pictavia::CaptionRun& run : placed->Runs[i]) {
+            for (const captiontext::CaptionRun& run : placed->Runs[i]) {
                 text += run.Text;
                 EXPECT_EQ(run.Family, c.family);
                 EXPECT_TRUE(fs::exists(run.FontFile)) << run.FontFile;
@@ -106,10 +107,10 @@ TEST_F(CaptionPlaceTools, LinesAreThePagesLinesInThePagesFonts) {
 // A run's width is its shaped advance in font sizes: CJK ideographs are a
 // full em each, and a caption of two fonts is two runs side by side.
 TEST_F(CaptionPlaceTools, RunsOfEachFontWithTheirAdvance) {
-    const std::optional<pictavia::PlacedCaption> placed = Place("Αθήνα 東京");
+    const std::optional<captiontext::PlacedCaption> placed = Place("Αθήνα 東京");
     ASSERT_TRUE(placed.has_value());
     ASSERT_EQ(placed->Runs.size(), 1u);
-    const std::vector<pictavia::CaptionRun>& runs = placed->Runs[0];
+    const std::vector<captiontext::CaptionRun>& runs = placed->Runs[0];
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].Text, "Αθήνα ");
     EXPECT_EQ(runs[0].Family, "DejaVu Sans");
@@ -122,10 +123,10 @@ TEST_F(CaptionPlaceTools, RunsOfEachFontWithTheirAdvance) {
 // A line that starts in a right-to-left script has its runs in reverse
 // order, as the pages draw them; each run's text stays in reading order.
 TEST_F(CaptionPlaceTools, RightToLeftLinesHaveTheirRunsReversed) {
-    const std::optional<pictavia::PlacedCaption> placed = Place("مرحبا Pictavia");
+    const std::optional<captiontext::PlacedCaption> placed = Place("مرحبا Pictavia");
     ASSERT_TRUE(placed.has_value());
     ASSERT_EQ(placed->Runs.size(), 1u);
-    const std::vector<pictavia::CaptionRun>& runs = placed->Runs[0];
+    const std::vector<captiontext::CaptionRun>& runs = placed->Runs[0];
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].Text, "Pictavia");
     EXPECT_EQ(runs[1].Text, "مرحبا ");
@@ -146,11 +147,11 @@ TEST_F(CaptionPlaceTools, MixedDirectionLinesAreOrderedByTheBidiAlgorithm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.caption);
-        const std::optional<pictavia::PlacedCaption> placed = Place(c.caption);
+        const std::optional<captiontext::PlacedCaption> placed = Place(c.caption);
         ASSERT_TRUE(placed.has_value());
         ASSERT_EQ(placed->Runs.size(), 1u);
         std::vector<std::pair<std::string, bool>> runs;
-        for (const pictavia::CaptionRun& run : placed->Runs[0]) {
+        for (const captiontext::CaptionRun& run : placed->Runs[0]) {
             runs.emplace_back(run.Text, run.RightToLeft);
         }
         EXPECT_EQ(runs, c.runs);
@@ -165,7 +166,7 @@ TEST_F(CaptionPlaceTools, BrokenLinesKeepTheirParagraphsDirection) {
     for (int i = 0; i < 16; ++i) {
         caption += " Pictavia ש";
     }
-    const std::optional<pictavia::PlacedCaption> placed = Place(caption);
+    const std::optional<captiontext::PlacedCaption> placed = Place(caption);
     ASSERT_TRUE(placed.has_value());
     ASSERT_GT(placed->Runs.size(), 2u);
     size_t latinStarts = 0;
@@ -181,9 +182,9 @@ TEST_F(CaptionPlaceTools, BrokenLinesKeepTheirParagraphsDirection) {
 TEST_F(CaptionPlaceTools, NothingWithoutTheFontFiles) {
     const fs::path empty = folder / "no-fonts";
     fs::create_directories(empty);
-    const pictavia::CaptionPlacer place = pdfexport::MakeCaptionPlacer({empty.string()});
-    EXPECT_FALSE(place("Δέλτα", Settings(), kWholePage).has_value());
-    EXPECT_FALSE(place("Δέλτα", Settings(), kWholePage).has_value()) << "asked again";
+    const captiontext::CaptionFonts fonts({empty.string()});
+    EXPECT_FALSE(fonts.Place("Δέλτα", Settings(), kWholePage).has_value());
+    EXPECT_FALSE(fonts.Place("Δέλτα", Settings(), kWholePage).has_value()) << "asked again";
 }
 
 TEST_F(CaptionPlaceTools, NothingForTextThatIsNotUtf8) {

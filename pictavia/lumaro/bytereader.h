@@ -1,12 +1,14 @@
 #pragma once
-// Bounds-checked reading of outside bytes. A read past the end yields 0 and
-// marks the reader failed, so parsers check Ok() once after a group of reads.
+// Bounds-checked reading of outside bytes, the one way every reader of
+// pictures, project files and fonts takes them apart. A read past the end
+// yields 0 for each byte beyond it and marks the reader failed, so parsers
+// check Ok() once after a group of reads.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace bildkit {
+namespace lumaro {
 
 class ByteReader {
   public:
@@ -42,6 +44,7 @@ class ByteReader {
         const uint32_t high = U16be();
         return high << 16 | U16be();
     }
+    int32_t I32le() { return int32_t(U32le()); }
 
     // The next n bytes, or an empty span (and failure) when fewer remain.
     std::span<const uint8_t> Take(size_t n) {
@@ -70,4 +73,23 @@ class ByteReader {
     bool ok_ = true;
 };
 
-}  // namespace bildkit
+// Fields at fixed offsets of a header already read: 0 when the field does not
+// lie whole inside the header, so a short header is never read beyond.
+inline std::span<const uint8_t> FieldAt(std::span<const uint8_t> bytes, size_t at, size_t n) {
+    return at <= bytes.size() && bytes.size() - at >= n ? bytes.subspan(at, n)
+                                                        : std::span<const uint8_t>();
+}
+inline uint16_t U16leAt(std::span<const uint8_t> bytes, size_t at) {
+    return ByteReader(FieldAt(bytes, at, 2)).U16le();
+}
+inline uint16_t U16beAt(std::span<const uint8_t> bytes, size_t at) {
+    return ByteReader(FieldAt(bytes, at, 2)).U16be();
+}
+inline uint32_t U32leAt(std::span<const uint8_t> bytes, size_t at) {
+    return ByteReader(FieldAt(bytes, at, 4)).U32le();
+}
+inline uint32_t U32beAt(std::span<const uint8_t> bytes, size_t at) {
+    return ByteReader(FieldAt(bytes, at, 4)).U32be();
+}
+
+}  // namespace lumaro
