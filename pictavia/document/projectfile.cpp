@@ -324,6 +324,8 @@ const char* ProjectProblemText(ProjectProblem problem) {
             return kNotAFileText;
         case ProjectProblem::UnkeepableText:
             return kUnkeepableTextText;
+        case ProjectProblem::UnkeepableMusic:
+            return kUnkeepableMusicText;
         case ProjectProblem::TooLarge:
             return kTooLargeText;
     }
@@ -336,8 +338,7 @@ ProjectProblem WriteProjectFile(TSlideshow& doc, const std::string& path) {
         return ProjectProblem::UnkeepableText;
     }
     if (!ProjectKeepsName(doc.Settings.MusicFile)) {
-        sink.ShowError(kUnkeepableMusicText);
-        return false;
+        return ProjectProblem::UnkeepableMusic;
     }
     const std::string bytes = ProjectFileBytes(doc);
     if (bytes.size() > kMaxProjectFileBytes) {

@@ -78,6 +78,7 @@ enum class ProjectProblem {
     SaveFailed,
     NotAFile,
     UnkeepableText,
+    UnkeepableMusic,
     TooLarge,
 };
 // The message the user is shown; empty for None.
