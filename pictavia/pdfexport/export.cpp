@@ -187,7 +187,8 @@ void WritePdfSlideshow(CountedOutput& out, const pictavia::TSlideshow& doc, Expo
     if (!options.Pages) {
         return;
     }
-    const CaptionFallback fallback = AppendPlayablePages(out, doc, images, {xrefOffset, size});
+    const CaptionFallback fallback = AppendPlayablePages(
+        out, doc, images, PageShapeOf(doc, options.MaxSize), {xrefOffset, size});
     if (fallback.FontsMissing) {
         host.CaptionFontsMissing();
     }
