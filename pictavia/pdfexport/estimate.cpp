@@ -26,9 +26,7 @@ struct Overhead {
     int64_t file;
     int64_t picture;
 };
-// With pages, each page's invisible button and the form that lists them are
-// counted in (about 350 bytes a picture with bleeding, 175 with cross-fades).
-constexpr Overhead kWithPages{5130, 1120};
+constexpr Overhead kWithPages{4800, 860};
 constexpr Overhead kPresentationOnly{2770, 225};
 constexpr Overhead kWebPage{3570, 140};  // where the pictures are in Base64
 constexpr int64_t kPictureOverhead = kWithPages.picture;
