@@ -273,8 +273,7 @@ class UpdateWriter {
 
 std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t font,
                            const std::string& moreFonts, const PictureImage* image,
-                           const pictavia::TShowSettings& s, const PageSize& size,
-                           int32_t readerWidget) {
+                           const pictavia::TShowSettings& s, const PageSize& size) {
     std::string resources = "<< /ProcSet [/PDF /Text /ImageC] /Font << /F1 " +
                             std::to_string(font) + " 0 R" + moreFonts + " >>";
     if (image != nullptr && image->Width > 0) {
@@ -289,17 +288,7 @@ std::string PageDictionary(const PlannedPage& page, int32_t contents, int32_t fo
     if (page.Duration >= 0) {
         dict += " /Dur " + SecondsText(page.Duration);
     }
-    return dict + " /Annots [" + std::to_string(readerWidget) + " 0 R] >>";
-}
-
-// A viewer's script hears of a click in the page only through a form field
-// there: an invisible push button over the whole page (no appearance, no
-// border) tells the page turner of the press. Viewers without scripts ignore it.
-std::string ReaderWidget(int32_t page, int32_t number, int32_t pressAction, const PageSize& size) {
-    return "<< /Type /Annot /Subtype /Widget /FT /Btn /Ff 65536 /T (p" + std::to_string(number) +
-           ") /Rect [0 0 " + std::to_string(size.Width) + " " + std::to_string(size.Height) +
-           "] /P " + std::to_string(page) + " 0 R /AA << /D " + std::to_string(pressAction) +
-           " 0 R >> >>";
+    return dict + " >>";
 }
 
 // New revisions of the script name tree (object 9) and the start-up script
@@ -360,28 +349,19 @@ CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TShowSet
         }
     }
 
-    const int32_t pressAction = update.Allocate();
-    update.Object(pressAction,
-                  "<< /S /JavaScript /JS " + LiteralString(ReaderActsScript()) + " >>");
-
     std::string kids;
-    std::string fields;
     const auto pages = PlanPages(int32_t(captions.size()), s);
     for (const PlannedPage& page : pages) {
         const int32_t pageNumber = update.Allocate();
         kids += (kids.empty() ? "" : " ") + std::to_string(pageNumber) + " 0 R";
-        const int32_t widget = update.Allocate();
-        fields += (fields.empty() ? "" : " ") + std::to_string(widget) + " 0 R";
-        update.Object(
-            widget, ReaderWidget(pageNumber, int32_t(&page - pages.data()) + 1, pressAction, size));
         const PictureImage* image = page.Picture > 0 && size_t(page.Picture) <= images.size()
                                         ? &images[size_t(page.Picture - 1)]
                                         : nullptr;
         const int32_t contents = page.Picture > 0 ? update.Allocate() : background;
-        update.Object(pageNumber,
-                      PageDictionary(page, contents, font,
-                                     page.Picture > 0 ? drawn.Resources(page.Picture) : "", image,
-                                     s, size, widget));
+        update.Object(
+            pageNumber,
+            PageDictionary(page, contents, font,
+                           page.Picture > 0 ? drawn.Resources(page.Picture) : "", image, s, size));
         if (page.Picture > 0) {
             const bool drawnImage = image != nullptr && image->Width > 0 && image->Height > 0;
             const Box box = Captions::BoxOf(images, size_t(page.Picture - 1), size);
@@ -395,8 +375,8 @@ CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TShowSet
     update.Object(
         3, "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>");
     update.Object(1, std::string("<< /Type /Catalog /Version /1.5 /Outlines 2 0 R /Pages 3 0 R "
-                                 "/Names 8 0 R /AcroForm << /Fields [") +
-                         fields + "] >>" + (s.FullScreen ? " /PageMode /FullScreen" : "") + " >>");
+                                 "/Names 8 0 R") +
+                         (s.FullScreen ? " /PageMode /FullScreen" : "") + " >>");
     update.WriteXrefAndTrailer(previous);
     return drawn.Fallback();
 }

@@ -55,13 +55,6 @@ std::string PageTurnScript(const std::vector<TurnWait>& waits) {
            "    return typeof full == 'boolean' || type == 'Reader' || type == 'Exchange' ||\n"
            "           type == 'Exchange-Pro';\n"
            "}\n"
-           // A press in the page (PDFium tells it only through a form field):
-           // the reader acts, and the page shown holds until the reader stops.
-           "pictaviaGlobal.pictaviaReaderActs = function () {\n"
-           "    if (pictaviaOff || pictaviaAt < 0) return;\n"
-           "    pictaviaSince = new Date().getTime();\n"
-           "    pictaviaByReader = true;\n"
-           "};\n"
            "pictaviaGlobal.pictaviaTurn = function () {\n"
            "    if (pictaviaOff) return;\n"
            "    var page = pictaviaDoc.pageNum;\n"
@@ -122,10 +115,6 @@ std::string PageTurnScript(const std::vector<TurnWait>& waits) {
            "    typeof app.setInterval != 'undefined' && !pictaviaViewerPlays()) {\n"
            "    pictaviaGlobal.pictaviaTimer = app.setInterval('pictaviaTurn()', 100);\n"
            "}\n";
-}
-
-std::string ReaderActsScript() {
-    return "if (typeof pictaviaReaderActs == 'function') pictaviaReaderActs();";
 }
 
 }  // namespace pdfexport

@@ -34,8 +34,4 @@ struct TurnWait {
 // own and leave their window to the reader.
 std::string PageTurnScript(const std::vector<TurnWait>& waits);
 
-// Run by a press in the page (the pages' invisible buttons): the reader acts,
-// so the show holds until the reader has let it be for a while.
-std::string ReaderActsScript();
-
 }  // namespace pdfexport

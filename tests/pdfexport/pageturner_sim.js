@@ -2,13 +2,11 @@
 // against stand-ins of the viewers it meets, on a simulated clock, and checks
 // what it does in each: every line names a case and "ok" or what went wrong;
 // the exit status is 1 when any case failed.
-//   node pageturner_sim.js TURNER.js BLEEDING(0|1) PRESS.js
-// PRESS.js: the script the pages' invisible button runs when pressed.
+//   node pageturner_sim.js TURNER.js BLEEDING(0|1)
 "use strict";
 const fs = require("fs");
 const script = fs.readFileSync(process.argv[2], "utf8");
 const bleeding = process.argv[3] === "1";
-const pressScript = fs.readFileSync(process.argv[4], "utf8");
 
 // One run: the viewer's stand-in, reader actions at given times (ms), for
 // `seconds`. Returns the pages shown with their start times and who turned.
@@ -52,12 +50,7 @@ function run(viewer, actions, seconds) {
         // Chromium's reading after a click: page 1, or the page clicked.
         if (a.kind === "click") reading = stuck = 0;
         else if (a.kind === "click on") stuck = view;
-        else if (a.kind === "press") {
-          // A press on the page's button: Chromium's reading sticks to the
-          // page pressed, and the button's script runs.
-          stuck = view;
-          new Function(pressScript).call(doc);
-        } else show(a.page, "reader");
+        else show(a.page, "reader");
       }
       // A viewer that plays the pages turns once /Dur (after the fade) is up.
       const last = shown[shown.length - 1];
@@ -75,7 +68,6 @@ function run(viewer, actions, seconds) {
     globalThis.Date = RealDate;
     delete globalThis.app;
     delete globalThis.pictaviaTurn;
-    delete globalThis.pictaviaReaderActs;
     delete globalThis.pictaviaTimer;
   }
 }
@@ -136,21 +128,6 @@ check("chromium click on the page", run(chromium, [{ at: 6000, kind: "click on" 
   for (let i = 1; i < after.length; ++i) {
     if (after[i].page <= after[i - 1].page) return `stepped back to page ${after[i].page}`;
   }
-  return "";
-});
-
-// Presses on the page's button, one every 0.8 s from shortly before picture
-// 2 is due to go: the page shown holds while they come and, after the last,
-// its time again (at least the reader's pause, 1.5 s), then the show goes on
-// from it to its end.
-const presses = [9000, 9800, 10600].map((at) => ({ at, kind: "press" }));
-check("chromium presses", run(chromium, presses, 60), (r) => {
-  const before = r.shown.filter((s) => s.at <= 9000).pop();
-  const after = byScript(r).filter((s) => s.at > 9000);
-  if (after.length === 0) return "the show stopped after the presses";
-  if (after[0].at < 10600 + 1500) return `turned ${after[0].at - 10600} ms after the last press`;
-  if (after[0].page <= before.page) return `went on to page ${after[0].page} from ${before.page}`;
-  if (after[after.length - 1].page !== lastPage(r)) return "the show did not go on to its end";
   return "";
 });
 

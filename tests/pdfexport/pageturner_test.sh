@@ -21,14 +21,7 @@ for mode in bleeding cross-fade; do
   "$cli" export "$mode.pdi" "$mode.pdf" >/dev/null
   turner=$(qpdf --show-object=9 "$mode.pdf" | sed -n 's/.*(PlayPages) << \/JS \([0-9]*\) 0 R.*/\1/p')
   qpdf --show-object="$turner" --filtered-stream-data "$mode.pdf" >"$mode.js"
-  # The script of a press in the page: page 1's button's mouse-down action.
-  widget=$(qpdf --show-object=1 "$mode.pdf" | sed -n 's/.*\/Fields \[ \([0-9]*\) 0 R.*/\1/p')
-  press=$(qpdf --show-object="$widget" "$mode.pdf" | sed -n 's/.*\/D \([0-9]*\) 0 R.*/\1/p')
-  qpdf --show-object="$press" "$mode.pdf" |
-    python3 -c 'import re, sys; print(re.search(r"/JS \((.*)\) /S", sys.stdin.read()).group(1).replace("\\(", "(").replace("\\)", ")"))' \
-      >"$mode-press.js"
   echo "== $mode"
-  node "$here/pageturner_sim.js" "$mode.js" "$([ $mode = bleeding ] && echo 1 || echo 0)" \
-    "$mode-press.js" || status=1
+  node "$here/pageturner_sim.js" "$mode.js" "$([ $mode = bleeding ] && echo 1 || echo 0)" || status=1
 done
 exit $status
