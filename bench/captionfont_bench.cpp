@@ -17,6 +17,7 @@
 
 #include "../tests/pdfexport/utf8pages.h"
 #include "document/projecttext.h"
+#include "document/slidelayout.h"
 
 namespace {
 
@@ -48,6 +49,8 @@ Result ExportShow(const std::vector<fs::path>& pictures, const std::vector<std::
 
 // The pages alone (the step the fonts change), appended to the presentation
 // written once: seconds per run, best of repeats.
+constexpr pictavia::PictureSize kPhoto{4000, 3000};
+
 double PagesSeconds(const fs::path& base, size_t count, const std::vector<std::string>& captions,
                     const fs::path& out, int repeats) {
     std::ifstream in(base, std::ios::binary);
@@ -62,6 +65,7 @@ double PagesSeconds(const fs::path& base, size_t count, const std::vector<std::s
         file.Write(bytes);
         pdfexport::AppendPlayablePages(file, pictavia::DefaultShowSettings(), captions,
                                        std::vector<pdfexport::PictureImage>(count, {4000, 3000}),
+                                       pictavia::SlidePageSize(std::vector{kPhoto}),
                                        {utf8pages::NumberAfterLast(bytes, "startxref"),
                                         int32_t(utf8pages::NumberAfterLast(bytes, "/Size"))});
         file.Close();

@@ -168,6 +168,7 @@ std::string ExportErrorLine(const pdfexport::ExportError& error, const std::stri
     const std::string text = pdfexport::ErrorText(error);
     switch (error.Problem) {
         case pdfexport::ExportProblem::TemporaryUnreadable:
+        case pdfexport::ExportProblem::PhotoUnreadable:
         case pdfexport::ExportProblem::CompressFailed:
             return "pictavia-cli: " + output + ": " + text;  // the text does not name it
         default:

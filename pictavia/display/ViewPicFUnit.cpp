@@ -46,6 +46,11 @@ Span VisibleSpan(int64_t visible0, int64_t visible1, int64_t destSize, int64_t s
     return s;
 }
 
+// A side of the picture as drawn at zoom per cent.
+int ZoomedSide(int side, int zoom) {
+    return int(std::trunc(side * double(zoom) / 100.0));
+}
+
 }  // namespace
 
 struct TViewPicForm::Window : TModalForm<Window> {
@@ -57,8 +62,11 @@ struct TViewPicForm::Window : TModalForm<Window> {
     void MakeGlyphs();
     void Command(int id, int code);
 
-    void ZoomEdChange() { ScrollBox1.Repaint(); }
+    void ZoomEdChange();
     int FitZoom() const;
+    bool OpenFitted(const char* fileName, int32_t quarterTurns);
+    bool OpenFullSize(const char* fileName);
+    void CoverZoom(int zoom);
     void PaintBox1Paint(HDC dc, const RECT& visible);
     void DrawVisiblePart(HDC dc, const RECT& visible, int w, int h);
     void PaintBox1Mouse(UINT msg, int x, int y);
@@ -66,9 +74,14 @@ struct TViewPicForm::Window : TModalForm<Window> {
     void PaintBox1MouseMove(int x, int y);
     void PaintBox1MouseUp();
     void OpenBtnClick() { winui::ShellOpen(Wnd, View.FileName.c_str(), SW_SHOWNORMAL); }
-    void PrintBrnClick() { PrintPicture(Wnd, View.Dib); }
+    void PrintBrnClick();
 
     TViewPicForm& View;
+    // The picture as drawn, decoded no larger than the zoom needs, and its
+    // size as shown at 100 %, which the zoom is a share of.
+    bildkit::DibOwner Picture;
+    SIZE Full{};
+    int32_t QuarterTurns = 0;
     HWND ReadyBtn = nullptr;
     HWND PrintBrn = nullptr;
     HWND OpenBtn = nullptr;
@@ -190,8 +203,8 @@ void TViewPicForm::Window::Command(int id, int code) {
 // The zoom that shows the whole picture in the box (scroll bars not counted,
 // as a fitted picture needs none), never above 100 %: a small picture keeps its size.
 int TViewPicForm::Window::FitZoom() const {
-    const int64_t width = DibWidth(View.Dib);
-    const int64_t height = DibHeight(View.Dib);
+    const int64_t width = Full.cx;
+    const int64_t height = Full.cy;
     if (width <= 0 || height <= 0) {
         return 100;
     }
@@ -204,13 +217,65 @@ int TViewPicForm::Window::FitZoom() const {
     return int(std::clamp<int64_t>(fit, ZoomEd.MinValue(), 100));
 }
 
+void TViewPicForm::Window::ZoomEdChange() {
+    CoverZoom(ZoomEd.Value());
+    ScrollBox1.Repaint();
+}
+
+// The fitted view needs only a fraction of a large photo's pixels: a JPEG is
+// decoded DCT-scaled to the box it fills, so opening one takes a fraction of
+// a full decode. The full size waits for a zoom that shows more.
+bool TViewPicForm::Window::OpenFitted(const char* fileName, int32_t quarterTurns) {
+    QuarterTurns = quarterTurns;
+    const bildkit::PictureFacts facts = bildkit::ReadPictureFacts(fileName, quarterTurns);
+    if (facts.Problem != bildkit::PictureProblem::None) {
+        return OpenFullSize(fileName);  // the decoders have the last word on what they read
+    }
+    Full = {facts.Width, facts.Height};
+    const int zoom = FitZoom();
+    int32_t kind = 0;
+    bildkit::OpenReducedPicture(Picture.Out(), fileName, quarterTurns, ZoomedSide(Full.cx, zoom),
+                                ZoomedSide(Full.cy, zoom), {}, kind);
+    View.Dib = Picture.Get();
+    return Picture.HasPicture();
+}
+
+// The picture decoded whole; false (the picture drawn so far kept) when it
+// cannot be read.
+bool TViewPicForm::Window::OpenFullSize(const char* fileName) {
+    bildkit::DibOwner whole;
+    int32_t kind = 0;
+    bildkit::OpenTurnedPicture(whole.Out(), fileName, QuarterTurns, 0, 0, kind);
+    if (!whole.HasPicture()) {
+        return false;
+    }
+    Picture = std::move(whole);
+    View.Dib = Picture.Get();
+    Full = {DibWidth(View.Dib), DibHeight(View.Dib)};
+    return true;
+}
+
+// A zoom past what the picture was decoded for brings the full decode, once.
+void TViewPicForm::Window::CoverZoom(int zoom) {
+    if (Picture.HasPicture() && (DibWidth(View.Dib) < ZoomedSide(Full.cx, zoom) ||
+                                 DibHeight(View.Dib) < ZoomedSide(Full.cy, zoom))) {
+        OpenFullSize(View.FileName.c_str());
+    }
+}
+
+// Paper wants every pixel the picture has.
+void TViewPicForm::Window::PrintBrnClick() {
+    CoverZoom(100);
+    PrintPicture(Wnd, View.Dib);
+}
+
 void TViewPicForm::Window::PaintBox1Paint(HDC dc, const RECT& visible) {
     if (PaintLock || View.Dib.Bits == nullptr) {
         return;
     }
-    const double zoom = ZoomEd.Value();
-    const int w = int(std::trunc(DibWidth(View.Dib) * zoom / 100.0));
-    const int h = int(std::trunc(DibHeight(View.Dib) * zoom / 100.0));
+    const int zoom = ZoomEd.Value();
+    const int w = ZoomedSide(Full.cx, zoom);
+    const int h = ZoomedSide(Full.cy, zoom);
     // Each size change brings a paint of its own; drawing waits for the last.
     if (w != ScrollBox1.PaintBoxWidth()) {
         ScrollBox1.SetPaintBoxSize(w, ScrollBox1.PaintBoxHeight());
@@ -311,14 +376,11 @@ void TViewPicForm::PaintBox1DblClick(TSlideshow& doc, HWND mainWindow) {
 }
 
 bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow, int32_t quarterTurns) {
-    bildkit::DibOwner picture;
-    int32_t kind = 0;
-    bildkit::OpenTurnedPicture(picture.Out(), fileName, quarterTurns, 0, 0, kind);
-    if (!picture.HasPicture()) {
+    if (!W->OpenFitted(fileName, quarterTurns)) {
+        Dib = TDib{};
         winui::ShowMessageBox(mainWindow, "Can not open the file!", "Error", MB_OK | MB_ICONERROR);
         return false;
     }
-    Dib = picture.Get();  // shown while the viewer is open, freed by picture
     FileName = fileName;
     W->Dragging = false;
     SetWindowLongPtrA(W->Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(mainWindow));
@@ -326,6 +388,7 @@ bool TViewPicForm::ShowPictureFile(const char* fileName, HWND mainWindow, int32_
     W->ScrollBox1.Repaint();
     W->ShowModalOver(mainWindow);
     Dib = TDib{};
+    W->Picture.Reset();
     return true;
 }
 

@@ -187,7 +187,8 @@ void WritePdfSlideshow(CountedOutput& out, const pictavia::TSlideshow& doc, Expo
     if (!options.Pages) {
         return;
     }
-    const CaptionFallback fallback = AppendPlayablePages(out, doc, images, {xrefOffset, size});
+    const CaptionFallback fallback = AppendPlayablePages(
+        out, doc, images, PageShapeOf(doc, options.MaxSize), {xrefOffset, size});
     if (fallback.FontsMissing) {
         host.CaptionFontsMissing();
     }
@@ -275,6 +276,8 @@ std::string ErrorText(const ExportError& error) {
             return WithDetail("Write error on the file " + path, error.Detail);
         case ExportProblem::TemporaryUnreadable:
             return WithDetail("Read error on the temporary file " + path, error.Detail);
+        case ExportProblem::PhotoUnreadable:
+            return WithDetail("Read error on the picture file " + path, error.Detail);
         case ExportProblem::TooLarge:
             return "The file " + path + " would be larger than a PDF cross-reference table allows";
         case ExportProblem::CompressFailed:

@@ -46,6 +46,7 @@ enum class ExportProblem {
     CannotCreate,         // the file could not be created or put in place
     WriteFailed,          // a write, flush or close of the file failed
     TemporaryUnreadable,  // a picture's temporary JPEG could not be read back
+    PhotoUnreadable,      // a photo kept as it is could not be read while copied
     TooLarge,             // past what a PDF cross-reference table can address
     CompressFailed,       // zlib refused the animation's text
 };
@@ -53,7 +54,7 @@ enum class ExportProblem {
 struct ExportError {
     ExportProblem Problem = ExportProblem::WriteFailed;
     ExportKind Kind = ExportKind::Pdf;  // of the export that failed
-    std::string Path;                   // the destination, or the temporary file read
+    std::string Path;                   // the destination, or the file read
     std::string Detail;                 // the system's reason; may be empty
 };
 

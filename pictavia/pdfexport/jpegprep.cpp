@@ -207,7 +207,10 @@ void PreparedJpeg::CopyTo(const std::function<void(const char*, size_t)>& sink) 
         const size_t want = size_t(std::min<int64_t>(left, int64_t(kCopyChunk)));
         errno = 0;
         if (std::fread(chunk.data(), 1, want, File.get()) != want) {
-            throw ExportFailure({ExportProblem::TemporaryUnreadable, ExportKind::Pdf, Name,
+            // A kept photo is the user's own file, and the message names it as such.
+            const ExportProblem problem =
+                Temporary ? ExportProblem::TemporaryUnreadable : ExportProblem::PhotoUnreadable;
+            throw ExportFailure({problem, ExportKind::Pdf, Name,
                                  errno != 0 ? std::strerror(errno) : std::string()});
         }
         sink(chunk.data(), want);

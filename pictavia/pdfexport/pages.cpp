@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "bildkit/bildkit.h"
 #include "document/projecttext.h"
 #include "document/slidelayout.h"
 #include "document/slideshow.h"
@@ -304,33 +305,34 @@ void WriteScripts(UpdateWriter& update, const std::vector<TurnWait>& waits, bool
                       std::to_string(turner) + " 0 R >> ] >>");
 }
 
-// The pages' size: the shape most of the show's pictures have.
-PageSize PageSizeFor(const std::vector<PictureImage>& images) {
+}  // namespace
+
+PageSize PageShapeOf(const pictavia::TSlideshow& doc, int32_t maxSide) {
     std::vector<pictavia::PictureSize> sizes;
-    for (const PictureImage& image : images) {
-        sizes.push_back({image.Width, image.Height});
+    for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
+        const bildkit::PictureFacts facts = bildkit::ReadPictureFacts(entry.FileName, entry.Turn);
+        sizes.push_back(facts.Problem == bildkit::PictureProblem::None
+                            ? pictavia::FittedSize({facts.Width, facts.Height}, maxSide)
+                            : pictavia::PictureSize{0, 0});
     }
     return pictavia::SlidePageSize(sizes);
 }
 
-}  // namespace
-
 CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
-                                    const std::vector<PictureImage>& images,
+                                    const std::vector<PictureImage>& images, const PageSize& size,
                                     const PreviousTable& previous) {
     std::vector<std::string> captions;
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
         // The document keeps its text in UTF-8, as the captions are drawn from it.
         captions.emplace_back(entry.Caption != nullptr ? entry.Caption : "");
     }
-    return AppendPlayablePages(out, doc.Settings, captions, images, previous);
+    return AppendPlayablePages(out, doc.Settings, captions, images, size, previous);
 }
 
 CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
                                     const std::vector<std::string>& captions,
-                                    const std::vector<PictureImage>& images,
+                                    const std::vector<PictureImage>& images, const PageSize& size,
                                     const PreviousTable& previous) {
-    const PageSize size = PageSizeFor(images);
     UpdateWriter update(out, previous.Size);
 
     const int32_t font = update.Allocate();

@@ -53,18 +53,25 @@ struct CaptionFallback {
     std::vector<Undrawn> Undrawable;
 };
 
-// Appends the update after the file's %%EOF. images holds one entry per
-// picture of the document in slide order. Captions that WinAnsiEncoding can
-// show are drawn in Helvetica, others in an embedded subset of a font that has
-// their characters (captionfont.h), else as the result tells.
+// The pages' shape: the one most of the show's pictures have as they are
+// written (their headers' size with the user's turn, made at most maxSide when
+// above 0), read as Play reads it; a picture whose header cannot be read
+// counts for none.
+PageSize PageShapeOf(const pictavia::TSlideshow& doc, int32_t maxSide);
+
+// Appends the update after the file's %%EOF, on pages of size. images holds
+// one entry per picture of the document in slide order. Captions that
+// WinAnsiEncoding can show are drawn in Helvetica, others in an embedded
+// subset of a font that has their characters (captionfont.h), else as the
+// result tells.
 CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TSlideshow& doc,
-                                    const std::vector<PictureImage>& images,
+                                    const std::vector<PictureImage>& images, const PageSize& size,
                                     const PreviousTable& previous);
 
 // The same with picture n's caption as UTF-8 in captions[n - 1].
 CaptionFallback AppendPlayablePages(CountedOutput& out, const pictavia::TShowSettings& s,
                                     const std::vector<std::string>& captions,
-                                    const std::vector<PictureImage>& images,
+                                    const std::vector<PictureImage>& images, const PageSize& size,
                                     const PreviousTable& previous);
 
 }  // namespace pdfexport

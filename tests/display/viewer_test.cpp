@@ -4,9 +4,11 @@
 
 #include <psapi.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "canvas.h"
+#include "bildkit/dibaccess.h"
 #include "display/ViewPicFUnit.h"
 #include "document/slideshow.h"
 #include "modal_script.h"
@@ -52,10 +54,11 @@ class ViewerTest : public ::testing::Test {
     }
     void Close() { PostMessageA(View.ReadyBtnHandle(), BM_CLICK, 0, 0); }
     // Shows the file with the steps run inside the modal window; the last step closes it.
-    bool Show(const std::string& file, std::vector<std::function<void()>> steps) {
+    bool Show(const std::string& file, std::vector<std::function<void()>> steps,
+              int32_t quarterTurns = 0) {
         steps.push_back([this] { Close(); });
         ModalScript script(std::move(steps), {kCaption});
-        const bool shown = View.ShowPictureFile(file.c_str(), nullptr);
+        const bool shown = View.ShowPictureFile(file.c_str(), nullptr, quarterTurns);
         EXPECT_TRUE(script.Finished());
         return shown;
     }
@@ -112,6 +115,55 @@ TEST_F(ViewerTest, OpensFittedWithHundredPercentOneClickAway) {
     GetWindowTextA(View.ActualSizeBtnHandle(), text, sizeof text);
     EXPECT_STREQ(text, "100 %");
     ASSERT_TRUE(Show(Picture("narrow15.bmp"), {[this] { EXPECT_EQ(View.ZoomValue(), 100); }}));
+}
+
+// Each channel within tol of the expected colour (a JPEG's colours are near, not exact).
+bool Near(COLORREF c, COLORREF expected, int tol = 24) {
+    return std::abs(GetRValue(c) - GetRValue(expected)) <= tol &&
+           std::abs(GetGValue(c) - GetGValue(expected)) <= tol &&
+           std::abs(GetBValue(c) - GetBValue(expected)) <= tol;
+}
+
+// A 2400 x 1600 photo opens decoded only as large as its fitted view (far
+// fewer pixels than the photo has), drawn whole and turned as asked; "100 %"
+// then shows the full decode, pixel for pixel where it lies.
+TEST_F(ViewerTest, FittedPhotoIsDecodedSmallAndHundredPercentWhole) {
+    const COLORREF red = Rgb(255, 0, 0), lime = Rgb(0, 255, 0), blue = Rgb(0, 0, 255),
+                   yellow = Rgb(255, 255, 0);
+    struct Case {
+        int32_t turns;
+        int width, height;
+        COLORREF topLeft, topRight, bottomLeft, bottomRight;
+    };
+    // quadrants.jpg: red, lime above blue, yellow; a quarter clockwise puts blue top left.
+    for (const Case& c : {Case{0, 2400, 1600, red, lime, blue, yellow},
+                          Case{1, 1600, 2400, blue, red, yellow, lime}}) {
+        SCOPED_TRACE(c.turns);
+        ASSERT_TRUE(Show(Picture("quadrants.jpg"),
+                         {[&] {
+                              const int w = View.PaintBoxWidth(), h = View.PaintBoxHeight();
+                              EXPECT_EQ(w, c.width * View.ZoomValue() / 100);
+                              EXPECT_EQ(h, c.height * View.ZoomValue() / 100);
+                              EXPECT_LT(bildkit::DibWidth(View.Dib), c.width / 2)
+                                  << "decoded at a fraction of its size";
+                              EXPECT_GE(bildkit::DibWidth(View.Dib), w);
+                              EXPECT_GE(bildkit::DibHeight(View.Dib), h);
+                              const HWND box = View.ScrollBoxHandle();
+                              EXPECT_TRUE(Near(ShownAt(box, w / 4, h / 4), c.topLeft));
+                              EXPECT_TRUE(Near(ShownAt(box, w * 3 / 4, h / 4), c.topRight));
+                              EXPECT_TRUE(Near(ShownAt(box, w / 4, h * 3 / 4), c.bottomLeft));
+                              EXPECT_TRUE(Near(ShownAt(box, w * 3 / 4, h * 3 / 4), c.bottomRight));
+                              SendMessageA(View.ActualSizeBtnHandle(), BM_CLICK, 0, 0);
+                          },
+                          [&] {
+                              EXPECT_EQ(View.PaintBoxWidth(), c.width);
+                              EXPECT_EQ(View.PaintBoxHeight(), c.height);
+                              EXPECT_EQ(bildkit::DibWidth(View.Dib), c.width);
+                              EXPECT_EQ(bildkit::DibHeight(View.Dib), c.height);
+                              EXPECT_TRUE(Near(ShownAt(View.ScrollBoxHandle(), 20, 20), c.topLeft));
+                          }},
+                         c.turns));
+    }
 }
 
 TEST_F(ViewerTest, HundredPercentDrawsThePictureUnscaled) {

@@ -15,6 +15,7 @@
 #include "document/slideshow.h"
 #include "pdfexport/estimate.h"
 #include "pdfexport/export.h"
+#include "pdfexport/jpegprep.h"
 #include "quiethost.h"
 #include "shell.h"
 #include "../document/testfiles.h"
@@ -120,6 +121,26 @@ TEST(KeptPhotos, NothingIsKeptWhenOffOrScaled) {
             EXPECT_NE(images[i], testfiles::ReadBytes(folder / kShow[i].name)) << kShow[i].name;
         }
     }
+}
+
+// A kept photo cut short after it was opened fails its copy with a message
+// that names the photo as a picture file (not as a temporary file).
+TEST(KeptPhotos, AKeptPhotoThatFailsToReadIsNamedInTheMessage) {
+    const fs::path folder = MakePictures();
+    const std::string photo = (folder / "baseline.jpg").string();
+    pdfexport::PreparedJpeg jpeg;
+    ASSERT_TRUE(pdfexport::PrepareKeptPhoto(photo.c_str(), 0, 0, jpeg));
+    fs::resize_file(photo, fs::file_size(photo) / 2);
+    try {
+        jpeg.CopyTo([](const char*, size_t) {});
+        FAIL() << "the copy of a photo cut short succeeded";
+    } catch (const pdfexport::ExportFailure& failure) {
+        EXPECT_EQ(failure.Error().Problem, pdfexport::ExportProblem::PhotoUnreadable);
+        EXPECT_EQ(failure.Error().Path, photo);
+        const std::string text = pdfexport::ErrorText(failure.Error());
+        EXPECT_EQ(text.rfind("Read error on the picture file " + photo, 0), 0u) << text;
+    }
+    EXPECT_TRUE(fs::exists(photo)) << "the user's photo is never removed";
 }
 
 // The web page's <img> data of a kept photo is the file's bytes, in Base64.

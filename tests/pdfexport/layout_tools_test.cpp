@@ -37,6 +37,19 @@ class LayoutTools : public ::testing::Test {
     fs::path folder;
 };
 
+// Every page of the pages' update (the first count) is width x height pts.
+void ExpectPageSizes(const fs::path& pdf, int count, const std::string& size) {
+    const std::string info =
+        shell::Run("pdfinfo -f 1 -l " + std::to_string(count) + " " + Quoted(pdf)).text;
+    const std::regex line(R"(Page +\d+ size: +(\d+) x (\d+) pts)");
+    int pages = 0;
+    for (std::sregex_iterator it(info.begin(), info.end(), line), end; it != end; ++it) {
+        ++pages;
+        EXPECT_EQ((*it)[1].str() + " x " + (*it)[2].str(), size);
+    }
+    EXPECT_EQ(pages, count) << info;
+}
+
 bool IsYellow(Rgb p) {
     return p.r > 180 && p.g > 180 && p.b < 100;
 }
@@ -101,15 +114,18 @@ TEST_F(LayoutTools, PagesTakeTheMostCommonShape) {
     doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);
     doc.AppendEntry((folder / "red.png").string().c_str(), nullptr);
     doc.AppendEntry((folder / "blue.png").string().c_str(), nullptr);
-    const fs::path pdf = Export(doc, "shape.pdf");
-    const std::string info = shell::Run("pdfinfo -f 1 -l 6 " + Quoted(pdf)).text;
-    const std::regex size(R"(Page +\d+ size: +(\d+) x (\d+) pts)");
-    int pages = 0;
-    for (std::sregex_iterator it(info.begin(), info.end(), size), end; it != end; ++it) {
-        ++pages;
-        EXPECT_EQ((*it)[1].str() + " x " + (*it)[2].str(), "1024 x 1365");
+    ExpectPageSizes(Export(doc, "shape.pdf"), 6, "1024 x 1365");
+}
+
+// The shape comes from the pictures' headers, as Play takes it: pictures that
+// cannot be read count for none, though each gets a black image object.
+TEST_F(LayoutTools, UnreadablePicturesDoNotShapeThePages) {
+    shell::Make("cd " + Quoted(folder) + " && printf 'not a picture' >broken.jpg");
+    TSlideshow doc;
+    for (const char* name : {"broken.jpg", "broken.jpg", "red.png"}) {
+        doc.AppendEntry((folder / name).string().c_str(), nullptr);
     }
-    EXPECT_EQ(pages, 6) << info;
+    ExpectPageSizes(Export(doc, "unreadable.pdf"), 6, "1024 x 768");
 }
 
 }  // namespace

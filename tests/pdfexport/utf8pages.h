@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/slidelayout.h"
 #include "document/slideshow.h"
 #include "pdfexport/export.h"
 #include "pdfexport/output.h"
@@ -54,8 +55,9 @@ inline bool Export(const std::vector<std::string>& pictures,
     }
     file.Write(bytes);
     const std::vector<pdfexport::PictureImage> images(pictures.size(), image);
+    const pictavia::PictureSize sizeOfEach{image.Width, image.Height};  // the pages' shape
     const pdfexport::CaptionFallback reported = pdfexport::AppendPlayablePages(
-        file, doc.Settings, captions, images,
+        file, doc.Settings, captions, images, pictavia::SlidePageSize(std::vector{sizeOfEach}),
         {NumberAfterLast(bytes, "startxref"), int32_t(NumberAfterLast(bytes, "/Size"))});
     if (fallback != nullptr) {
         *fallback = reported;
