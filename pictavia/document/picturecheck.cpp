@@ -1,0 +1,182 @@
+#include "document/picturecheck.h"
+
+#include <algorithm>
+
+#include "lumaro/system.h"
+
+namespace pictavia {
+
+namespace {
+
+bool IsSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+char FoldedPathChar(char c) {
+    if (IsSeparator(c)) {
+        return '/';
+    }
+    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+}
+
+// The folder part of a path, with its final separator ("" when it has none).
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.size() - FileNameOf(path).size());
+}
+
+// The separator a folder uses, for the parts joined to it.
+char SeparatorOf(const std::string& folder) {
+    return folder.find('\\') != std::string::npos ? '\\' : '/';
+}
+
+// path's part below folder (which ends in a separator), or empty when it is not below it.
+std::string BelowFolder(const std::string& path, const std::string& folder) {
+    if (folder.empty() || path.size() <= folder.size() ||
+        !SamePathText(path.substr(0, folder.size()), folder)) {
+        return {};
+    }
+    return path.substr(folder.size());
+}
+
+// relative with its separators as the new folder has them.
+std::string JoinTo(const std::string& folder, std::string relative) {
+    for (char& c : relative) {
+        c = IsSeparator(c) ? SeparatorOf(folder) : c;
+    }
+    return folder + relative;
+}
+
+}  // namespace
+
+std::string TroubleText(PictureTrouble trouble) {
+    switch (trouble) {
+        case PictureTrouble::NotFound:
+            return "not found";
+        case PictureTrouble::CannotOpen:
+            return "cannot be opened";
+        case PictureTrouble::Damaged:
+            return "damaged";
+        case PictureTrouble::NotAPicture:
+            break;
+    }
+    return "not a picture";
+}
+
+PictureTrouble TroubleOf(bildkit::PictureProblem problem, bool exists) {
+    switch (problem) {
+        case bildkit::PictureProblem::None:
+        case bildkit::PictureProblem::CannotOpen:
+            return exists ? PictureTrouble::CannotOpen : PictureTrouble::NotFound;
+        case bildkit::PictureProblem::Empty:
+        case bildkit::PictureProblem::Damaged:
+            return PictureTrouble::Damaged;
+        case bildkit::PictureProblem::NotAPicture:
+        case bildkit::PictureProblem::ForeignFormat:
+            break;
+    }
+    return PictureTrouble::NotAPicture;
+}
+
+bool CheckPicture(const std::string& path, int32_t quarterTurns, PictureTrouble& trouble) {
+    if (!lumaro::FileExists(path)) {
+        trouble = PictureTrouble::NotFound;
+        return false;
+    }
+    // A folder, a device or a pipe: reading one could wait for good.
+    if (lumaro::IsSpecialFile(path)) {
+        trouble = PictureTrouble::NotAPicture;
+        return false;
+    }
+    const bildkit::PictureFacts facts = bildkit::ReadPictureFacts(path.c_str(), quarterTurns);
+    if (facts.Problem == bildkit::PictureProblem::None) {
+        return true;
+    }
+    trouble = TroubleOf(facts.Problem, true);
+    return false;
+}
+
+std::vector<UnreadablePicture> FindUnreadablePictures(const TSlideshow& doc) {
+    std::vector<UnreadablePicture> found;
+    int32_t index = 0;
+    for (const TPictureEntry& entry : doc.Pictures()) {
+        PictureTrouble trouble{};
+        if (!CheckPicture(entry.FileName, entry.Turn, trouble)) {
+            found.push_back({index, entry.FileName, trouble});
+        }
+        ++index;
+    }
+    return found;
+}
+
+std::string FileNameOf(const std::string& path) {
+    size_t start = path.size();
+    while (start > 0 && !IsSeparator(path[start - 1])) {
+        --start;
+    }
+    return path.substr(start);
+}
+
+std::string NameListText(const std::vector<std::string>& names, size_t shown) {
+    shown = std::max<size_t>(shown, 1);
+    const size_t listed = names.size() > shown ? shown : names.size();
+    std::string text;
+    for (size_t i = 0; i < listed; ++i) {
+        const bool last = i + 1 == listed && listed == names.size();
+        text += i == 0 ? "" : (last ? " and " : ", ");
+        text += names[i];
+    }
+    if (listed < names.size()) {
+        text += " and " + std::to_string(names.size() - listed) + " more";
+    }
+    return text;
+}
+
+std::vector<std::string> FileNamesOf(const std::vector<UnreadablePicture>& pictures) {
+    std::vector<std::string> names;
+    for (const UnreadablePicture& picture : pictures) {
+        names.push_back(FileNameOf(picture.FileName));
+    }
+    return names;
+}
+
+bool PictureFileReads(const std::string& path) {
+    PictureTrouble trouble{};
+    return CheckPicture(path, 0, trouble);
+}
+
+std::vector<Relocation> RelocateLikeOne(const std::string& oldPath, const std::string& newPath,
+                                        const std::vector<std::string>& missing,
+                                        const PictureReads& reads) {
+    const std::string oldFolder = FolderOf(oldPath);
+    const std::string newFolder = FolderOf(newPath);
+    std::vector<Relocation> found;
+    for (const std::string& path : missing) {
+        const std::string below = BelowFolder(path, oldFolder);
+        std::vector<std::string> candidates;
+        if (!below.empty()) {
+            candidates.push_back(JoinTo(newFolder, below));
+        }
+        candidates.push_back(newFolder + FileNameOf(path));
+        for (const std::string& candidate : candidates) {
+            if (!SamePathText(candidate, path) && reads(candidate)) {
+                found.push_back({path, candidate});
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+bool SamePathText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldedPathChar(a[i]) != FoldedPathChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace pictavia
