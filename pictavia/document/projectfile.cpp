@@ -83,37 +83,6 @@ void PutSettings(std::string& bytes, const TShowSettings& s) {
     bytes += char(s.FullScreen ? 1 : 0);
 }
 
-// Writes bytes to a new file and moves it over path. A link is saved through
-// to its target, and a file this user could not write is not replaced.
-// Returns the message of the failure, or null.
-const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
-    const std::string target = lumaro::FollowLinks(path);
-    if (lumaro::IsDeviceOrPipe(target)) {
-        return kNotAFileText;
-    }
-    if (!lumaro::MayReplace(target)) {
-        return kCreateErrorText;
-    }
-    lumaro::RemoveAbandonedSideFiles(target, kSavingTag);
-    // A new file for this save alone, so a failed save cannot touch the old one;
-    // it is as private as the old one from its first byte.
-    std::string side;
-    lumaro::FilePtr file(
-        lumaro::CreateSideFile(target, kSavingTag, side, lumaro::SideAccess::AsOriginal));
-    if (file == nullptr) {
-        return kCreateErrorText;
-    }
-    lumaro::HoldSideFile(file.get());
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                         FlushToDisk(file.get());
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed || !ReplaceFileWith(side, target)) {
-        lumaro::RemoveFile(side);
-        return kSaveFailedText;
-    }
-    return nullptr;
-}
-
 // Reads little-endian fields from the file's bytes, never past their end.
 class BoundedReader {
   public:
@@ -312,6 +281,34 @@ std::string ProjectFileBytes(TSlideshow& doc) {
         bytes += char(doc.Settings.KeepPhotos ? kKeepPhotosBit : 0);
     }
     return bytes;
+}
+
+const char* WriteAndReplace(const std::string& bytes, const std::string& path) {
+    const std::string target = lumaro::FollowLinks(path);
+    if (lumaro::IsDeviceOrPipe(target)) {
+        return kNotAFileText;
+    }
+    if (!lumaro::MayReplace(target)) {
+        return kCreateErrorText;
+    }
+    lumaro::RemoveAbandonedSideFiles(target, kSavingTag);
+    // A new file for this save alone, so a failed save cannot touch the old one;
+    // it is as private as the old one from its first byte.
+    std::string side;
+    lumaro::FilePtr file(
+        lumaro::CreateSideFile(target, kSavingTag, side, lumaro::SideAccess::AsOriginal));
+    if (file == nullptr) {
+        return kCreateErrorText;
+    }
+    lumaro::HoldSideFile(file.get());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
+                         FlushToDisk(file.get());
+    const bool closed = std::fclose(file.release()) == 0;
+    if (!written || !closed || !ReplaceFileWith(side, target)) {
+        lumaro::RemoveFile(side);
+        return kSaveFailedText;
+    }
+    return nullptr;
 }
 
 bool WriteProjectFile(TSlideshow& doc, const std::string& path, MessageSink& sink) {
