@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/projecttext.h"
 #include "lumaro/system.h"
 
 namespace pictavia {
@@ -12,11 +13,42 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-char FoldedPathChar(char c) {
-    if (IsSeparator(c)) {
-        return '/';
+// A character as Windows' file names compare it: upper case for the letters of
+// the Latin, Greek and Cyrillic alphabets (what its case table maps there for
+// file names), '/' as '\\'.
+char32_t FoldedPathCharacter(char32_t c) {
+    if (c == '/') {
+        return '\\';
     }
-    return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+    const bool latin = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+    if (latin || (c >= 0x3B1 && c <= 0x3CB && c != 0x3C2) || (c >= 0x430 && c <= 0x44F)) {
+        return c - 0x20;
+    }
+    if (c >= 0x450 && c <= 0x45F) {
+        return c - 0x50;
+    }
+    // Greek vowels with tonos.
+    if (c == 0x3AC || c == 0x3CC) {
+        return c == 0x3AC ? 0x386 : 0x38C;
+    }
+    if ((c >= 0x3AD && c <= 0x3AF) || c == 0x3CD || c == 0x3CE) {
+        return c - (c <= 0x3AF ? 0x25 : 0x3F);
+    }
+    const bool pairs = (c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177) ||
+                       (c >= 0x460 && c <= 0x4BF) || (c >= 0x4D0 && c <= 0x52F);
+    if (pairs && c % 2 == 1) {
+        return c - 1;
+    }
+    const bool oddPairs = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
+    return oddPairs && c % 2 == 0 ? c - 1 : (c == 0xFF ? char32_t(0x178) : c);
+}
+
+std::u32string FoldedPath(const std::string& path) {
+    std::u32string folded = DecodeUtf8(path);
+    for (char32_t& c : folded) {
+        c = FoldedPathCharacter(c);
+    }
+    return folded;
 }
 
 // The folder part of a path, with its final separator ("" when it has none).
@@ -168,15 +200,11 @@ std::vector<Relocation> RelocateLikeOne(const std::string& oldPath, const std::s
 }
 
 bool SamePathText(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) {
-        return false;
+    // Broken UTF-8 would decode to the same U+FFFD for different bytes.
+    if (!IsUtf8(a) || !IsUtf8(b)) {
+        return a == b;
     }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldedPathChar(a[i]) != FoldedPathChar(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return FoldedPath(a) == FoldedPath(b);
 }
 
 }  // namespace pictavia

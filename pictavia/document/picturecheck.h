@@ -77,8 +77,9 @@ std::vector<Relocation> RelocateLikeOne(const std::string& oldPath, const std::s
                                         const std::vector<std::string>& missing,
                                         const PictureReads& reads = PictureFileReads);
 
-// True when the two paths name the same file as Windows compares names: ASCII
-// letters case-insensitive, '/' and '\' alike.
+// True when the two paths name the same file as Windows compares names: the
+// letters of the Latin, Greek and Cyrillic alphabets case-insensitive, '/' and
+// '\' alike.
 bool SamePathText(const std::string& a, const std::string& b);
 
 }  // namespace pictavia

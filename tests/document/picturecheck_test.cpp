@@ -157,6 +157,9 @@ TEST(PictureCheck, RelocationReadsRealFiles) {
 
 TEST(PictureCheck, PathsCompareAsWindowsComparesThem) {
     EXPECT_TRUE(pictavia::SamePathText("C:\\Pics\\A.JPG", "c:/pics/a.jpg"));
+    EXPECT_TRUE(pictavia::SamePathText("C:\\Äpfel\\Ницца.jpg", "c:\\äPFEL\\ницца.JPG"));
+    EXPECT_TRUE(pictavia::SamePathText("C:\\Łódź\\Ωμέγα.jpg", "C:\\łÓDŹ\\ωΜΈΓΑ.jpg"));
+    EXPECT_FALSE(pictavia::SamePathText("C:\\Pics\\\xE4.jpg", "C:\\Pics\\\xC4.jpg"));
     EXPECT_FALSE(pictavia::SamePathText("C:\\Pics\\a.jpg", "C:\\Pics\\a.jpeg"));
     EXPECT_FALSE(pictavia::SamePathText("C:\\Pics\\a.jpg", "C:\\Pics\\b.jpg"));
 }
