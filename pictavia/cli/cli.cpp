@@ -124,7 +124,7 @@ const std::map<std::string, std::string>& CommandHelp() {
          "An output name ending in .html or .htm (or --html) writes the slideshow as one\n"
          "web page instead, pictures included, that plays in any current browser.\n"
          "A picture that cannot be read becomes a black placeholder and gets one line\n"
-         "on stderr.\n"
+         "on stderr; a last line names them all (the first few and how many more).\n"
          "  --open          open the finished file in the default viewer\n"
          "  --html          write the web page whatever the output name\n"
          "  --strict        when a picture cannot be read: exit 1 and leave OUT.pdf as it was\n"

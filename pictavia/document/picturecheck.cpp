@@ -13,9 +13,10 @@ bool IsSeparator(char c) {
     return c == '/' || c == '\\';
 }
 
-// A character as Windows' file names compare it: upper case for the letters of
-// the Latin, Greek and Cyrillic alphabets (what its case table maps there for
-// file names), '/' as '\\'.
+// A character as Windows' file names compare it, as far as the alphabets of
+// Europe go: upper case for the letters of Latin-1, Latin Extended-A, Greek and
+// Cyrillic (the part of its case table such names use); every other character
+// compares as it is written. '/' as '\\'.
 char32_t FoldedPathCharacter(char32_t c) {
     if (c == '/') {
         return '\\';
