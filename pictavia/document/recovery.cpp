@@ -138,6 +138,9 @@ bool RecoveryStore::Write(TSlideshow& doc, const std::string& projectPath) {
             return false;
         }
     }
+    // The user's application data may not hold the folder yet.
+    std::error_code error;
+    std::filesystem::create_directories(PathOf(folder_), error);
     QuietSink quiet;
     written_ = WriteProjectFile(doc, CopyPath(), quiet) &&
                WriteAndReplace(OwnerText(owner_, projectPath), OwnerPath()) == nullptr;

@@ -33,8 +33,9 @@ struct RecoveryCopy {
 
 class RecoveryStore {
   public:
-    // folder: an existing folder for the copies (the user's local application
-    // data); owner: this editor's process id.
+    // folder: the copies' folder (in the user's local application data), made
+    // at the first Write when missing; owner: this editor's process id;
+    // runs: lumaro::ProcessRuns, or a test's stand-in.
     RecoveryStore(std::string folder, int64_t owner, ProcessRunsCheck runs);
 
     // Writes this editor's copy of doc, whose own file is projectPath (empty

@@ -41,8 +41,9 @@ std::string FirstPicture(const pictavia::RecoveryCopy& copy) {
 TEST(Recovery, TwoEditorsKeepTheirOwnCopies) {
     const fs::path folder = testfiles::ScratchFolder();
     Running running{{101, 202}};
-    RecoveryStore first(folder.string(), 101, running.Check());
-    RecoveryStore second(folder.string(), 202, running.Check());
+    const fs::path copies = folder / "made" / "at the first write";
+    RecoveryStore first(copies.string(), 101, running.Check());
+    RecoveryStore second(copies.string(), 202, running.Check());
     TSlideshow one, two;
     Fill(one, "C:\\one.jpg");
     Fill(two, "C:\\two.jpg");
@@ -50,7 +51,7 @@ TEST(Recovery, TwoEditorsKeepTheirOwnCopies) {
     ASSERT_TRUE(second.Write(two, ""));
     EXPECT_NE(first.CopyPath(), second.CopyPath());
     // A running editor's copy is never offered, not even to another one.
-    EXPECT_TRUE(RecoveryStore(folder.string(), 303, running.Check()).FindOrphans().empty());
+    EXPECT_TRUE(RecoveryStore(copies.string(), 303, running.Check()).FindOrphans().empty());
 
     // The copy holds the bytes a save writes.
     EXPECT_EQ(testfiles::ReadBytes(first.CopyPath()), pictavia::ProjectFileBytes(one));
