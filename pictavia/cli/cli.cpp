@@ -9,6 +9,7 @@
 #include "cli/music.h"
 #include "cli/platform.h"
 #include "cli/projectlock.h"
+#include "document/picturecheck.h"
 #include "document/projectfile.h"
 #include "document/projecttext.h"
 #include "editorcore/edits.h"
@@ -125,7 +126,7 @@ const std::map<std::string, std::string>& CommandHelp() {
          "An output name ending in .html or .htm (or --html) writes the slideshow as one\n"
          "web page instead, pictures included, that plays in any current browser.\n"
          "A picture that cannot be read becomes a black placeholder and gets one line\n"
-         "on stderr.\n"
+         "on stderr; a last line names them all (the first few and how many more).\n"
          "  --open          open the finished file in the default viewer\n"
          "  --html          write the web page whatever the output name\n"
          "  --strict        when a picture cannot be read: exit 1 and leave OUT.pdf as it was\n"
@@ -196,7 +197,7 @@ class CliExportHost : public pdfexport::ExportHost {
         Complain(env_, fileName,
                  "picture " + std::to_string(n) +
                      " cannot be read and is a black placeholder in the PDF");
-        ++unreadable_;
+        unreadable_.push_back(pictavia::FileNameOf(fileName));
     }
     void CaptionFontsMissing() override {
         Complain(env_, pdfPath_,
@@ -226,12 +227,17 @@ class CliExportHost : public pdfexport::ExportHost {
         Complain(env_, pdfPath_,
                  "warning: " + pdfexport::UndrawableCharactersText(n, fileName, characters));
     }
-    int32_t Unreadable() const { return unreadable_; }
+    // "2 picture(s) could not be read (a.jpg and b.jpg)"
+    std::string UnreadableText() const {
+        return std::to_string(unreadable_.size()) + " picture(s) could not be read (" +
+               pictavia::NameListText(unreadable_) + ")";
+    }
+    bool AnyUnreadable() const { return !unreadable_.empty(); }
 
   private:
     Environment& env_;
     std::string pdfPath_;
-    int32_t unreadable_ = 0;
+    std::vector<std::string> unreadable_;  // file names, in slide order
 };
 
 // path is the file written; messages name the project as it was given.
@@ -385,12 +391,14 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
     const auto result = pdfexport::Export(kind, doc, options, pdf, host);
     if (result == pdfexport::ExportResult::Refused) {
         Complain(env, pdf,
-                 "not written: " + std::to_string(host.Unreadable()) +
-                     " picture(s) could not be read; the file is left as it was");
+                 "not written: " + host.UnreadableText() + "; the file is left as it was");
         return kExitError;
     }
     if (result != pdfexport::ExportResult::Done) {
         return kExitError;
+    }
+    if (host.AnyUnreadable()) {
+        Complain(env, pdf, "written; " + host.UnreadableText() + " and are black placeholders");
     }
     // Viewers open a PDF that does not ask for full screen as a document and
     // play it only when the reader starts the presentation.

@@ -87,8 +87,8 @@ void PutSettings(std::string& bytes, const TShowSettings& s) {
     bytes += char(s.FullScreen ? 1 : 0);
 }
 
-// Writes bytes to a new file and moves it over path. A link is saved through
-// to its target, and a file this user could not write is not replaced.
+}  // namespace
+
 ProjectProblem WriteAndReplace(const std::string& bytes, const std::string& path) {
     const std::string target = lumaro::FollowLinks(path);
     if (lumaro::IsDeviceOrPipe(target)) {
@@ -116,6 +116,8 @@ ProjectProblem WriteAndReplace(const std::string& bytes, const std::string& path
     }
     return ProjectProblem::None;
 }
+
+namespace {
 
 // A length-prefixed string; the length must fit in what is left of the file.
 bool ReadString(lumaro::ByteReader& in, std::string& text) {

@@ -93,6 +93,11 @@ bool ProjectKeepsName(std::string_view name);
 // every name and caption and no picture is turned, else the extended form.
 std::string ProjectFileBytes(TSlideshow& doc);
 
+// Writes bytes to a new file beside path and moves it over path in one step,
+// as a save does. A link is written through to its target, and a file this
+// user could not write is not replaced.
+ProjectProblem WriteAndReplace(const std::string& bytes, const std::string& path);
+
 // Writes the document beside path and then replaces path in one step, so a
 // failure leaves any previous file untouched; the file keeps its owner, group
 // and mode (its ACL on Windows), and the leftovers of a save that was killed

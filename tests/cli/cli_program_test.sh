@@ -166,13 +166,17 @@ check "every unreadable picture named" 1 "$cli" new fresh.pdi notes.txt red.png 
 [ "$(lines_of_err)" = 3 ] && [ ! -e fresh.pdi ] && pass || fail "three lines and no project"
 check "--allow-unreadable" 0 "$cli" new fresh.pdi --allow-unreadable notes.txt short.png folder.jpg
 
-# Export: each unreadable picture is reported; --strict keeps no file.
+# Export: each unreadable picture is reported, then all of them by name in one
+# line; --strict keeps no file.
 check "export with unreadable pictures" 0 "$cli" export fresh.pdi fresh.pdf
-[ "$(lines_of_err)" = 3 ] && grep -q "^pictavia-cli: $PWD/short.png: picture 2 " err.txt && pass \
-  || fail "one line per unreadable picture"
+[ "$(lines_of_err)" = 4 ] && grep -q "^pictavia-cli: $PWD/short.png: picture 2 " err.txt \
+  && grep -qx "pictavia-cli: fresh.pdf: written; 3 picture(s) could not be read (notes.txt, short.png and folder.jpg) and are black placeholders" err.txt \
+  && pass || fail "one line per unreadable picture and one naming them all"
 check "qpdf accepts the placeholders" 0 qpdf --check fresh.pdf
 check "export --strict" 1 "$cli" export --strict fresh.pdi strict.pdf
-[ ! -e strict.pdf ] && [ "$(lines_of_err)" = 4 ] && pass || fail "--strict leaves no PDF"
+[ ! -e strict.pdf ] && [ "$(lines_of_err)" = 4 ] \
+  && grep -qx "pictavia-cli: strict.pdf: not written: 3 picture(s) could not be read (notes.txt, short.png and folder.jpg); the file is left as it was" err.txt \
+  && pass || fail "--strict leaves no PDF and names the pictures"
 check "export --strict of readable pictures" 0 "$cli" export --strict show.pdi strict.pdf
 [ -s strict.pdf ] && [ ! -s err.txt ] && pass || fail "--strict keeps a good PDF"
 

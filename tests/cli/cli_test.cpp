@@ -677,3 +677,60 @@ TEST_F(Cli, ExportOnAFullDiskExitsOneNamingTheFile) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// A project of a.jpg and then the pictures named, each a file that is no picture.
+std::string WithUnreadable(const fs::path& folder, const std::string& a,
+                           const std::vector<std::string>& names) {
+    const std::string project = (folder / "broken.pdi").string();
+    std::vector<std::string> args = {"new", project, "--allow-unreadable", a};
+    for (const std::string& name : names) {
+        testfiles::WriteBytes(folder / name, "not a picture");
+        args.push_back((folder / name).string());
+    }
+    EXPECT_EQ(RunCli(args).code, 0);
+    return project;
+}
+
+TEST_F(Cli, ExportNamesTheUnreadablePicturesOnceAtTheEnd) {
+    struct Row {
+        std::vector<std::string> names;
+        std::string list;
+    };
+    const std::vector<Row> rows = {
+        {{"gone.jpg"}, "1 picture(s) could not be read (gone.jpg)"},
+        {{"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"},
+         "5 picture(s) could not be read (p1.jpg, p2.jpg, p3.jpg and 2 more)"},
+    };
+    for (const Row& row : rows) {
+        const std::string broken = WithUnreadable(folder, a, row.names);
+        const std::string pdf = (folder / "out.pdf").string();
+        const Result r = RunCli({"export", broken, pdf});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(fs::exists(pdf));
+        EXPECT_NE(r.err.find("pictavia-cli: " + pdf + ": written; " + row.list +
+                             " and are black placeholders\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(Lines(r.err), row.names.size() + 1) << r.err;
+
+        const std::string strictPdf = (folder / "strict.pdf").string();
+        const Result strict = RunCli({"export", broken, strictPdf, "--strict"});
+        EXPECT_EQ(strict.code, 1);
+        EXPECT_FALSE(fs::exists(strictPdf));
+        EXPECT_NE(strict.err.find("pictavia-cli: " + strictPdf + ": not written: " + row.list +
+                                  "; the file is left as it was\n"),
+                  std::string::npos)
+            << strict.err;
+    }
+}
+
+TEST_F(Cli, ExportOfReadablePicturesNamesNone) {
+    ASSERT_EQ(RunCli({"new", project, a, b}).code, 0);
+    const Result r = RunCli({"export", project, (folder / "out.pdf").string()});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err.find("could not be read"), std::string::npos) << r.err;
+}
+
+}  // namespace

@@ -43,7 +43,7 @@ strict() {  # strict DESTINATION: exit 1, the true message, nothing else
   timeout 20 "$cli" export show.pdi "$1" --strict >out.txt 2>err.txt
   local status=$?
   [ "$status" = 1 ] || fail "$1: exit $status, expected 1"
-  grep -qx "pictavia-cli: $1: not written: 1 picture(s) could not be read; the file is left as it was" err.txt \
+  grep -qx "pictavia-cli: $1: not written: 1 picture(s) could not be read (broken.jpg); the file is left as it was" err.txt \
     || fail "$1: the message"
 }
 for destination in file.pdf link.pdf pipe.pdf device.pdf new.pdf; do
