@@ -6,11 +6,12 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
+#include <stop_token>
 #include <utility>
 
 #include "bildkit/bildkit.h"
 #include "display/playcaption.h"
+#include "lumaro/worker.h"
 #include "winui/handles.h"
 #include "winui/windowproc.h"
 
@@ -102,8 +103,9 @@ struct TPlayWindow::Window : winui::TWindowObject {
     static bool IsReady(const void* self, int32_t picture);
 
     // ---- the worker's thread
-    void MakeSlides();
-    PageOnScreen ReadPageShape();
+    void MakeSlides(const std::stop_token& stop);
+    PageOnScreen ReadPageShape(const std::stop_token& stop);
+    void WakeToStop();
     int32_t TurnOf(size_t index) const;
     bildkit::DibOwner OpenPicture(size_t index, int cellWidth, int cellHeight) const;
     Slide MakeSlide(int32_t picture, const PageOnScreen& screen);
@@ -131,8 +133,7 @@ struct TPlayWindow::Window : winui::TWindowObject {
     std::vector<int32_t> Wanted;  // most urgent first
     std::set<int32_t> Delivered;  // made and handed to the window, not dropped since
     std::map<int32_t, std::vector<std::string>> CaptionLinesDrawn;
-    bool Stopping = false;
-    std::thread Worker;  // last: starts when everything it uses exists
+    lumaro::TWorker Worker{Mailbox.Poster()};  // last: gone before anything its job uses
 };
 
 TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> ended)
@@ -168,7 +169,7 @@ TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> end
     }
     Mailbox.SetWindow(Wnd);
     AskForWantedSlides();
-    Worker = std::thread([this] { MakeSlides(); });
+    Worker.Start([this](std::stop_token stop) { MakeSlides(stop); }, [this] { WakeToStop(); });
     ShowWindow(Wnd, SW_SHOW);
     SetForegroundWindow(Wnd);
     SetFocus(Wnd);
@@ -177,14 +178,8 @@ TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> end
 }
 
 TPlayWindow::Window::~Window() {
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        Stopping = true;
-    }
-    Wake.notify_all();
-    if (Worker.joinable()) {
-        Worker.join();
-    }
+    Worker.Cancel();
+    Worker.Join();
     Mailbox.SetWindow(nullptr);
     Mailbox.Clear();
     if (Wnd != nullptr) {
@@ -346,14 +341,14 @@ void TPlayWindow::Window::AskForWantedSlides() {
 
 // ---- the worker ------------------------------------------------------------------
 
-void TPlayWindow::Window::MakeSlides() {
-    const PageOnScreen screen = ReadPageShape();
+void TPlayWindow::Window::MakeSlides(const std::stop_token& stop) {
+    const PageOnScreen screen = ReadPageShape(stop);
     for (;;) {
         int32_t picture = 0;
         {
             std::unique_lock<std::mutex> guard(Lock);
-            Wake.wait(guard, [this, &picture] {
-                if (Stopping) {
+            Wake.wait(guard, [this, &stop, &picture] {
+                if (stop.stop_requested()) {
                     return true;
                 }
                 for (const int32_t wanted : Wanted) {
@@ -364,14 +359,14 @@ void TPlayWindow::Window::MakeSlides() {
                 }
                 return false;
             });
-            if (Stopping) {
+            if (stop.stop_requested()) {
                 return;
             }
             Delivered.insert(picture);
         }
         // A slide without pixels (no memory for it) shows the background.
         auto slide = std::make_shared<Slide>(MakeSlide(picture, screen));
-        Mailbox.Post([this, picture, slide] {
+        Worker.Post([this, picture, slide] {
             std::lock_guard<std::mutex> guard(Lock);
             if (Delivered.count(picture) != 0) {
                 Ready[picture] = slide;
@@ -380,17 +375,16 @@ void TPlayWindow::Window::MakeSlides() {
     }
 }
 
+void TPlayWindow::Window::WakeToStop() {
+    std::lock_guard<std::mutex> guard(Lock);
+    Wake.notify_all();
+}
+
 // The page's shape needs every picture's shape: its header tells it, so no
 // picture is decoded before picture 1 is drawn.
-PageOnScreen TPlayWindow::Window::ReadPageShape() {
+PageOnScreen TPlayWindow::Window::ReadPageShape(const std::stop_token& stop) {
     std::vector<PictureSize> sizes;
-    while (sizes.size() < Show.Files.size()) {
-        {
-            std::lock_guard<std::mutex> guard(Lock);
-            if (Stopping) {
-                break;
-            }
-        }
+    while (sizes.size() < Show.Files.size() && !stop.stop_requested()) {
         const size_t index = sizes.size();
         const bildkit::PictureFacts facts =
             bildkit::ReadPictureFacts(Show.Files[index].c_str(), TurnOf(index));
