@@ -6,11 +6,12 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <thread>
+#include <stop_token>
 #include <utility>
 
 #include "bildkit/bildkit.h"
 #include "compositor/slidecompositor.h"
+#include "lumaro/worker.h"
 #include "winui/handles.h"
 #include "winui/windowproc.h"
 
@@ -102,8 +103,9 @@ struct TPlayWindow::Window : winui::TWindowObject {
     static bool IsReady(const void* self, int32_t picture);
 
     // ---- the worker's thread
-    void MakeSlides();
-    bool ReadShownSizes(std::vector<PictureSize>& sizes);
+    void MakeSlides(const std::stop_token& stop);
+    bool ReadShownSizes(const std::stop_token& stop, std::vector<PictureSize>& sizes);
+    void WakeToStop();
     Slide MakeSlide(int32_t picture, SlideCompositor& compositor);
 
     const PlayShow Show;
@@ -128,8 +130,7 @@ struct TPlayWindow::Window : winui::TWindowObject {
     std::vector<int32_t> Wanted;  // most urgent first
     std::set<int32_t> Delivered;  // made and handed to the window, not dropped since
     std::map<int32_t, std::vector<std::string>> CaptionLinesDrawn;
-    bool Stopping = false;
-    std::thread Worker;  // last: starts when everything it uses exists
+    lumaro::TWorker Worker{Mailbox.Poster()};  // last: gone before anything its job uses
 };
 
 TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> ended)
@@ -165,7 +166,7 @@ TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> end
     }
     Mailbox.SetWindow(Wnd);
     AskForWantedSlides();
-    Worker = std::thread([this] { MakeSlides(); });
+    Worker.Start([this](std::stop_token stop) { MakeSlides(stop); }, [this] { WakeToStop(); });
     ShowWindow(Wnd, SW_SHOW);
     SetForegroundWindow(Wnd);
     SetFocus(Wnd);
@@ -174,14 +175,8 @@ TPlayWindow::Window::Window(PlayShow show, HWND owner, std::function<void()> end
 }
 
 TPlayWindow::Window::~Window() {
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        Stopping = true;
-    }
-    Wake.notify_all();
-    if (Worker.joinable()) {
-        Worker.join();
-    }
+    Worker.Cancel();
+    Worker.Join();
     Mailbox.SetWindow(nullptr);
     Mailbox.Clear();
     if (Wnd != nullptr) {
@@ -343,9 +338,9 @@ void TPlayWindow::Window::AskForWantedSlides() {
 
 // ---- the worker ------------------------------------------------------------------
 
-void TPlayWindow::Window::MakeSlides() {
+void TPlayWindow::Window::MakeSlides(const std::stop_token& stop) {
     std::vector<PictureSize> sizes;
-    if (!ReadShownSizes(sizes)) {
+    if (!ReadShownSizes(stop, sizes)) {
         return;
     }
     // The same compositor as the video's, at the screen's size.
@@ -354,8 +349,8 @@ void TPlayWindow::Window::MakeSlides() {
         int32_t picture = 0;
         {
             std::unique_lock<std::mutex> guard(Lock);
-            Wake.wait(guard, [this, &picture] {
-                if (Stopping) {
+            Wake.wait(guard, [this, &stop, &picture] {
+                if (stop.stop_requested()) {
                     return true;
                 }
                 for (const int32_t wanted : Wanted) {
@@ -366,14 +361,14 @@ void TPlayWindow::Window::MakeSlides() {
                 }
                 return false;
             });
-            if (Stopping) {
+            if (stop.stop_requested()) {
                 return;
             }
             Delivered.insert(picture);
         }
         // A slide without pixels (no memory for it) shows the background.
         auto slide = std::make_shared<Slide>(MakeSlide(picture, compositor));
-        Mailbox.Post([this, picture, slide] {
+        Worker.Post([this, picture, slide] {
             std::lock_guard<std::mutex> guard(Lock);
             if (Delivered.count(picture) != 0) {
                 Ready[picture] = slide;
@@ -384,17 +379,20 @@ void TPlayWindow::Window::MakeSlides() {
 
 // The page's shape needs every picture's shape: its header tells it, so no
 // picture is decoded before picture 1 is drawn. False when Play is left meanwhile.
-bool TPlayWindow::Window::ReadShownSizes(std::vector<PictureSize>& sizes) {
+bool TPlayWindow::Window::ReadShownSizes(const std::stop_token& stop,
+                                         std::vector<PictureSize>& sizes) {
     while (sizes.size() < Content.Files.size()) {
-        {
-            std::lock_guard<std::mutex> guard(Lock);
-            if (Stopping) {
-                return false;
-            }
+        if (stop.stop_requested()) {
+            return false;
         }
         sizes.push_back(ShownSize(Content, sizes.size()));
     }
     return true;
+}
+
+void TPlayWindow::Window::WakeToStop() {
+    std::lock_guard<std::mutex> guard(Lock);
+    Wake.notify_all();
 }
 
 // The compositor's slide in the window's 32-bit pixels; its caption's lines

@@ -242,7 +242,7 @@ class TMainForm : public winui::TWindowObject {
     bool QuitOnDestroy = false;           // the program's main window ends the message loop
     bool KeepPlacement = false;           // the program's main window: its place is saved
     // The pictures' headers, for the picture-size choices.
-    TExportSizes ExportSizes{[this] { Mailbox.Post([this] { ExportSizesRead(); }); }};
+    TExportSizes ExportSizes{Mailbox.Poster(), [this] { ExportSizesRead(); }};
     TBigFileQuestion BigFileQuestion;  // asked before an export too big for e-mail
 
     // ---- controls

@@ -116,11 +116,10 @@ void TMainForm::SavePDFBtnClick() {
     SetProStatus(0);
     StatusBar1.SetPanelText(
         0, std::string("Writing ") + KindName(*kind) + ": " + FileNameOf(PdfFileName));
-    TExportJob::Reports reports{
-        [this](int percent) { Mailbox.Post([this, percent] { SetProStatus(percent); }); },
-        [this] { Mailbox.Post([this] { ExportFinished(); }); }};
-    Export = std::make_unique<TExportJob>(Wnd, std::move(reports), CopyForExport(Doc), PdfFileName,
-                                          *kind, options);
+    TExportJob::Reports reports{[this](int percent) { SetProStatus(percent); },
+                                [this] { ExportFinished(); }};
+    Export = std::make_unique<TExportJob>(Wnd, Mailbox.Poster(), std::move(reports),
+                                          CopyForExport(Doc), PdfFileName, *kind, options);
     UpdateCommands();
 }
 

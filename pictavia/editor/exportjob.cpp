@@ -17,7 +17,8 @@ void LowerThisThread() {
 // ever posted to, so the thread never waits for it.
 class TExportJob::Host : public pdfexport::ExportHost {
   public:
-    Host(TExportJob& job, HWND owner) : Job(job), Owner(owner) {}
+    Host(TExportJob& job, HWND owner, const std::stop_token& stop)
+        : Job(job), Owner(owner), Stop(stop) {}
     void ShowError(const pdfexport::ExportError& error) override {
         Job.Error = pdfexport::ErrorText(error);
     }
@@ -30,14 +31,17 @@ class TExportJob::Host : public pdfexport::ExportHost {
     void Progress(int32_t n, int32_t count, const std::string&) override {
         PostPercent(count > 0 ? int(int64_t(n - 1) * 100 / count) : 0);
     }
-    bool Cancelled() override { return Job.CancelWanted; }
+    bool Cancelled() override { return Stop.stop_requested(); }
     void* OwnerWindow() override { return Owner; }
     void HelperThreadStarted() override { LowerThisThread(); }
-    void PostPercent(int percent) const { Job.Tell.Progress(percent); }
+    void PostPercent(int percent) const {
+        Job.Worker.Post([progress = Job.Tell.Progress, percent] { progress(percent); });
+    }
 
   private:
     TExportJob& Job;
     HWND Owner;
+    const std::stop_token& Stop;
 };
 
 std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc) {
@@ -49,15 +53,17 @@ std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc) {
     return copy;
 }
 
-TExportJob::TExportJob(HWND owner, Reports reports, std::unique_ptr<TSlideshow> doc,
-                       std::string pdfPath, ExportKind kind,
+TExportJob::TExportJob(HWND owner, lumaro::Poster post, Reports reports,
+                       std::unique_ptr<TSlideshow> doc, std::string pdfPath, ExportKind kind,
                        const pdfexport::ExportOptions& options)
     : Doc(std::move(doc)),
       Path(std::move(pdfPath)),
       WhatKind(kind),
       Options(options),
       Tell(std::move(reports)),
-      Worker([this, owner] { Run(owner); }) {}
+      Worker(std::move(post)) {
+    Worker.Start([this, owner](std::stop_token stop) { Run(owner, stop); });
+}
 
 TExportJob::~TExportJob() {
     Cancel();
@@ -65,14 +71,12 @@ TExportJob::~TExportJob() {
 }
 
 void TExportJob::Wait() {
-    if (Worker.joinable()) {
-        Worker.join();
-    }
+    Worker.Join();
 }
 
-void TExportJob::Run(HWND owner) {
+void TExportJob::Run(HWND owner, const std::stop_token& stop) {
     LowerThisThread();
-    Host host(*this, owner);
+    Host host(*this, owner, stop);
     try {
         Result = pdfexport::Export(WhatKind, *Doc, Options, Path, host);
         if (Result == pdfexport::ExportResult::Done) {
@@ -83,7 +87,7 @@ void TExportJob::Run(HWND owner) {
         Result = pdfexport::ExportResult::WriteFailed;
         Error = error.what();
     }
-    Tell.Finished();
+    Worker.Post(Tell.Finished);
 }
 
 }  // namespace pictavia

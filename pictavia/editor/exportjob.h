@@ -5,14 +5,14 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "document/slideshow.h"
+#include "lumaro/worker.h"
 #include "pdfexport/export.h"
 
 namespace pictavia {
@@ -24,21 +24,21 @@ std::unique_ptr<TSlideshow> CopyForExport(const TSlideshow& doc);
 
 class TExportJob {
   public:
-    // What the thread tells the window; both run on the export's thread and must not wait.
+    // What the thread tells the window; both are posted to it and run on its thread.
     struct Reports {
         std::function<void(int percent)> Progress;  // before each picture, and 100 at the end
-        std::function<void()> Finished;             // the thread has ended
+        std::function<void()> Finished;             // the export has ended
     };
     // Starts at once; owner is the window that asked for the export.
-    TExportJob(HWND owner, Reports reports, std::unique_ptr<TSlideshow> doc, std::string pdfPath,
-               ExportKind kind, const pdfexport::ExportOptions& options);
+    TExportJob(HWND owner, lumaro::Poster post, Reports reports, std::unique_ptr<TSlideshow> doc,
+               std::string pdfPath, ExportKind kind, const pdfexport::ExportOptions& options);
     ~TExportJob();  // cancels and waits
     TExportJob(const TExportJob&) = delete;
     TExportJob& operator=(const TExportJob&) = delete;
 
     // The export stops before its next picture and removes its file.
-    void Cancel() { CancelWanted = true; }
-    bool CancelRequested() const { return CancelWanted; }
+    void Cancel() { Worker.Cancel(); }
+    bool CancelRequested() const { return Worker.CancelRequested(); }
     // Waits for the thread; after it the results below can be read.
     void Wait();
 
@@ -53,15 +53,14 @@ class TExportJob {
 
   private:
     class Host;
-    void Run(HWND owner);
+    void Run(HWND owner, const std::stop_token& stop);
 
     std::unique_ptr<TSlideshow> Doc;
     std::string Path;
     ExportKind WhatKind;
     pdfexport::ExportOptions Options;
     Reports Tell;
-    std::atomic<bool> CancelWanted{false};
-    std::thread Worker;  // last: starts when everything it uses exists
+    lumaro::TWorker Worker;  // last: gone before anything its job uses
 };
 
 }  // namespace pictavia

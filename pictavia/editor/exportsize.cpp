@@ -7,7 +7,8 @@
 
 namespace pictavia {
 
-TExportSizes::TExportSizes(std::function<void()> ready) : Ready(std::move(ready)) {}
+TExportSizes::TExportSizes(lumaro::Poster post, std::function<void()> ready)
+    : Ready(std::move(ready)), Worker(std::move(post)) {}
 
 TExportSizes::~TExportSizes() {
     Stop();
@@ -15,9 +16,8 @@ TExportSizes::~TExportSizes() {
 
 void TExportSizes::Stop() {
     ++Generation;
-    if (Worker.joinable()) {
-        Worker.join();
-    }
+    Worker.Cancel();
+    Worker.Join();
 }
 
 void TExportSizes::Request(const TSlideshow& doc, bool reread) {
@@ -31,14 +31,16 @@ void TExportSizes::Request(const TSlideshow& doc, bool reread) {
     Stop();
     Requested = files;
     TakenLatest = false;
-    Worker = std::thread(&TExportSizes::Read, this, std::move(files), Generation.load());
+    Worker.Start([this, files = std::move(files), generation = Generation.load()](
+                     std::stop_token stop) { Read(stop, files, generation); });
 }
 
-void TExportSizes::Read(std::vector<ShownFile> files, uint64_t generation) {
+void TExportSizes::Read(const std::stop_token& stop, const std::vector<ShownFile>& files,
+                        uint64_t generation) {
     std::vector<pdfexport::PictureHeader> headers;
     headers.reserve(files.size());
     for (const auto& [file, turn] : files) {
-        if (Generation != generation) {
+        if (stop.stop_requested()) {
             return;  // another list is wanted
         }
         headers.push_back(pdfexport::ReadPictureHeader(file, turn));
@@ -48,7 +50,7 @@ void TExportSizes::Read(std::vector<ShownFile> files, uint64_t generation) {
         ReadGeneration = generation;
         ReadHeaders = std::move(headers);
     }
-    Ready();
+    Worker.Post(Ready);
 }
 
 bool TExportSizes::Take() {
@@ -63,9 +65,7 @@ bool TExportSizes::Take() {
 }
 
 void TExportSizes::Wait() {
-    if (Worker.joinable()) {
-        Worker.join();
-    }
+    Worker.Join();
     Take();
 }
 

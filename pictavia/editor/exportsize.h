@@ -7,12 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <stop_token>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "editorcore/exportsize.h"
+#include "lumaro/worker.h"
 #include "pdfexport/estimate.h"
 
 namespace pictavia {
@@ -26,9 +28,8 @@ class TSlideshow;
 // of files is stopped and its headers dropped.
 class TExportSizes final : public TSizeEstimate {
   public:
-    // ready runs on the reading thread when headers are ready to be taken; it
-    // must not wait for the window.
-    explicit TExportSizes(std::function<void()> ready);
+    // ready is posted to the window when headers are ready to be taken.
+    TExportSizes(lumaro::Poster post, std::function<void()> ready);
     ~TExportSizes();  // stops the reading and waits for its thread
     TExportSizes(const TExportSizes&) = delete;
     TExportSizes& operator=(const TExportSizes&) = delete;
@@ -51,7 +52,8 @@ class TExportSizes final : public TSizeEstimate {
   private:
     // A picture's file and its turn by hand (a turned photo is not kept as it is).
     using ShownFile = std::pair<std::string, int32_t>;
-    void Read(std::vector<ShownFile> files, uint64_t generation);
+    void Read(const std::stop_token& stop, const std::vector<ShownFile>& files,
+              uint64_t generation);
 
     std::function<void()> Ready;
     std::vector<ShownFile> Requested;  // the files of the reading asked for last
@@ -59,7 +61,8 @@ class TExportSizes final : public TSizeEstimate {
     std::vector<pdfexport::PictureHeader> Headers;
     bool TakenLatest = true;
     std::atomic<uint64_t> Generation{0};  // a reading of another one stops
-    std::thread Worker;
+    // Stopped by the destructor, before what its job uses goes.
+    lumaro::TWorker Worker;
     std::mutex Lock;  // guards what follows: the reading's result
     uint64_t ReadGeneration = 0;
     std::vector<pdfexport::PictureHeader> ReadHeaders;

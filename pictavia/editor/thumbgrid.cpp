@@ -111,8 +111,7 @@ void TThumbGrid::Create(HWND page, int boxId, int keyId, HFONT font, int dpi) {
     Font = font;
     Dpi = dpi;
     CellLengths = grid::ScaledCell(winui::TScale(dpi));
-    Maker =
-        std::make_unique<TThumbnailMaker>([this] { Mailbox.Post([this] { ThumbnailsMade(); }); });
+    Maker = std::make_unique<TThumbnailMaker>(Mailbox.Poster(), [this] { ThumbnailsMade(); });
     // The hidden field that takes the keyboard for the grid lies behind the scroll box.
     KeyEdit = winui::CreateControl("EDIT", "", WS_TABSTOP | ES_READONLY, page, keyId, font);
     ScrollBox.Create(page, boxId, COLOR_APPWORKSPACE, true);

@@ -61,16 +61,19 @@ bildkit::DibOwner MakeNoThrow(const ThumbnailWish& wish) {
 
 }  // namespace
 
-TThumbnailMaker::TThumbnailMaker(std::function<void()> ready)
-    : Ready(std::move(ready)), Worker([this] { Run(); }) {}
+TThumbnailMaker::TThumbnailMaker(lumaro::Poster post, std::function<void()> ready)
+    : Ready(std::move(ready)), Worker(std::move(post)) {
+    Worker.Start([this](std::stop_token stop) { Run(stop); }, [this] { WakeToStop(); });
+}
 
 TThumbnailMaker::~TThumbnailMaker() {
-    {
-        std::lock_guard<std::mutex> guard(Lock);
-        Stopping = true;
-    }
+    Worker.Cancel();
+    Worker.Join();
+}
+
+void TThumbnailMaker::WakeToStop() {
+    std::lock_guard<std::mutex> guard(Lock);
     Wake.notify_all();
-    Worker.join();
 }
 
 bool TThumbnailMaker::Known(const ThumbnailWish& wish) const {
@@ -109,13 +112,14 @@ void TThumbnailMaker::Hold(bool held) {
     Wake.notify_all();
 }
 
-void TThumbnailMaker::Run() {
+void TThumbnailMaker::Run(const std::stop_token& stop) {
     // Where the cores are few, the window's thread comes first.
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
     std::unique_lock<std::mutex> guard(Lock);
     for (;;) {
-        Wake.wait(guard, [this] { return Stopping || (!Held && !Wanted.empty()); });
-        if (Stopping) {
+        Wake.wait(guard,
+                  [this, &stop] { return stop.stop_requested() || (!Held && !Wanted.empty()); });
+        if (stop.stop_requested()) {
             return;
         }
         Working = Wanted.front();
@@ -127,7 +131,7 @@ void TThumbnailMaker::Run() {
         Made.push_back(std::move(made));
         Working = {};
         guard.unlock();
-        Ready();
+        Worker.Post(Ready);
         guard.lock();
     }
 }

@@ -9,10 +9,11 @@
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
+#include <stop_token>
 #include <vector>
 
 #include "bildkit/bildkit.h"
+#include "lumaro/worker.h"
 
 namespace pictavia {
 
@@ -40,8 +41,8 @@ struct MadeThumbnail {
 
 class TThumbnailMaker {
   public:
-    // ready runs on the maker's thread after each thumbnail; it must not wait for the window.
-    explicit TThumbnailMaker(std::function<void()> ready);
+    // ready is posted to the window after each thumbnail.
+    TThumbnailMaker(lumaro::Poster post, std::function<void()> ready);
     ~TThumbnailMaker();  // stops and waits for the thread; what was not taken goes with it
     TThumbnailMaker(const TThumbnailMaker&) = delete;
     TThumbnailMaker& operator=(const TThumbnailMaker&) = delete;
@@ -56,8 +57,9 @@ class TThumbnailMaker {
     void Hold(bool held);
 
   private:
-    void Run();
+    void Run(const std::stop_token& stop);
     bool Known(const ThumbnailWish& wish) const;
+    void WakeToStop();
 
     mutable std::mutex Lock;
     std::condition_variable Wake;
@@ -65,9 +67,8 @@ class TThumbnailMaker {
     ThumbnailWish Working;  // no file name: nothing in the making
     std::vector<MadeThumbnail> Made;
     bool Held = false;
-    bool Stopping = false;
     std::function<void()> Ready;
-    std::thread Worker;  // last: starts when everything it uses exists
+    lumaro::TWorker Worker;  // last: gone before anything its job uses
 };
 
 }  // namespace pictavia

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "document/projecttext.h"
 #include "document/slideshow.h"
+#include "lumaro/worker.h"
 #include "pdfexport/jpegprep.h"
 #include "pdfexport/objects.h"
 #include "pdfexport/output.h"
@@ -33,25 +33,36 @@ struct ShownPicture {
 // at most one decoded picture, so no more than two are ever in memory.
 constexpr size_t kPicturesInFlight = 2;
 
-using ReadyFuture = std::future<std::unique_ptr<ReadyPicture>>;
+// A picture decoded and saved ahead on a helper of its own; ready is read after the helper's Join.
+struct PictureAhead {
+    std::unique_ptr<ReadyPicture> ready = std::make_unique<ReadyPicture>();
+    lumaro::TWorker helper;  // last: joined before ready goes
+};
 
 // Decodes and saves a picture on a thread of its own; a photo kept as it is is
 // only opened there, and decoded as any other picture when it will not keep.
-ReadyFuture MakeReadyAhead(const ShownPicture& picture, ExportHost& host, int32_t maxSide,
-                           bool keepPhotos) {
+void MakeReadyAhead(PictureAhead& ahead, const ShownPicture& picture, ExportHost& host,
+                    int32_t maxSide, bool keepPhotos) {
     // The host is asked on this thread; the helper thread only tells it that it started.
     void* const ownerWindow = host.OwnerWindow();
-    return std::async(std::launch::async, [picture, &host, ownerWindow, maxSide, keepPhotos] {
+    ReadyPicture* const ready = ahead.ready.get();
+    ahead.helper.Start([picture, ready, &host, ownerWindow, maxSide, keepPhotos](std::stop_token) {
         host.HelperThreadStarted();
-        auto ready = std::make_unique<ReadyPicture>();
         const char* name = picture.fileName.c_str();
         ready->saved =
             keepPhotos && PrepareKeptPhoto(name, picture.quarterTurns, maxSide, ready->jpeg);
         if (!ready->saved) {
             MakeReadyPicture(name, picture.quarterTurns, ownerWindow, maxSide, *ready);
         }
-        return ready;
     });
+}
+
+// The oldest picture ahead once its helper is done; what went wrong there is thrown here.
+std::unique_ptr<ReadyPicture> TakeReady(std::deque<PictureAhead>& ahead) {
+    ahead.front().helper.Join();
+    std::unique_ptr<ReadyPicture> ready = std::move(ahead.front().ready);
+    ahead.pop_front();
+    return ready;
 }
 
 // Writes the pictures in slide order on this thread, the host hearing of each
@@ -65,11 +76,12 @@ std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& tab
     for (const pictavia::TPictureEntry& entry : doc.Pictures()) {
         pictures.push_back({entry.FileName, entry.Turn});
     }
-    std::deque<ReadyFuture> ahead;
+    // A deque never moves its elements, so each helper keeps its place while it runs.
+    std::deque<PictureAhead> ahead;
     size_t started = 0;
     const auto startMore = [&] {
         for (; started < pictures.size() && ahead.size() < kPicturesInFlight; ++started) {
-            ahead.push_back(MakeReadyAhead(pictures[started], host, maxSide, keepPhotos));
+            MakeReadyAhead(ahead.emplace_back(), pictures[started], host, maxSide, keepPhotos);
         }
     };
     startMore();
@@ -81,8 +93,7 @@ std::vector<PictureImage> WritePictureObjects(CountedOutput& out, XrefTable& tab
         }
         const std::string& name = pictures[size_t(n - 1)].fileName;
         host.Progress(n, count, name);
-        const std::unique_ptr<ReadyPicture> current = ahead.front().get();
-        ahead.pop_front();
+        const std::unique_ptr<ReadyPicture> current = TakeReady(ahead);
         startMore();
         PictureImage image;
         WriteReadyPicture(out, table, *current, name.c_str(), n, host, image);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace winui {
@@ -25,6 +26,10 @@ class TMailbox {
     void SetWindow(HWND window);
     // From any thread: job runs later on the window's thread. Never waits for the window.
     void Post(std::function<void()> job);
+    // Post as a lumaro::Poster, a worker's way back; the mailbox must outlive the worker.
+    std::function<void(std::function<void()>)> Poster() {
+        return [this](std::function<void()> job) { Post(std::move(job)); };
+    }
     // On the window's thread: runs every job posted so far, in order.
     void RunPending();
     // Drops what was not run (the workers have stopped).
