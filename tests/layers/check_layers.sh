@@ -5,7 +5,7 @@
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
 #   lumaro <- bildkit <- document <- pdfexport <- editorcore <- cli
 #   lumaro <- bildkit <- document <- compositor (the show's frames)
-#   lumaro <- bildkit <- document <- videoexport <- cli
+#   lumaro <- bildkit <- document <- compositor <- videoexport <- cli
 #   lumaro <- winui <- display <- editor (display and editor also use the core;
 #   Play draws its frames with the compositor)
 #   editorcore is the editor's logic without a window, below editor and cli
@@ -18,9 +18,9 @@ declare -A allowed=(
   [document]="document bildkit lumaro"
   [pdfexport]="pdfexport document bildkit lumaro"
   [compositor]="compositor document bildkit lumaro"
-  [videoexport]="videoexport document bildkit lumaro"
+  [videoexport]="videoexport compositor document bildkit lumaro"
   [editorcore]="editorcore pdfexport document bildkit lumaro"
-  [cli]="cli editorcore videoexport pdfexport document bildkit lumaro"
+  [cli]="cli editorcore videoexport compositor pdfexport document bildkit lumaro"
   [winui]="winui lumaro"
   [display]="display winui compositor document bildkit lumaro"
   [editor]="editor editorcore display winui compositor videoexport pdfexport document bildkit lumaro"

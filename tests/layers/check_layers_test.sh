@@ -29,6 +29,8 @@ cases=(
   "pictavia/compositor/a.cpp|pdfexport/export.h|fail"
   "pictavia/compositor/captionfonts.cpp|pdfexport/captionfont.h|ok"
   "pictavia/pdfexport/a.cpp|compositor/rgbframe.h|fail"
+  "pictavia/videoexport/a.cpp|compositor/slidecompositor.h|ok"
+  "pictavia/compositor/a.cpp|videoexport/videowriter.h|fail"
   "pictavia/editorcore/a.cpp|pdfexport/estimate.h|ok"
   "pictavia/editorcore/a.cpp|document/slideshow.h|ok"
   "pictavia/editorcore/a.cpp|winui/window.h|fail"
