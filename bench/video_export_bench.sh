@@ -17,7 +17,7 @@ make_show "$cli" "$count"
 sync
 echo "$count pictures of 4000 x 3000: PDF at most 1920 pixels and MP4 video alternating"
 for round in $(seq "${ROUNDS:-2}"); do
-  "$measure" "PDF --max-size 1920 (round $round)" "'$cli' export show.pdi show.pdf --max-size 1920"
+  "$measure" "PDF --max-size 1920 (round $round)" "'$cli' export show.pdi show.pdf --max-size 1920 >/dev/null"
   "$measure" "MP4 video (round $round)" "'$cli' export show.pdi show.mp4"
 done
 echo "PDF: $(stat -c %s show.pdf) bytes"
