@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "document/projecttext.h"
 #include "editorcore/edits.h"
 #include "pdfexport/export.h"
+#include "videoexport/showvideo.h"
 
 namespace cli {
 
@@ -32,7 +34,8 @@ constexpr const char* kToolHelp =
     "  rotate PROJECT.pdi N TURN              turn picture N (left, right, 0, 90, 180, 270)\n"
     "  set PROJECT.pdi [options]              change settings of a project\n"
     "  info PROJECT.pdi [--json]              show the pictures, captions and settings\n"
-    "  export PROJECT.pdi OUT.pdf [options]   write the slideshow as a PDF file (or a web page)\n"
+    "  export PROJECT.pdi OUT.pdf [options]   write the slideshow as a PDF file (or a web page,\n"
+    "                                         or an MP4 video)\n"
     "\n"
     "'pictavia-cli COMMAND --help' describes one command.\n"
     "Exit status: 0 success, 1 error, 2 wrong usage.\n";
@@ -125,6 +128,8 @@ const std::map<std::string, std::string>& CommandHelp() {
          "holds pages with fades that today's PDF viewers play by themselves.\n"
          "An output name ending in .html or .htm (or --html) writes the slideshow as one\n"
          "web page instead, pictures included, that plays in any current browser.\n"
+         "An output name ending in .mp4 writes the show as an MP4 video (H.264, with the\n"
+         "show's music as AAC); of the options only --open and --strict apply to it.\n"
          "A picture that cannot be read becomes a black placeholder and gets one line\n"
          "on stderr; a last line names them all (the first few and how many more).\n"
          "  --open          open the finished file in the default viewer\n"
@@ -177,6 +182,28 @@ std::string ExportErrorLine(const pdfexport::ExportError& error, const std::stri
     }
 }
 
+// A line per picture while an export runs, when stderr is watched.
+void TellProgress(Environment& env, int32_t n, int32_t count, const std::string& fileName) {
+    if (env.progress) {
+        env.err << "pictavia-cli: picture " << n << " of " << count << ": " << fileName << '\n';
+        env.err.flush();
+    }
+}
+
+// "2 picture(s) could not be read (a.jpg and b.jpg)"
+std::string UnreadablePicturesText(const std::vector<std::string>& names) {
+    return std::to_string(names.size()) + " picture(s) could not be read (" +
+           pictavia::NameListText(names) + ")";
+}
+
+// file: "the PDF", "the video".
+void TellUnreadable(Environment& env, int32_t n, const std::string& fileName,
+                    const std::string& file) {
+    Complain(
+        env, fileName,
+        "picture " + std::to_string(n) + " cannot be read and is a black placeholder in " + file);
+}
+
 class CliExportHost : public pdfexport::ExportHost {
   public:
     CliExportHost(Environment& env, std::string pdfPath)
@@ -187,16 +214,10 @@ class CliExportHost : public pdfexport::ExportHost {
     // The tool decides itself once the export is over (see CommandExport).
     void OpenInViewer(const std::string&) override {}
     void Progress(int32_t n, int32_t count, const std::string& fileName) override {
-        if (env_.progress) {
-            env_.err << "pictavia-cli: picture " << n << " of " << count << ": " << fileName
-                     << '\n';
-            env_.err.flush();
-        }
+        TellProgress(env_, n, count, fileName);
     }
     void PictureUnreadable(int32_t n, const std::string& fileName) override {
-        Complain(env_, fileName,
-                 "picture " + std::to_string(n) +
-                     " cannot be read and is a black placeholder in the PDF");
+        TellUnreadable(env_, n, fileName, "the PDF");
         unreadable_.push_back(pictavia::FileNameOf(fileName));
     }
     void CaptionFontsMissing() override {
@@ -227,11 +248,7 @@ class CliExportHost : public pdfexport::ExportHost {
         Complain(env_, pdfPath_,
                  "warning: " + pdfexport::UndrawableCharactersText(n, fileName, characters));
     }
-    // "2 picture(s) could not be read (a.jpg and b.jpg)"
-    std::string UnreadableText() const {
-        return std::to_string(unreadable_.size()) + " picture(s) could not be read (" +
-               pictavia::NameListText(unreadable_) + ")";
-    }
+    std::string UnreadableText() const { return UnreadablePicturesText(unreadable_); }
     bool AnyUnreadable() const { return !unreadable_.empty(); }
 
   private:
@@ -239,6 +256,36 @@ class CliExportHost : public pdfexport::ExportHost {
     std::string pdfPath_;
     std::vector<std::string> unreadable_;  // file names, in slide order
 };
+
+// A picture's progress and unreadable pictures in the video, worded as for the PDF.
+class CliVideoHost : public videoexport::ShowVideoHost {
+  public:
+    explicit CliVideoHost(Environment& env) : env_(env) {}
+    void Progress(int32_t n, int32_t count, const std::string& fileName) override {
+        TellProgress(env_, n, count, fileName);
+    }
+    void PictureUnreadable(int32_t n, const std::string& fileName) override {
+        TellUnreadable(env_, n, fileName, "the video");
+        unreadable_.push_back(pictavia::FileNameOf(fileName));
+    }
+    std::string UnreadableText() const { return UnreadablePicturesText(unreadable_); }
+    bool AnyUnreadable() const { return !unreadable_.empty(); }
+
+  private:
+    Environment& env_;
+    std::vector<std::string> unreadable_;  // file names, in slide order
+};
+
+// A name ending in ".mp4", in any case.
+bool IsVideoName(const std::string& path) {
+    const std::string ext = ".mp4";
+    if (path.size() < ext.size()) {
+        return false;
+    }
+    return std::equal(
+        ext.begin(), ext.end(), path.end() - ptrdiff_t(ext.size()),
+        [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
 
 // path is the file written; messages name the project as it was given.
 bool LoadAs(pictavia::TSlideshow& doc, const std::string& path, const std::string& project,
@@ -355,6 +402,39 @@ std::string ShowTitleOf(const std::string& project) {
     return pictavia::IsUtf8(title) ? title : std::string();
 }
 
+int ExportVideo(const std::string& project, const std::string& video, bool strict, bool open,
+                Environment& env) {
+    pictavia::TSlideshow doc;
+    if (!Load(doc, project, env)) {
+        return kExitError;
+    }
+    RefuseOutputOverInputs(video, project, doc);
+    CliVideoHost host(env);
+    const videoexport::ShowVideoResult result =
+        videoexport::ExportShowVideo(doc, video, host, strict);
+    switch (result.Outcome) {
+        case videoexport::ShowVideoOutcome::Done:
+            break;
+        case videoexport::ShowVideoOutcome::Refused:
+            Complain(env, video,
+                     "not written: " + host.UnreadableText() + "; the file is left as it was");
+            return kExitError;
+        case videoexport::ShowVideoOutcome::Cancelled:
+            return kExitError;
+        case videoexport::ShowVideoOutcome::MusicRefused:
+        case videoexport::ShowVideoOutcome::Failed:
+            env.err << "pictavia-cli: " << result.Message << '\n';
+            return kExitError;
+    }
+    if (host.AnyUnreadable()) {
+        Complain(env, video, "written; " + host.UnreadableText() + " and are black placeholders");
+    }
+    if (open) {
+        env.openViewer(video);
+    }
+    return kExitOk;
+}
+
 int CommandExport(const std::vector<std::string>& args, Environment& env) {
     const ParsedArgs parsed =
         ParseArgs(args, false,
@@ -366,6 +446,14 @@ int CommandExport(const std::vector<std::string>& args, Environment& env) {
         throw UsageError("--max-size is given more than once");
     }
     const std::string& pdf = parsed.positional[1];
+    if (IsVideoName(pdf)) {
+        if (parsed.Has("--html")) {
+            throw UsageError("the output " + pdf +
+                             " is named as a video, but --html writes a web page");
+        }
+        return ExportVideo(parsed.positional[0], pdf, parsed.Has("--strict"), parsed.Has("--open"),
+                           env);
+    }
     const pdfexport::ExportKind kind = pdfexport::KindOf(pdf, parsed.Has("--html"));
     if (pdfexport::NamesOtherKind(pdf, kind)) {
         throw UsageError("the output " + pdf + " is named as a PDF, but --html writes a web page");

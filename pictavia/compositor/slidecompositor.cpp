@@ -81,6 +81,15 @@ PreparedSlide SlideCompositor::Prepare(int32_t picture) {
     slide.Picture = Geometry.RectOf(box);
     if (slide.Readable) {
         DrawScaledPicture(dib.Get(), slide.Picture, slide.Pixels);
+    } else {
+        // Black where the picture would be, as the PDF's placeholder shows it.
+        for (int32_t y = std::max(slide.Picture.Top, 0);
+             y < std::min(slide.Picture.Bottom, slide.Pixels.Height); ++y) {
+            uint8_t* row = slide.Pixels.Row(y);
+            const int32_t left = std::clamp(slide.Picture.Left, 0, slide.Pixels.Width);
+            const int32_t right = std::clamp(slide.Picture.Right, left, slide.Pixels.Width);
+            std::fill(row + size_t(left) * 3, row + size_t(right) * 3, uint8_t(0));
+        }
     }
     const std::string& caption = index < Show.Captions.size() ? Show.Captions[index] : "";
     const std::lock_guard<std::mutex> guard(CaptionLock);

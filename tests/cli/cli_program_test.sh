@@ -457,4 +457,23 @@ check "new with a 255-character name" 0 "$cli" new "$long" red.png
 check "caption with a 255-character name" 0 "$cli" caption "$long" 1 "long"
 [ -z "$(ls ./*.saving* 2>/dev/null)" ] && pass || fail "a temporary file was left"
 
+# An output name ending in .mp4 writes the video, as quietly as the PDF; its
+# pictures and music are checked by ffprobe.
+ffmpeg -v error -f lavfi -i sine=f=440:d=1 -ac 2 tune.wav
+cp red.png broken.png && printf 'not a picture' >broken.png
+check "new video show" 0 "$cli" new film.pdi --stop 300 --fade 100 red.png broken.png --allow-unreadable
+check "video music" 0 "$cli" set film.pdi --music tune.wav
+check "export a video" 0 "$cli" export film.pdi film.MP4
+grep -qx "pictavia-cli: .*broken.png: picture 2 cannot be read and is a black placeholder in the video" err.txt \
+  && [ "$(lines_of_err)" = 1 ] && pass || fail "one line for the unreadable picture, nothing else: $(cat err.txt)"
+[ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 film.MP4 | tr '\n' ' ')" = "h264 aac " ] \
+  && pass || fail "the video holds H.264 and AAC"
+check "--html and a video name" 2 "$cli" export film.pdi other.mp4 --html
+check "strict video with an unreadable picture" 1 "$cli" export film.pdi strict.mp4 --strict
+[ ! -e strict.mp4 ] && pass || fail "a strict video with an unreadable picture was written"
+printf 'not a sound' >tune.wav
+check "video with music that cannot be read" 1 "$cli" export film.pdi nomusic.mp4
+[ "$(lines_of_err)" = 1 ] && grep -q 'tune.wav' err.txt && pass || fail "one line naming the music: $(cat err.txt)"
+[ -z "$(ls nomusic* 2>/dev/null)" ] && pass || fail "a refused video left $(ls nomusic*)"
+
 finish

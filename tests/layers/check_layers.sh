@@ -5,7 +5,7 @@
 # nothing with the editor's modules. Prints each offending line; exit 1 if any.
 #   lumaro <- bildkit <- document <- captiontext <- pdfexport <- editorcore <- cli
 #   lumaro <- bildkit <- document <- captiontext <- compositor (the show's frames)
-#   lumaro <- bildkit <- document <- videoexport <- cli
+#   lumaro <- bildkit <- document <- captiontext <- compositor <- videoexport <- cli
 #   lumaro <- winui <- display <- editor (display and editor also use the core;
 #   Play draws its frames with the compositor)
 #   editorcore is the editor's logic without a window, below editor and cli

@@ -30,6 +30,8 @@ cases=(
   "pictavia/compositor/captionfonts.cpp|pdfexport/captionfont.h|fail"
   "pictavia/compositor/a.cpp|captiontext/layout.h|ok"
   "pictavia/pdfexport/a.cpp|compositor/rgbframe.h|fail"
+  "pictavia/videoexport/a.cpp|compositor/slidecompositor.h|ok"
+  "pictavia/compositor/a.cpp|videoexport/videowriter.h|fail"
   "pictavia/editorcore/a.cpp|pdfexport/estimate.h|ok"
   "pictavia/editorcore/a.cpp|document/slideshow.h|ok"
   "pictavia/editorcore/a.cpp|winui/window.h|fail"
