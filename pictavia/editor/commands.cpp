@@ -13,39 +13,95 @@ namespace pictavia {
 
 struct TMainForm::CommandInfo {
     int Id;
-    void (TMainForm::*Run)();
+    void (*Run)(TMainForm& form);
     bool (TMainForm::*Enabled)() const;  // null: always
     WORD Key;                            // with Ctrl, a function key alone; 0: none
     bool GridKey;                        // the key only while the grid has the keyboard
     const char* MenuText;                // in the grid's context menu; null: not there
 };
 
+namespace {
+
+// A command's handler: the frame's own, or one of a page's or of the bars'.
+template <auto Handler>
+void Run(TMainForm& form) {
+    (form.*Handler)();
+}
+
+template <auto Part, auto Handler>
+void Run(TMainForm& form) {
+    ((form.*Part).*Handler)();
+}
+
+const TMainForm::CommandInfo* FindCommand(const std::vector<TMainForm::CommandInfo>& commands,
+                                          int id) {
+    for (const TMainForm::CommandInfo& command : commands) {
+        if (command.Id == id) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+HWND FindControl(HWND frame, int id) {
+    struct Search {
+        int Id;
+        HWND Found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        frame,
+        [](HWND control, LPARAM lp) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lp);
+            if (GetDlgCtrlID(control) == s.Id) {
+                s.Found = control;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+}  // namespace
+
 const std::vector<TMainForm::CommandInfo>& TMainForm::Commands() {
     using F = TMainForm;
+    using P = TPicturesPage;
+    using E = TExportPage;
     static const std::vector<CommandInfo> commands = {
-        {IdNewBtn, &F::NewBtnClick, &F::NotExporting, 'N', false, nullptr},
-        {IdOpenBtn, &F::OpenBtnClick, &F::NotExporting, 'O', false, nullptr},
-        {IdSaveCmd, &F::SaveBtnClick, nullptr, 'S', false, nullptr},
-        {IdSaveAsBtn, &F::SaveAsBtnClick, nullptr, 0, false, nullptr},
-        {IdWwwBtn, &F::wwwBtnClick, nullptr, 0, false, nullptr},
-        {IdUndoCmd, &F::UndoClick, &F::CanUndo, 'Z', false, nullptr},
-        {IdRedoCmd, &F::RedoClick, &F::CanRedo, 'Y', false, nullptr},
-        {IdViewCmd, &F::PaintBox1DblClick, &F::PictureChosen, 0, false, "View"},
-        {IdPlayCmd, &F::PlayClick, &F::CanPlay, VK_F5, false, nullptr},
-        {IdPlayFromHereCmd, &F::PlayFromHereClick, &F::CanPlayFromHere, 0, false, "Play from here"},
-        {IdEditCaptionCmd, &F::EditCaptionClick, &F::PictureChosen, 0, false, "Edit caption"},
-        {IdRotateLeftCmd, &F::RotateLeftClick, &F::PictureChosen, 'L', false, "Rotate left"},
-        {IdRotateRightCmd, &F::RotateRightClick, &F::PictureChosen, 'R', false, "Rotate right"},
-        {IdMoveFirstCmd, &F::MoveFirstClick, &F::PictureChosen, VK_HOME, true, "Move to first"},
-        {IdMoveLastCmd, &F::MoveLastClick, &F::PictureChosen, VK_END, true, "Move to last"},
-        {IdSelectAllCmd, &F::SelectAllClick, nullptr, 'A', true, nullptr},
-        {IdDelFotoBtn, &F::DelFotoBtnClick, &F::NotExporting, 0, false, "Delete"},
-        {IdNewFotoBtn, &F::NewFotoBtnClick, &F::NotExporting, 0, false, nullptr},
-        {IdNachVornBtn, &F::NachVornBtnClick, &F::NotExporting, 0, false, nullptr},
-        {IdNachHintenBtn, &F::NachHintenBtnClick, &F::NotExporting, 0, false, nullptr},
-        {IdSearchBtn, &F::SearchBtnClick, nullptr, 0, false, nullptr},
-        {IdSavePDFBtn, &F::SavePDFBtnClick, &F::NotExporting, 0, false, nullptr},
-        {IdCancelExportBtn, &F::CancelExportBtnClick, nullptr, 0, false, nullptr},
+        {IdNewBtn, &Run<&F::NewBtnClick>, &F::NotExporting, 'N', false, nullptr},
+        {IdOpenBtn, &Run<&F::OpenBtnClick>, &F::NotExporting, 'O', false, nullptr},
+        {IdSaveCmd, &Run<&F::SaveBtnClick>, nullptr, 'S', false, nullptr},
+        {IdSaveAsBtn, &Run<&F::SaveAsBtnClick>, nullptr, 0, false, nullptr},
+        {IdWwwBtn, &Run<&F::Bars, &TFrameBars::wwwBtnClick>, nullptr, 0, false, nullptr},
+        {IdUndoCmd, &Run<&F::UndoClick>, &F::CanUndo, 'Z', false, nullptr},
+        {IdRedoCmd, &Run<&F::RedoClick>, &F::CanRedo, 'Y', false, nullptr},
+        {IdViewCmd, &Run<&F::Pictures, &P::PaintBox1DblClick>, &F::PictureChosen, 0, false, "View"},
+        {IdPlayCmd, &Run<&F::PlayClick>, &F::CanPlay, VK_F5, false, nullptr},
+        {IdPlayFromHereCmd, &Run<&F::PlayFromHereClick>, &F::CanPlayFromHere, 0, false,
+         "Play from here"},
+        {IdEditCaptionCmd, &Run<&F::Pictures, &P::EditCaptionClick>, &F::PictureChosen, 0, false,
+         "Edit caption"},
+        {IdRotateLeftCmd, &Run<&F::Pictures, &P::RotateLeftClick>, &F::PictureChosen, 'L', false,
+         "Rotate left"},
+        {IdRotateRightCmd, &Run<&F::Pictures, &P::RotateRightClick>, &F::PictureChosen, 'R', false,
+         "Rotate right"},
+        {IdMoveFirstCmd, &Run<&F::Pictures, &P::MoveFirstClick>, &F::PictureChosen, VK_HOME, true,
+         "Move to first"},
+        {IdMoveLastCmd, &Run<&F::Pictures, &P::MoveLastClick>, &F::PictureChosen, VK_END, true,
+         "Move to last"},
+        {IdSelectAllCmd, &Run<&F::Pictures, &P::SelectAllClick>, nullptr, 'A', true, nullptr},
+        {IdDelFotoBtn, &Run<&F::Pictures, &P::DelFotoBtnClick>, &F::NotExporting, 0, false,
+         "Delete"},
+        {IdNewFotoBtn, &Run<&F::Pictures, &P::NewFotoBtnClick>, &F::NotExporting, 0, false,
+         nullptr},
+        {IdNachVornBtn, &Run<&F::Pictures, &P::NachVornBtnClick>, &F::NotExporting, 0, false,
+         nullptr},
+        {IdNachHintenBtn, &Run<&F::Pictures, &P::NachHintenBtnClick>, &F::NotExporting, 0, false,
+         nullptr},
+        {IdSearchBtn, &Run<&F::Find, &TFindPage::SearchBtnClick>, nullptr, 0, false, nullptr},
+        {IdSavePDFBtn, &Run<&F::Pdf, &E::SavePDFBtnClick>, &F::NotExporting, 0, false, nullptr},
+        {IdCancelExportBtn, &Run<&F::Pdf, &E::CancelExportBtnClick>, nullptr, 0, false, nullptr},
     };
     return commands;
 }
@@ -54,25 +110,16 @@ bool TMainForm::PictureChosen() const {
     return NotExporting() && Doc.HasSelection();
 }
 
-const TMainForm::CommandInfo* TMainForm::FindCommand(int id) const {
-    for (const CommandInfo& command : Commands()) {
-        if (command.Id == id) {
-            return &command;
-        }
-    }
-    return nullptr;
-}
-
 // A disabled command does nothing, whether it came from a button, a key or a
 // message: the rule is checked here, not only in the controls.
 bool TMainForm::RunCommand(int id) {
-    const CommandInfo* command = FindCommand(id);
+    const CommandInfo* command = FindCommand(Commands(), id);
     if (command == nullptr) {
         return false;
     }
     if (command->Enabled == nullptr || (this->*command->Enabled)()) {
-        (this->*command->Run)();
-        UpdateTitle();
+        command->Run(*this);
+        Project.ShowTitle();
     }
     return true;
 }
@@ -92,7 +139,7 @@ bool TMainForm::CommandKey(const MSG& msg) {
     }
     for (const CommandInfo& command : Commands()) {
         if (command.Key != 0 && command.Key == msg.wParam &&
-            (!command.GridKey || Grid.HasKeyboard())) {
+            (!command.GridKey || Pictures.Grid().HasKeyboard())) {
             return RunCommand(command.Id);
         }
     }
@@ -102,30 +149,11 @@ bool TMainForm::CommandKey(const MSG& msg) {
 // The buttons of the commands follow their rules.
 void TMainForm::UpdateCommands() {
     for (const CommandInfo& command : Commands()) {
-        HWND button = FindControl(command.Id);
+        HWND button = FindControl(Wnd, command.Id);
         if (button != nullptr && command.Enabled != nullptr) {
             EnableWindow(button, (this->*command.Enabled)());
         }
     }
-}
-
-HWND TMainForm::FindControl(int id) const {
-    struct Search {
-        int Id;
-        HWND Found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        Wnd,
-        [](HWND control, LPARAM lp) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(lp);
-            if (GetDlgCtrlID(control) == s.Id) {
-                s.Found = control;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.Found;
 }
 
 void TMainForm::ShowContextMenu(POINT screen) {

@@ -251,14 +251,11 @@ class TSettingsStep : public TEditStep {
     int Field;
 };
 
+// Every field but FileNameAsDefaultText, which is no part of the show: a field
+// added later takes part without being listed here.
 bool SameSettings(TShowSettings a, TShowSettings b) {
     a.FileNameAsDefaultText = b.FileNameAsDefaultText;
-    return a.FadeDuration == b.FadeDuration && a.StopTime == b.StopTime &&
-           a.BackgroundColor == b.BackgroundColor && a.TextColor == b.TextColor &&
-           a.TextBorderColor == b.TextBorderColor && a.TextPosX == b.TextPosX &&
-           a.TextPosY == b.TextPosY && a.FontSize == b.FontSize && a.Bleeding == b.Bleeding &&
-           a.FullScreen == b.FullScreen && a.ShowPdfAfterCreation == b.ShowPdfAfterCreation &&
-           a.KeepPhotos == b.KeepPhotos;
+    return a == b;
 }
 
 }  // namespace
