@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     Settle(form);
     // A selected picture with its caption, and a search with results.
     edtest::View(form).Doc().SelectedPic = 5;
-    form.adibchanged();
+    edtest::View(form).Pictures().adibchanged();
     edtest::View(form).Pictures().ScrollImageInView();
     edtest::View(form).Pictures().RepaintGrid();
     SetWindowTextA(edtest::View(form).Control(pictavia::IdSearchEdit), "holiday");
