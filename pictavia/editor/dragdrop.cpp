@@ -10,6 +10,7 @@
 
 #include "document/defaulttext.h"
 #include "editor/MainUnit.h"
+#include "editor/picturespage.h"
 #include "winui/ansitext.h"
 #include "winui/seam.h"
 
@@ -79,16 +80,16 @@ std::vector<std::wstring> DroppedFiles(HDROP drop) {
 
 }  // namespace
 
-void TMainForm::FilesDropped(HDROP drop) {
+void TPicturesPage::FilesDropped(HDROP drop) {
     POINT at{};
     DragQueryPoint(drop, &at);
     const std::vector<std::wstring> files = DroppedFiles(drop);
     DragFinish(drop);
-    if (!Available(TCommand::DropFiles)) {
+    if (!Ctx.Available(TCommand::DropFiles)) {
         return;
     }
     const int32_t onGrid =
-        PageControl1.ActivePageIndex() == kPicturesPage ? Grid.DropIndexAt(Wnd, at) : -1;
+        Ctx.Tabs.ActivePageIndex() == kPicturesPage ? Thumbs.DropIndexAt(Ctx.Frame, at) : -1;
     AddPictureFiles(files, onGrid >= 0 ? onGrid : Doc.Count());
 }
 

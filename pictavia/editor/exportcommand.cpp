@@ -9,6 +9,9 @@
 
 #include "editor/exportjob.h"
 #include "editor/MainUnit.h"
+#include "editor/exportpage.h"
+#include "editor/filedialog.h"
+#include "editor/framebars.h"
 #include "editor/pathtext.h"
 #include "pdfexport/export.h"
 #include "winui/ansitext.h"
@@ -96,47 +99,41 @@ std::string NotShownText(const TExportJob& job, winui::ShellOpenResult result) {
 
 // The export runs on its own thread over a copy of the document; meanwhile the
 // commands that change the document are disabled and "Cancel" (or Esc) stops it.
-void TMainForm::SavePDFBtnClick() {
-    if (!Available(TCommand::Export)) {
+void TExportPage::SavePDFBtnClick() {
+    if (!Ctx.Available(TCommand::Export)) {
         return;
     }
     const std::optional<ExportKind> kind = AskExportName();
     if (!kind) {
         return;
     }
-    ReadSettingsFromControls();
+    Ctx.ReadSettings();
     pdfexport::ExportOptions options;
     options.Pages = winui::IsChecked(PagesCheck);
     options.MaxSize = SelectedMaxSize();
     // An unsaved show is known by the name it is exported under.
-    options.Title = pdfexport::ShowTitle(ProjectPath.empty() ? PdfFileName : ProjectPath);
+    options.Title = pdfexport::ShowTitle(Ctx.Project.empty() ? PdfFileName : Ctx.Project);
     if (!AgreeOnPictureSize(*kind, options)) {
         return;
     }
-    SetProStatus(0);
-    StatusBar1.SetPanelText(
+    Ctx.Bars.SetProStatus(0);
+    Ctx.Bars.Status().SetPanelText(
         0, std::string("Writing ") + KindName(*kind) + ": " + FileNameOf(PdfFileName));
-    TExportJob::Reports reports{[this](int percent) { SetProStatus(percent); },
+    // The job's worker posts these to the window's mailbox; they run on the window's thread.
+    TExportJob::Reports reports{[this](int percent) { Ctx.Bars.SetProStatus(percent); },
                                 [this] { ExportFinished(); }};
-    Export = std::make_unique<TExportJob>(Wnd, Mailbox.Poster(), std::move(reports),
-                                          CopyForExport(Doc), PdfFileName, *kind, options);
-    UpdateCommands();
+    Export = std::make_unique<TExportJob>(Ctx.Frame, Ctx.Mailbox.Poster(), std::move(reports),
+                                          CopyForExport(Ctx.Doc), PdfFileName, *kind, options);
+    OnRunningChanged();
 }
 
 // SaveDialog2 until a name is settled; its type decides the format and the
 // extension, so a PDF is never written as HTML or the reverse. The name is
 // left in PdfFileName; nothing when the user cancels.
-std::optional<ExportKind> TMainForm::AskExportName() {
+std::optional<ExportKind> TExportPage::AskExportName() {
     // Offers the previous export's name for this run.
     std::vector<wchar_t> file = winui::FileNameBuffer(PdfFileName);
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = Wnd;
-    ofn.lpstrFilter = kPdfFilter;
-    ofn.lpstrFile = file.data();
-    ofn.nMaxFile = DWORD(file.size());
-    ofn.lpstrDefExt = L"pdf";
-    ofn.Flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+    OPENFILENAMEW ofn = FileDialog(Ctx.Frame, kPdfFilter, file, L"pdf", OFN_OVERWRITEPROMPT);
     for (;;) {
         if (!winui::RunSaveDialog(ofn)) {
             return std::nullopt;
@@ -151,7 +148,7 @@ std::optional<ExportKind> TMainForm::AskExportName() {
         file = std::move(shown);
         ofn.lpstrFile = file.data();
         PdfFileName = finalName;
-        if (MayWrite(Wnd, dialogName, finalName)) {
+        if (MayWrite(Ctx.Frame, dialogName, finalName)) {
             return kind;
         }
     }
@@ -161,16 +158,16 @@ std::optional<ExportKind> TMainForm::AskExportName() {
 // makes the pictures smaller and keeps that choice, No writes it as chosen,
 // Cancel writes nothing. False when the user cancelled. The question needs the
 // figures of the show's files: a reading still under way is waited for.
-bool TMainForm::AgreeOnPictureSize(ExportKind kind, pdfexport::ExportOptions& options) {
-    ExportSizes.Request(Doc, false);
+bool TExportPage::AgreeOnPictureSize(ExportKind kind, pdfexport::ExportOptions& options) {
+    ExportSizes.Request(Ctx.Doc, false);
     ExportSizes.Wait();
     const std::optional<std::string> question = BigFileQuestion.Text(
         ExportSizes,
-        {options.MaxSize, options.Pages, kind == ExportKind::WebPage, Doc.Settings.KeepPhotos});
+        {options.MaxSize, options.Pages, kind == ExportKind::WebPage, Ctx.Doc.Settings.KeepPhotos});
     if (!question) {
         return true;
     }
-    switch (winui::ShowMessageBox(Wnd, question->c_str(), "Save PDF file",
+    switch (winui::ShowMessageBox(Ctx.Frame, question->c_str(), "Save PDF file",
                                   MB_YESNOCANCEL | MB_ICONQUESTION)) {
         case IDYES:
             options.MaxSize = pdfexport::kMailSide;
@@ -185,27 +182,28 @@ bool TMainForm::AgreeOnPictureSize(ExportKind kind, pdfexport::ExportOptions& op
     }
 }
 
-void TMainForm::CancelExportBtnClick() {
+void TExportPage::CancelExportBtnClick() {
     if (Exporting() && !Export->CancelRequested()) {
         Export->Cancel();
-        StatusBar1.SetPanelText(0, std::string("Cancelling ") + KindName(Export->Kind()) + "...");
+        Ctx.Bars.Status().SetPanelText(
+            0, std::string("Cancelling ") + KindName(Export->Kind()) + "...");
     }
 }
 
-void TMainForm::ExportFinished() {
+void TExportPage::ExportFinished() {
     if (!Exporting()) {
         return;
     }
     Export->Wait();
     const std::unique_ptr<TExportJob> job = std::move(Export);
-    UpdateCommands();
-    StatusBar1.SetPanelText(0, ExportEndText(*job));
-    if (CloseAfterExport) {
-        DestroyWindow(Wnd);  // the user already agreed to quit
+    OnRunningChanged();
+    Ctx.Bars.Status().SetPanelText(0, ExportEndText(*job));
+    if (CloseWhenDone) {
+        DestroyWindow(Ctx.Frame);  // the user already agreed to quit
         return;
     }
     if (!job->Error.empty()) {
-        winui::ShowMessageBox(Wnd, job->Error.c_str(), nullptr, MB_OK | MB_ICONERROR);
+        winui::ShowMessageBox(Ctx.Frame, job->Error.c_str(), nullptr, MB_OK | MB_ICONERROR);
     }
     ShowExportWarnings(*job);
     if (job->OpenWanted) {
@@ -215,19 +213,19 @@ void TMainForm::ExportFinished() {
 
 // "Show the PDF file after creation": a file that no program showed is named to
 // the user, who would otherwise wait for a viewer that never comes.
-void TMainForm::ShowWrittenFile(const TExportJob& job) {
+void TExportPage::ShowWrittenFile(const TExportJob& job) {
     const std::string shortPath = ShortPathOf(job.PdfPath());
     const winui::ShellOpenResult result =
         shortPath.empty() ? winui::ShellOpenResult::Failed
-                          : winui::ShellOpenReported(Wnd, shortPath.c_str(), SW_SHOW);
+                          : winui::ShellOpenReported(Ctx.Frame, shortPath.c_str(), SW_SHOW);
     if (result != winui::ShellOpenResult::Opened) {
         const std::string text = NotShownText(job, result);
-        winui::ShowMessageBox(Wnd, text.c_str(), "Save PDF file", MB_OK | MB_ICONWARNING);
+        winui::ShowMessageBox(Ctx.Frame, text.c_str(), "Save PDF file", MB_OK | MB_ICONWARNING);
     }
 }
 
 // What the export did but could not do fully (a file was written).
-void TMainForm::ShowExportWarnings(const TExportJob& job) {
+void TExportPage::ShowExportWarnings(const TExportJob& job) {
     if (job.Warnings.empty() || job.Result != pdfexport::ExportResult::Done) {
         return;
     }
@@ -236,7 +234,40 @@ void TMainForm::ShowExportWarnings(const TExportJob& job) {
         text += (text.empty() ? "" : "\n") + warning;
     }
     text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-    winui::ShowMessageBox(Wnd, text.c_str(), "Save PDF file", MB_OK | MB_ICONWARNING);
+    winui::ShowMessageBox(Ctx.Frame, text.c_str(), "Save PDF file", MB_OK | MB_ICONWARNING);
+}
+
+std::function<void(int percent)> TExportPage::ProgressReport() {
+    return [this](int percent) {
+        Ctx.Mailbox.Post([this, percent] { Ctx.Bars.SetProStatus(percent); });
+    };
+}
+
+namespace {
+
+// "Cancel" stands in the export button's place while it runs; the keyboard
+// goes to it when it comes and back to the export button when it goes.
+void ShowCancelButton(HWND cancel, HWND exportButton, bool shown, bool hadFocus) {
+    const bool wasShown = (GetWindowLongA(cancel, GWL_STYLE) & WS_VISIBLE) != 0;
+    ShowWindow(cancel, shown ? SW_SHOW : SW_HIDE);
+    if (shown && !wasShown) {
+        SetFocus(cancel);
+    } else if (!shown && hadFocus) {
+        SetFocus(exportButton);
+    }
+}
+
+}  // namespace
+
+// The export's own choices (the running export was given them) follow their
+// rule; "Cancel" is there while the export runs.
+void TExportPage::FollowRules(const TEditorState& state, HWND focused) {
+    const bool choices = CommandAvailable(TCommand::ChangeExportChoices, state);
+    for (HWND choice : {ShowPDFCheck, VollScreenCheck, PagesCheck, MaxSizeCombo, KeepPhotosCheck}) {
+        EnableWindow(choice, choices);
+    }
+    ShowCancelButton(CancelExportBtn, SavePDFBtn, CommandAvailable(TCommand::CancelExport, state),
+                     focused == CancelExportBtn);
 }
 
 }  // namespace pictavia

@@ -8,19 +8,24 @@
 #include "editor/MainUnit.h"
 
 namespace pictavia {
+namespace {
+
+void StartPlay(std::unique_ptr<TPlayWindow>& player, const TSlideshow& doc, int32_t first,
+               HWND owner, winui::TMailbox& mailbox) {
+    // The window may not be destroyed from inside its own handler: later, through the mailbox.
+    player = std::make_unique<TPlayWindow>(ShowToPlay(doc, first), owner, [&player, &mailbox] {
+        mailbox.Post([&player] { player.reset(); });
+    });
+}
+
+}  // namespace
 
 void TMainForm::PlayClick() {
-    StartPlay(1);
+    StartPlay(Player, Doc, 1, Wnd, Mailbox);
 }
 
 void TMainForm::PlayFromHereClick() {
-    StartPlay(Doc.SelectedPic);
-}
-
-void TMainForm::StartPlay(int32_t first) {
-    // The window may not be destroyed from inside its own handler: later, through the mailbox.
-    Player = std::make_unique<TPlayWindow>(ShowToPlay(Doc, first), Wnd,
-                                           [this] { Mailbox.Post([this] { Player.reset(); }); });
+    StartPlay(Player, Doc, Doc.SelectedPic, Wnd, Mailbox);
 }
 
 }  // namespace pictavia

@@ -442,8 +442,8 @@ TEST_F(GridDpiTest, ADpiChangeKeepsTheViewsPlace) {
     EXPECT_GT(topOfView() + columns, top);
 
     View().Doc().SelectedPic = 40;
-    Form->ScrollImageInView();
-    Form->RepaintGrid();
+    View().Pictures().ScrollImageInView();
+    View().Pictures().RepaintGrid();
     ChangeDpi(ExpectedDpi());
     ExpectCellAt(ExpectedDpi());
     const grid::Rect frame = grid::FrameRect(

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
         half.push_back(i);
     }
     edtest::View(form).History().Delete(half);
-    form.RepaintGrid();
+    edtest::View(form).Pictures().RepaintGrid();
     const double undoStart = Now();
     form.UndoClick();
     UpdateWindow(form.Handle());

@@ -91,7 +91,7 @@ class ExportSizeTest : public EditorTest {
         for (int i = 0; i < count; ++i) {
             View().Doc().AppendEntry(PicturePath(picture).c_str(), nullptr);
         }
-        Form->RepaintGrid();
+        View().Pictures().RepaintGrid();
     }
     // The full-size choice of a PDF with pages of count camera pictures.
     std::wstring FullSizeText(int count) const {
@@ -160,7 +160,7 @@ TEST_F(ExportSizeTest, TheChoicesTellTheSizeAtEachPictureSizeAndFollowThePicture
     const double six = ChoiceMegabytes(kFullSize);
     ClickTab(pictavia::kPicturesPage);
     View().History().Delete({0, 1, 2});
-    Form->RepaintGrid();
+    View().Pictures().RepaintGrid();
     ClickTab(pictavia::kPdfPage);
     WaitForSizes();
     EXPECT_NEAR(ChoiceMegabytes(kFullSize), six / 2, 0.6);

@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
     }
     // Scrolling to the end decodes only the cells that come into view there.
     edtest::View(form).Doc().SelectedPic = count;
-    form.ScrollImageInView();
+    edtest::View(form).Pictures().ScrollImageInView();
     const double scrollStart = Now();
-    form.RepaintGrid();
+    edtest::View(form).Pictures().RepaintGrid();
     const double scrollMs = Now() - scrollStart;
     const Cache afterScroll = CachedThumbnails(edtest::View(form).Doc());
 

@@ -352,7 +352,7 @@ void EditorTest::AddEntries(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
         View().Doc().AppendEntry(name.c_str(), nullptr);
     }
-    Form->RepaintGrid();
+    View().Pictures().RepaintGrid();
     Pump();
 }
 

@@ -102,7 +102,8 @@ TEST_F(HistoryTest, EachKindOfChangeIsUndoneAndRedoneExactly) {
     };
     for (const Change& change : changes) {
         SCOPED_TRACE(change.What);
-        Dialogs.BoxAnswers = {Form->Modified() ? IDNO : IDOK};  // drop the previous case's work
+        Dialogs.BoxAnswers = {View().History().Modified() ? IDNO
+                                                          : IDOK};  // drop the previous case's work
         Click(View().Control(pictavia::IdNewBtn));
         ASSERT_EQ(View().Doc().Count(), 0);
         AddFour();

@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, CaptionBoxShowsPictureOneAfterOpenNewAndAdd) {
          tall},
     };
     for (const auto& c : cases) {
-        Dialogs.BoxAnswers = {Form->Modified() ? IDNO : IDOK};  // go on without saving
+        Dialogs.BoxAnswers = {View().History().Modified() ? IDNO : IDOK};  // go on without saving
         c.Action();
         EXPECT_EQ(View().Doc().SelectedPic, 1) << c.Name;
         EXPECT_EQ(MemoText(), c.Caption) << c.Name;
@@ -266,7 +266,8 @@ TEST_F(MainWindowTest, AnInvalidProjectFileEmptiesTheDocumentWithAMessage) {
     EXPECT_EQ(View().Doc().Count(), 0);
 }
 
-TEST_F(MainWindowTest, ProgressMessageGrowsTheBarAndASmallerOneRedrawsIt) {
+// The export's progress comes as its thread sends it: posted through the mailbox.
+TEST_F(MainWindowTest, ProgressReportGrowsTheBarAndASmallerOneRedrawsIt) {
     const RECT panel = View().StatusBar().PanelRect(1);
     const int width = panel.right - panel.left;
     const int y = (panel.top + panel.bottom) / 2;
@@ -277,18 +278,22 @@ TEST_F(MainWindowTest, ProgressMessageGrowsTheBarAndASmallerOneRedrawsIt) {
         return c;
     };
     constexpr COLORREF kNavy = 0x800000;
-    SendMessageA(Form->Handle(), WM_USER, 80, 0);
+    const auto report = View().ExportProgress();
+    report(80);
+    Pump();
     EXPECT_EQ(View().ProgressPercent(), 80);
     EXPECT_EQ(pixel(10), kNavy);
     EXPECT_EQ(pixel(70), kNavy);
     EXPECT_NE(pixel(90), kNavy);
-    SendMessageA(Form->Handle(), WM_USER, 50, 0);
+    report(50);
+    Pump();
     EXPECT_EQ(View().ProgressPercent(), 50);
     EXPECT_EQ(pixel(30), kNavy);
     EXPECT_NE(pixel(70), kNavy) << "a smaller percentage erases the panel first";
     EXPECT_EQ(View().ProgressRect().right - View().ProgressRect().left, width);
     // A percentage beyond 100 stays inside its panel.
-    SendMessageA(Form->Handle(), WM_USER, 400, 0);
+    report(400);
+    Pump();
     HDC dc = GetDC(View().StatusBar().Handle());
     EXPECT_NE(GetPixel(dc, panel.right + 5, y), kNavy);
     ReleaseDC(View().StatusBar().Handle(), dc);

@@ -241,7 +241,7 @@ TEST_P(NamesTableTest, GoesThroughTheWholeRound) {
 
     const std::string base = picture.substr(0, picture.find_last_of('\\') + 1) + Stem(c.File);
     SaveAs(base + ".pdi");
-    EXPECT_FALSE(Form->Modified()) << "saved";
+    EXPECT_FALSE(View().History().Modified()) << "saved";
     EXPECT_EQ(FormMark(base + ".pdi"), std::string(c.Extended ? kExtendedMark : kProjectMark, 4));
 
     Reopen(base + ".pdi");

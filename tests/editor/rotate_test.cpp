@@ -84,7 +84,7 @@ TEST_F(RotateTest, KeysTurnTheChosenPicturesAndTheirThumbnailsAsOneChange) {
     ChooseCells({0, 2});
     CtrlKey(View().Grid().KeyField(), 'R');
     EXPECT_EQ(Turns(), (std::vector<int32_t>{1, 0, 1}));
-    EXPECT_TRUE(Form->Modified());
+    EXPECT_TRUE(View().History().Modified());
     const Shown right{40, 80, kRed, kBlue};  // the left half is on top
     EXPECT_EQ(CellShows(0), right);
     EXPECT_EQ(CellShows(2), right);
@@ -166,7 +166,7 @@ TEST_F(RotateTest, SavedProjectKeepsTheTurnsAndThePictureFilesStayUnchanged) {
     const std::string project = (folder / "turned.pdi").string();
     Dialogs.SaveAnswers = {project};
     CtrlKey(View().Grid().KeyField(), 'S');
-    EXPECT_FALSE(Form->Modified());
+    EXPECT_FALSE(View().History().Modified());
 
     const std::string bytes = FileBytes(project);
     ASSERT_GE(bytes.size(), 4u);

@@ -36,11 +36,11 @@ int main(int argc, char** argv) {
     Settle(form);
     // A selected picture with its caption, and a search with results.
     edtest::View(form).Doc().SelectedPic = 5;
-    form.adibchanged();
-    form.ScrollImageInView();
-    form.RepaintGrid();
+    edtest::View(form).Pictures().adibchanged();
+    edtest::View(form).Pictures().ScrollImageInView();
+    edtest::View(form).Pictures().RepaintGrid();
     SetWindowTextA(edtest::View(form).Control(pictavia::IdSearchEdit), "holiday");
-    form.SearchBtnClick();
+    edtest::View(form).Find().SearchBtnClick();
     const std::string folder = argv[2];
     for (int page = 0; page < edtest::View(form).Pages().PageCount(); ++page) {
         edtest::View(form).Pages().SetActivePageIndex(page);

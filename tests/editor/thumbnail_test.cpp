@@ -37,13 +37,13 @@ TEST_F(ThumbnailGridTest, PaintingMakesThumbnailsOfTheVisibleCellsOnly) {
 
     // A made thumbnail is kept: the next paint draws the same one.
     const uint8_t* kept = View().Doc().Entry(0)->Thumbnail.Bits;
-    Form->RepaintGrid();
+    View().Pictures().RepaintGrid();
     EXPECT_EQ(View().Doc().Entry(0)->Thumbnail.Bits, kept);
 
     // Scrolling to the end makes the last thumbnail.
     View().Doc().SelectedPic = 40;
-    Form->ScrollImageInView();
-    Form->RepaintGrid();
+    View().Pictures().ScrollImageInView();
+    View().Pictures().RepaintGrid();
     WaitForThumbnails();
     EXPECT_NE(View().Doc().Entry(39)->Thumbnail.Bits, nullptr);
 }

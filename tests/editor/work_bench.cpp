@@ -139,7 +139,7 @@ void BenchExport(pictavia::TMainForm& form, const std::vector<std::string>& file
     for (const std::string& file : files) {
         edtest::View(form).Doc().AppendEntry(file.c_str(), "caption");
     }
-    form.RepaintGrid();
+    edtest::View(form).Pictures().RepaintGrid();
     const auto pdf = std::filesystem::temp_directory_path() / "pictavia-work-bench.pdf";
     const std::string name = pdf.string();
     const std::wstring wideName = pdf.wstring();
