@@ -6,7 +6,6 @@
 #include <string>
 
 #include "editor/MainUnit.h"
-#include "editor/findmatch.h"
 #include "editor/findpage.h"
 #include "editor/pathtext.h"
 #include "winui/dpi.h"
@@ -104,12 +103,12 @@ bool TFindPage::ListViewMessage(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, LRESUL
 void TFindPage::SearchBtnClick() {
     FoundIndexes.clear();
     SendMessageA(ListView2, LVM_DELETEALLITEMS, 0, 0);
-    const std::string key = winui::WindowText(SearchEdit);
+    const std::string key = FoldAZ(winui::WindowText(SearchEdit));
     for (int32_t i = 0; i < Ctx.Doc.Count(); ++i) {
         const TPictureEntry& entry = *Ctx.Doc.Entry(i);
         const std::string caption = entry.Caption != nullptr ? entry.Caption : "";
         const std::string name = FileNameOf(entry.FileName);
-        if (FindMatches(caption, key) || FindMatches(name, key)) {
+        if (ContainsFolded(caption, key) || ContainsFolded(name, key)) {
             winui::AddListRow(ListView2, {name, OneLine(caption)});
             FoundIndexes.push_back(std::to_string(i));
         }

@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include "document/gridgeometry.h"
-#include "findmatch.h"
 #include "harness.h"
 #include "pathtext.h"
 #include "winui/window.h"
@@ -20,41 +19,6 @@ TEST(FindText, FoldsOnlyAsciiLettersAndTakesTheFileNameAfterTheFolder) {
     EXPECT_EQ(pictavia::FileNameOf("D:gull.jpg"), "gull.jpg");
     EXPECT_EQ(pictavia::FileNameOf("gull.jpg"), "gull.jpg");
     EXPECT_FALSE(pictavia::ContainsFolded("anything", ""));
-}
-
-// The system's linguistic comparison under the test's Wine (8.0, English user locale),
-// which folds as Windows does for these: case in every script, ß as SS, accents kept.
-TEST(FindText, MatchesLettersOfAnyScriptInEitherCase) {
-    const struct {
-        const char* Text;
-        const char* Key;
-        bool Found;
-    } cases[] = {
-        {"The harbour at night", "HARBOUR", true},
-        {"THE HARBOUR", "harbour", true},
-        {"\xD0\x9D\xD0\xB8\xD1\x86\xD1\x86\xD0\xB0 at dawn",
-         "\xD0\xBD\xD0\xB8\xD1\x86\xD1\x86\xD0\xB0", true},  // Ницца / ницца
-        {"\xD0\xBD\xD0\xB8\xD1\x86\xD1\x86\xD0\xB0", "\xD0\x9D\xD0\x98\xD0\xA6\xD0\xA6\xD0\x90",
-         true},                                  // ницца / НИЦЦА
-        {"Zo\xC3\xAB", "ZO\xC3\x8B", true},      // Zoë / ZOË
-        {"ZO\xC3\x8B.jpg", "zo\xC3\xAB", true},  // ZOË / zoë
-        {"\xC3\x84rger", "\xC3\xA4rger", true},  // Ärger / ärger
-        {"Stra\u00DFe 1", "STRASSE", true},      // Straße / STRASSE: ß folds to SS
-        {"\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xCF\x83\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1",
-         true},  // Σοφία / σοφία
-        {"\xE6\x9D\xB1\xE4\xBA\xAC\xE3\x82\xBF\xE3\x83\xAF\xE3\x83\xBC", "\xE6\x9D\xB1\xE4\xBA\xAC",
-         true},                            // 東京タワー / 東京: no case, still found
-        {"\xC3\x84pfel", "apfel", false},  // Äpfel / apfel: accents count
-        {"Zo\xC3\xAB", "Zoe", false},      // Zoë / Zoe
-        {"co-op", "coop", false},          // ASCII as ever: every character counts
-        {"harbour", "", false},            // an empty key finds nothing
-        {"\xD0\x9D\xD0\xB8\xD1\x86\xD1\x86\xD0\xB0", "", false},
-        {"", "\xD0\xBD", false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(pictavia::FindMatches(c.Text, c.Key), c.Found)
-            << "text \"" << c.Text << "\", key \"" << c.Key << "\"";
-    }
 }
 
 class FindTest : public EditorTest {
@@ -112,7 +76,7 @@ TEST_F(FindTest, ListHasTwoColumnsOfTheGivenWidths) {
     EXPECT_EQ(winui::WindowText(View().Control(pictavia::IdSearchBtn)), "Find pictures...");
 }
 
-TEST_F(FindTest, SearchesCaptionsAndFileNamesInEitherCase) {
+TEST_F(FindTest, SearchesCaptionsAndFileNamesWithAsciiCaseFolding) {
     const struct {
         const char* Key;
         Rows Names;
@@ -121,9 +85,9 @@ TEST_F(FindTest, SearchesCaptionsAndFileNamesInEitherCase) {
         {"sea", {"beach.jpg", "SEAGULL.JPG", "sea.jpg"}, {"0", "1", "3"}},
         {"SEA", {"beach.jpg", "SEAGULL.JPG", "sea.jpg"}, {"0", "1", "3"}},
         {"other", {"other.jpg"}, {"2"}},
-        {"photos", {}, {}},                             // only in the folder part
-        {"", {}, {}},                                   // an empty key finds nothing
-        {"\xC3\xA4rger", {"\xC3\x84rger.jpg"}, {"6"}},  // a with umlaut finds A with umlaut
+        {"photos", {}, {}},        // only in the folder part
+        {"", {}, {}},              // an empty key finds nothing
+        {"\xC3\xA4rger", {}, {}},  // a with umlaut is not folded to A with umlaut
         {"\xC3\x84rger", {"\xC3\x84rger.jpg"}, {"6"}},
         {"VIEW FROM", {"sea.jpg"}, {"3"}},
     };
