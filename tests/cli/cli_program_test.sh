@@ -465,7 +465,8 @@ check "new video show" 0 "$cli" new film.pdi --stop 300 --fade 100 red.png broke
 check "video music" 0 "$cli" set film.pdi --music tune.wav
 check "export a video" 0 "$cli" export film.pdi film.MP4
 grep -qx "pictavia-cli: .*broken.png: picture 2 cannot be read and is a black placeholder in the video" err.txt \
-  && [ "$(lines_of_err)" = 1 ] && pass || fail "one line for the unreadable picture, nothing else: $(cat err.txt)"
+  && grep -qx "pictavia-cli: film.MP4: written; 1 picture(s) could not be read (broken.png) and are black placeholders" err.txt \
+  && [ "$(lines_of_err)" = 2 ] && pass || fail "a line for the unreadable picture and one naming it at the end, nothing else: $(cat err.txt)"
 [ "$(ffprobe -v error -show_entries stream=codec_name -of csv=p=0 film.MP4 | tr '\n' ' ')" = "h264 aac " ] \
   && pass || fail "the video holds H.264 and AAC"
 check "--html and a video name" 2 "$cli" export film.pdi other.mp4 --html
