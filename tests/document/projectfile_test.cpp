@@ -293,7 +293,8 @@ TEST(ProjectFile, OpeningSaysWhyAsAProblem) {
         {"no file", false, "", ProjectProblem::CannotOpen},
         {"not a project", true, "GIF89a", ProjectProblem::NotAProject},
         {"cut short", true, Header(1) + Picture("a.jpg", "x"), ProjectProblem::Damaged},
-        {"a later version", true, ExtendedHeader(0, 3) + tail, ProjectProblem::Newer},
+        {"a later version", true, ExtendedHeader(0, pictavia::kMusicFormVersion + 1) + tail,
+         ProjectProblem::Newer},
     };
     for (const auto& c : cases) {
         const fs::path path = folder / (std::string(c.what) + ".pdi");
