@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "compositor/framegeometry.h"
 #include "document/filecommit.h"
 #include "lumaro/system.h"
 #include "lumaro/tempname.h"
@@ -20,11 +21,6 @@ constexpr int32_t kShortSide = 1080;
 // The suffix of the file written beside the destination until it is complete.
 constexpr const char* kWritingTag = ".writing";
 
-// The nearest even size; never beyond the box, whose sides are even.
-int32_t NearestEven(double size) {
-    return std::max<int32_t>(2, int32_t(std::lround(size / 2)) * 2);
-}
-
 bool FitsFrameLimits(VideoSize size) {
     const bool even = size.Width % 2 == 0 && size.Height % 2 == 0;
     const bool landscape = size.Width <= kLongSide && size.Height <= kShortSide;
@@ -35,14 +31,9 @@ bool FitsFrameLimits(VideoSize size) {
 }  // namespace
 
 VideoSize VideoFrameSize(pictavia::PictureSize page) {
-    if (page.Width <= 0 || page.Height <= 0) {
-        return {kLongSide, kShortSide};
-    }
-    const bool portrait = page.Height > page.Width;
-    const double boxWidth = portrait ? kShortSide : kLongSide;
-    const double boxHeight = portrait ? kLongSide : kShortSide;
-    const double scale = std::min(boxWidth / page.Width, boxHeight / page.Height);
-    return {NearestEven(page.Width * scale), NearestEven(page.Height * scale)};
+    // The compositor draws the frames at this size; one rule for both.
+    const pictavia::PictureSize frame = pictavia::FrameSizeFor(page);
+    return {frame.Width, frame.Height};
 }
 
 std::string DescribeVideoError(VideoError error, const std::string& path) {
